@@ -1,0 +1,35 @@
+# tarvion_link: what Kalvesta links against to import the board driver by name, with no
+# driver binary. Windows: an import library made by dlltool from the driver's definition.
+# Linux: a stub shared object whose only job is the DT_NEEDED entry libtarvion.so.
+if(WIN32)
+  set(_implib ${CMAKE_BINARY_DIR}/link-stub/libtarvion_import.a)
+  add_custom_command(
+    OUTPUT ${_implib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/link-stub
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/src/transport/tarvion.def
+            --dllname Tarvion.dll --output-lib ${_implib}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/transport/tarvion.def
+    COMMENT "Import library for Tarvion.dll")
+  add_custom_target(tarvion_import DEPENDS ${_implib})
+  add_library(tarvion_link STATIC IMPORTED GLOBAL)
+  set_target_properties(tarvion_link PROPERTIES IMPORTED_LOCATION ${_implib})
+  add_dependencies(tarvion_link tarvion_import)
+else()
+  add_library(tarvion_link SHARED ${CMAKE_SOURCE_DIR}/src/transport/tarvion_link_stub.cpp)
+  target_include_directories(tarvion_link PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(tarvion_link PROPERTIES OUTPUT_NAME tarvion
+                                                LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-stub)
+endif()
+
+# The Linux symbol list, made from the export definition so that the two cannot differ.
+function(kalvesta_symbol_list def_file map_file)
+  file(STRINGS ${def_file} _lines REGEX "^[ \t]+_[A-Z0-9_]+")
+  set(_symbols "")
+  foreach(_line IN LISTS _lines)
+    string(REGEX MATCH "_[A-Z0-9_]+" _name "${_line}")
+    string(APPEND _symbols "    ${_name};\n")
+  endforeach()
+  file(WRITE ${map_file}.in "{\n  global:\n${_symbols}  local:\n    *;\n};\n")
+  configure_file(${map_file}.in ${map_file} COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def_file})
+endfunction()

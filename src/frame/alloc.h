@@ -1,0 +1,56 @@
+// Every heap allocation of the library goes through here, named by its site, so that
+// tests can fail any one of them and count them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kalvesta {
+
+enum class AllocSite : uint8_t {
+    payload,       // parameter words or bytes sent with a command
+    reply,         // reply bytes fetched from the driver
+    info_scratch,  // the scratch area handed to the driver by the information query
+    uart_reply,    // the serial reply buffer handed to the host
+    config_file,   // the configuration file's bytes (POSIX reader)
+};
+
+inline constexpr int kAllocSiteCount = 5;
+
+const char* alloc_site_name(AllocSite site) noexcept;
+
+// Returns nullptr when the memory cannot be had. A zero size still gives a unique,
+// releasable block, so callers need no special case for empty replies.
+[[nodiscard]] void* allocate(AllocSite site, size_t size) noexcept;
+void release(void* block) noexcept;
+
+// Test seam: decides whether an allocation may proceed. nullptr restores the default.
+using AllocGate = bool (*)(AllocSite site, size_t size);
+void set_alloc_gate(AllocGate gate) noexcept;
+
+// Owns one allocation for the length of a scope.
+class ScopedBuffer {
+public:
+    ScopedBuffer() noexcept = default;
+    ScopedBuffer(AllocSite site, size_t size) noexcept
+        : data_(static_cast<uint8_t*>(allocate(site, size))) {}
+    ~ScopedBuffer() { release(data_); }
+    ScopedBuffer(ScopedBuffer&& other) noexcept : data_(other.take()) {}
+    ScopedBuffer(const ScopedBuffer&) = delete;
+    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
+    ScopedBuffer& operator=(ScopedBuffer&&) = delete;
+
+    [[nodiscard]] bool ok() const noexcept { return data_ != nullptr; }
+    [[nodiscard]] uint8_t* data() const noexcept { return data_; }
+    // Hands the block over to the caller, who releases it with release().
+    [[nodiscard]] uint8_t* take() noexcept {
+        uint8_t* block = data_;
+        data_ = nullptr;
+        return block;
+    }
+
+private:
+    uint8_t* data_ = nullptr;
+};
+
+} // namespace kalvesta
