@@ -84,6 +84,131 @@ int32_t KALVESTA_CALL _CLOSEBOARD(void);
 /* Returns what the driver's clean-up returned. */
 int32_t KALVESTA_CALL _CLEANUPMEAS(void);
 
+/* ---- Multimeter, transducer, thermistor, thermocouple ----------------------------------
+ * voie: channel, 1 or 2 (250 otherwise, nothing sent). p1..pN: parameter words, sent
+ * unchanged. result: the caller's array of at least the count given. */
+int32_t KALVESTA_CALL _VOLTMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _AMPEREMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _AMPEREMETRE_START_SHUNT(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _OHMMETRE_START(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _VDIODE_START(uint32_t board, int32_t p1);
+int32_t KALVESTA_CALL _RAZ_MINMAX(uint32_t board, int32_t voie);
+int32_t KALVESTA_CALL _ZERO_RELATIF(uint32_t board, int32_t voie);
+int32_t KALVESTA_CALL _STOP_MULTIMETRE(uint32_t board, int32_t voie);
+int32_t KALVESTA_CALL _TRANSDUCTEUR_START(uint32_t board, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _CTN_START_V1(uint32_t board);
+int32_t KALVESTA_CALL _THERMOCOUPLE_START_V1(uint32_t board);
+int32_t KALVESTA_CALL _THERMOCOUPLE_START_V2(uint32_t board);
+int32_t KALVESTA_CALL _VOLTMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result /* 9 words */);
+int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result /* 9 words */);
+int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS_SHUNT(uint32_t board, int32_t* result /* 9 words */);
+int32_t KALVESTA_CALL _OHMMETRE_RESULTATS(uint32_t board, int32_t* result /* 6 words */);
+int32_t KALVESTA_CALL _VDIODE_RESULTATS(uint32_t board, int32_t* result /* 5 words */);
+int32_t KALVESTA_CALL _TRANSDUCTEUR_RESULTATS(uint32_t board, KalvestaBlockRecord* record /* 9 header words */);
+int32_t KALVESTA_CALL _CTN_RESULTATS_V1(uint32_t board, int32_t* result /* 4 words */);
+int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V1(uint32_t board, int32_t* result /* 4 words */);
+int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V2(uint32_t board, int32_t* result /* 4 words */);
+
+/* ---- Oscilloscope ----------------------------------------------------------------------
+ * selector: 0, 1 or 2, sent as the only parameter word (250 above 2). */
+int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8);
+int32_t KALVESTA_CALL _SCOPE_RUN(uint32_t board, uint32_t selector);
+int32_t KALVESTA_CALL _SCOPE_STOP(uint32_t board, uint32_t selector);
+int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8);
+int32_t KALVESTA_CALL _SCOPE_AMP_RUN(uint32_t board, uint32_t selector);
+int32_t KALVESTA_CALL _SCOPE_AMP_STOP(uint32_t board, uint32_t selector);
+int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8);
+int32_t KALVESTA_CALL _START_SCOPE_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8);
+int32_t KALVESTA_CALL _SCOPE_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record /* 3 header words on USB, else 2 */);
+int32_t KALVESTA_CALL _SCOPE_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record /* 6 header words on USB, else 4 */);
+int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record /* 2 header words */);
+int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record /* 4 header words */);
+int32_t KALVESTA_CALL _SCOPE_AMP_OFFSET(uint32_t board, int32_t voie, KalvestaBlockRecord* record /* 2 header words */);
+int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record /* 4 header words */);
+int32_t KALVESTA_CALL _SCOPE_RESULT_MEASURE(uint32_t board, KalvestaBlockRecord* record /* 7 header words */);
+
+/* ---- Rolling acquisition ---------------------------------------------------------------
+ * The results return 253 when the reply's element counts are out of range. */
+int32_t KALVESTA_CALL _START_ROLLING(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _START_ROLLING_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _START_ROLLING_OHM(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _START_ROLLING_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _ROLLING_RESULTATS(uint32_t board, int32_t voie, KalvestaRollRecord* record);
+int32_t KALVESTA_CALL _READ_ROLLING_OHM(uint32_t board, KalvestaRollRecord* record);
+int32_t KALVESTA_CALL _ROLLING_RESULTATS_V1V2(uint32_t board, KalvestaRollRecordV1V2* record);
+int32_t KALVESTA_CALL _ROLLING_RESULT_MEASURE(uint32_t board, KalvestaRollRecordV1V2* record);
+
+/* ---- Calibration and offsets ----------------------------------------------------------- */
+int32_t KALVESTA_CALL _CALIBRAGE_RT(uint32_t board, int32_t voie, int32_t* result /* 9 words */, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _CALIBRAGE(uint32_t board, int32_t voie, int32_t* result /* 9 words */, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _CALIBRAGE_AMP(uint32_t board, int32_t* result /* 9 words */, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _OFFSET_CURRENT_PROBE(uint32_t board, int32_t voie);
+int32_t KALVESTA_CALL _OFFSET_OHM(uint32_t board, KalvestaBlockRecord* record /* 1 header word */, int32_t p1);
+int32_t KALVESTA_CALL _MEMO_CALIBRAGE(uint32_t board);
+int32_t KALVESTA_CALL _CLEAR_CALIB(uint32_t board, int32_t p1);
+
+/* ---- Board control --------------------------------------------------------------------- */
+int32_t KALVESTA_CALL _CDE_MUX(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _CDE_RELAIS(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _CDE_LATCH(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _CDE_SEL_FILLE(uint32_t board, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _START_GENE_FONCTION(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+int32_t KALVESTA_CALL _STOP_GENE_FONCTION(uint32_t board);
+int32_t KALVESTA_CALL _IDLE_80C166(uint32_t board);
+int32_t KALVESTA_CALL _POWER_DOWN_80C166(uint32_t board);
+int32_t KALVESTA_CALL _READ_PORT_MIC(uint32_t board, int32_t* result /* 1 word */, int32_t p1);
+int32_t KALVESTA_CALL _WRITE_PORT_MIC(uint32_t board, int32_t* result /* 1 word */, int32_t p1, int32_t p2);
+int32_t KALVESTA_CALL _CONTROL_SUPP_GND(uint32_t board, int32_t* result /* 1 word */);
+
+/* ---- Auxiliary measurements ------------------------------------------------------------ */
+int32_t KALVESTA_CALL _MESURE_ANA_EXT(uint32_t board, int32_t* result /* 1 word */, int32_t p1);
+int32_t KALVESTA_CALL _MESURE_ANAMIC(uint32_t board, int32_t* result /* 1 word */, int32_t p1);
+int32_t KALVESTA_CALL _TEST_VBAT(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _MES_VBAT(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _MES_PONT_SO2(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _MES_DIFF_SO2(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _MES_420MA(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _RECO_CABLES(uint32_t board, int32_t* result /* 5 words on USB, else 4 */);
+int32_t KALVESTA_CALL _START_MESURE_DENT(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _READ_MESURE_DENT(uint32_t board, int32_t* result /* 1 word */);
+int32_t KALVESTA_CALL _STOP_MESURE_DENT(uint32_t board);
+int32_t KALVESTA_CALL _START_MESURE_ALL(uint32_t board, int32_t p1, int32_t p2, int32_t p3);
+int32_t KALVESTA_CALL _READ_MESURE_ALL(uint32_t board, KalvestaBlockRecord* record /* 2 header words */);
+int32_t KALVESTA_CALL _STOP_MESURE_ALL(uint32_t board);
+int32_t KALVESTA_CALL _START_TRANSPONDEUR(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t KALVESTA_CALL _READ_TRANSPONDEUR(uint32_t board, KalvestaDataRecord* record /* 1 header word */, int32_t p1);
+int32_t KALVESTA_CALL _START_MESURE_DIESEL(uint32_t board);
+int32_t KALVESTA_CALL _STOP_MESURE_DIESEL(uint32_t board);
+int32_t KALVESTA_CALL _READ_MESURE_DIESEL(uint32_t board, KalvestaBlockRecord* record /* 3 header words */);
+
+/* ---- Firmware information, EEPROM, RAM self-test, downloads ----------------------------
+ * The text and reply buffers must hold every byte the board sends (no size is passed). */
+int32_t KALVESTA_CALL _INFO_BOOT(uint32_t board, char* text);
+int32_t KALVESTA_CALL _INFO_APPLI(uint32_t board, char* text);
+int32_t KALVESTA_CALL _INFO_APPLI_ENCOURS(uint32_t board, char* text);
+/* Returns 1 when the board's status is 1 and the reply was fetched. */
+int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter /* may be NULL */, uint8_t* result);
+/* Sends the low bytes of first and second. */
+int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second);
+int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size);
+/* Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data. */
+int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix, uint32_t length);
+int32_t KALVESTA_CALL _DOWNLOAD_APPLI(void);
+int32_t KALVESTA_CALL _PROGRAM_EPLD(void);
+int32_t KALVESTA_CALL _IS_APPLI_DOWNLOADABLE(void);
+int32_t KALVESTA_CALL _IS_BOOT_DOWNLOADABLE(void);
+
+/* ---- Serial pass-through ---------------------------------------------------------------
+ * _RECEIVE_UART_COM sets *reply to a buffer of *size bytes that the library owns; it stays
+ * valid until the next _RECEIVE_UART_COM or _CLOSE_UART_COM. A non-null *reply tells a
+ * received reply, not the result code. */
+int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting);
+int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* bytes, uint32_t count);
+int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size);
+int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board);
+
 #if defined(__cplusplus)
 }
 #endif

@@ -21,7 +21,7 @@ struct Range {
 // Structure (brackets, '=', blanks, line ends) is always ASCII, so the parser only ever
 // compares units with ASCII and leaves encoding to each_byte().
 class Text {
-public:
+  public:
     explicit Text(std::string_view content) noexcept : data_(content) {
         if (starts_with("\xEF\xBB\xBF")) {
             data_.remove_prefix(3);
@@ -47,8 +47,7 @@ public:
 
     // Hands the bytes of `range` to `sink` until it returns false. Windows keeps names and
     // values as C strings, so a NUL in the file ends them.
-    template <class Sink>
-    void each_byte(Range range, Sink&& sink) const noexcept {
+    template <class Sink> void each_byte(Range range, Sink&& sink) const noexcept {
         for (size_t i = range.begin; i < range.end; ++i) {
             uint32_t code = unit(i);
             if (code == 0) {
@@ -77,7 +76,7 @@ public:
         }
     }
 
-private:
+  private:
     enum class Encoding { bytes, utf16le, utf16be };
 
     bool starts_with(std::string_view mark) const noexcept { return data_.substr(0, mark.size()) == mark; }
@@ -135,7 +134,9 @@ Range trimmed(const Text& text, Range range) noexcept {
 // The names asked for lose the same blanks, and line ends too.
 std::string_view asked_name(const char* name) noexcept {
     std::string_view view(name);
-    const auto space = [](char c) { return is_blank(static_cast<unsigned char>(c)) || is_line_break(static_cast<unsigned char>(c)); };
+    const auto space = [](char c) {
+        return is_blank(static_cast<unsigned char>(c)) || is_line_break(static_cast<unsigned char>(c));
+    };
     while (!view.empty() && space(view.front())) {
         view.remove_prefix(1);
     }
@@ -216,8 +217,7 @@ std::optional<Range> find_value(const Text& text, std::string_view section, std:
 // closing one goes by cutting the last character copied, and only when the buffer could
 // hold the text up to and with that quote: a buffer just one short of it loses a real
 // character, while a shorter one keeps every character it has room for.
-template <class Visit>
-uint32_t copy_value(Visit&& visit, char* buffer, uint32_t size) noexcept {
+template <class Visit> uint32_t copy_value(Visit&& visit, char* buffer, uint32_t size) noexcept {
     size_t length = 0;
     char first = '\0';
     char last = '\0';

@@ -55,12 +55,13 @@ const StringCase lines_and_names[] = {
     {"lone CR", "[CONFIG]\rDebug=yes\rDelay=25\r"sv, "CONFIG", "Delay", "no", 50, "25"},
     {"last line without newline", "[CONFIG]\r\nDebug=yes"sv, "CONFIG", "Debug", "no", 50, "yes"},
     {"names ignore case", "[config]\ndEBUG=yes\n"sv, "CONFIG", "Debug", "no", 50, "yes"},
-    {"blanks around names and value", "  [ CONFIG ]  \n  Debug  =  yes please  \n"sv, "CONFIG", "Debug", "no",
-     50, "yes please"},
-    {"tabs, VT, FF and Ctrl-Z are blanks", "\t[\vCONFIG\f]\n\x1A" "Debug\t=\f\x1Ayes\tplease\x1A\t\n"sv, "CONFIG",
-     "Debug", "no", 50, "yes\tplease"},
-    {"other control characters are not", "[CONFIG]\nDebug=\x1Cyes\x1F\n"sv, "CONFIG", "Debug", "no", 50,
-     "\x1Cyes\x1F"},
+    {"blanks around names and value", "  [ CONFIG ]  \n  Debug  =  yes please  \n"sv, "CONFIG", "Debug", "no", 50,
+     "yes please"},
+    {"tabs, VT, FF and Ctrl-Z are blanks",
+     "\t[\vCONFIG\f]\n\x1A"
+     "Debug\t=\f\x1Ayes\tplease\x1A\t\n"sv,
+     "CONFIG", "Debug", "no", 50, "yes\tplease"},
+    {"other control characters are not", "[CONFIG]\nDebug=\x1Cyes\x1F\n"sv, "CONFIG", "Debug", "no", 50, "\x1Cyes\x1F"},
     {"blank lines", "\n\n  \n[CONFIG]\n\n\t\nDebug=yes\n\n"sv, "CONFIG", "Debug", "no", 50, "yes"},
     {"';' starts no comment", "[CONFIG]\n;Debug=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"';' is part of the key", "[CONFIG]\n;Debug=yes\n"sv, "CONFIG", ";Debug", "no", 50, "yes"},
@@ -72,8 +73,7 @@ const StringCase lines_and_names[] = {
     {"key without '=' reads as missing", "[CONFIG]\nDebug\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"first key wins even without '='", "[CONFIG]\nDebug\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"first key wins", "[CONFIG]\nDebug=first\ndebug=second\n"sv, "CONFIG", "Debug", "no", 50, "first"},
-    {"first section wins", "[CONFIG]\nDebug=first\n[CONFIG]\nDebug=second\n"sv, "CONFIG", "Debug", "no", 50,
-     "first"},
+    {"first section wins", "[CONFIG]\nDebug=first\n[CONFIG]\nDebug=second\n"sv, "CONFIG", "Debug", "no", 50, "first"},
     {"sections are not merged", "[CONFIG]\nDebug=1\n[config]\nDelay=5\n"sv, "CONFIG", "Delay", "no", 50, "no"},
     {"missing section", "[OTHER]\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"missing key", "[CONFIG]\nVerbose=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
@@ -83,15 +83,20 @@ const StringCase lines_and_names[] = {
     {"UTF-8 mark", "\xEF\xBB\xBF[CONFIG]\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "yes"},
     {"UTF-8 mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF[CONFIG]\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"keys before any section", "Debug=early\n[CONFIG]\nDelay=1\n"sv, "", "Debug", "no", 50, "early"},
-    {"keys before any section are not in the first", "Debug=early\n[CONFIG]\n"sv, "CONFIG", "Debug", "no", 50,
-     "no"},
+    {"keys before any section are not in the first", "Debug=early\n[CONFIG]\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"'[]' is never reached", "[]\nDebug=x\n"sv, "", "Debug", "no", 50, "no"},
     {"'[]=' is a header too", "[CONFIG]\n[]=x\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "no"},
     {"text after ']' is ignored", "[CONFIG] more\nDebug=yes\n"sv, "CONFIG", "Debug", "no", 50, "yes"},
     {"the last ']' closes", "[A]B]C\nk=1\n"sv, "A]B", "k", "no", 50, "1"},
     {"no ']' makes a key", "[CONFIG]\n[B\nDelay=2\n"sv, "CONFIG", "Delay", "no", 50, "2"},
-    {"asked names lose blanks", "[CONFIG]\nDebug=yes\n"sv, " \vCONFIG\r", "\x1A" "Debug\n", "no", 50, "yes"},
-    {"asked names keep other controls", "[CONFIG]\nDebug=yes\n"sv, "\x01" "CONFIG", "Debug", "no", 50, "no"},
+    {"asked names lose blanks", "[CONFIG]\nDebug=yes\n"sv, " \vCONFIG\r",
+     "\x1A"
+     "Debug\n",
+     "no", 50, "yes"},
+    {"asked names keep other controls", "[CONFIG]\nDebug=yes\n"sv,
+     "\x01"
+     "CONFIG",
+     "Debug", "no", 50, "no"},
     {"NUL ends a key", "[CONFIG]\nDe\0bug=x\n"sv, "CONFIG", "De", "no", 50, "x"},
     {"NUL ends a value", "[CONFIG]\nDebug=a\0b\nDelay=4\n"sv, "CONFIG", "Debug", "no", 50, "a"},
     {"NUL does not end a line", "[CONFIG]\nDebug=a\0b\nDelay=4\n"sv, "CONFIG", "Delay", "no", 50, "4"},
@@ -128,18 +133,25 @@ const StringCase quotes_and_sizes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(QuotesAndSizes, ProfileString, ::testing::ValuesIn(quotes_and_sizes));
 
-// UTF-16 files hold ASCII as Windows reads it; their other characters come back as UTF-8.
 const StringCase unicode_files[] = {
     {"UTF-16LE", "\xFF\xFE[\0C\0]\0\r\0\n\0k\0 \0=\0 \0'\0y\0e\0s\0'\0\n\0"sv, "c", "K", "no", 50, "yes"},
     {"UTF-16BE", "\xFE\xFF\0[\0C\0]\0\n\0k\0=\0y\0e\0s"sv, "C", "k", "no", 50, "yes"},
     {"UTF-16 without a mark is bytes", "[\0C\0]\0\n\0k\0=\0y\0\n\0"sv, "C", "k", "no", 50, "no"},
+    {"UTF-16 NUL ends the value", "\xFF\xFE[\0C\0]\0\n\0k\0=\0a\0\0\0b\0"sv, "C", "k", "no", 50, "a"},
+};
+INSTANTIATE_TEST_SUITE_P(UnicodeFiles, ProfileString, ::testing::ValuesIn(unicode_files));
+
+// Our choice, not Windows' (which uses the ANSI code page): non-ASCII text of a Unicode
+// file comes back as UTF-8, and non-ASCII names match by their UTF-8 bytes.
+const StringCase unicode_text[] = {
     {"UTF-16 to UTF-8", "\xFF\xFE[\0C\0]\0\n\0k\0=\0\xE9\0\x3D\xD8\x00\xDE\xAC\x20"sv, "C", "k", "no", 50,
      "\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC"},
     {"unpaired surrogate", "\xFF\xFE[\0C\0]\0\n\0k\0=\0\x00\xDCx\0"sv, "C", "k", "no", 50, "\xEF\xBF\xBDx"},
     {"UTF-16 names", "\xFF\xFE[\0\xE9\0]\0\n\0k\0=\0v\0"sv, "\xC3\xA9", "k", "no", 50, "v"},
-    {"UTF-16 NUL ends the value", "\xFF\xFE[\0C\0]\0\n\0k\0=\0a\0\0\0b\0"sv, "C", "k", "no", 50, "a"},
+    {"UTF-8 stays UTF-8", "\xEF\xBB\xBF[CAF\xC3\x89]\nk=\xC3\xA9t\xC3\xA9\n"sv, "caf\xC3\x89", "K", "no", 50,
+     "\xC3\xA9t\xC3\xA9"},
 };
-INSTANTIATE_TEST_SUITE_P(UnicodeFiles, ProfileString, ::testing::ValuesIn(unicode_files));
+INSTANTIATE_TEST_SUITE_P(UnicodeText, ProfileString, ::testing::ValuesIn(unicode_text));
 
 struct IntCase {
     std::string_view value; // the text after "k="
@@ -165,7 +177,9 @@ const IntCase numbers[] = {
     {"- 25", 7, 0},
     {"   42", 7, 42},
     {"\"\x01\x1F 42\"", 7, 42},
-    {"\xA0" "42", 7, 0},
+    {"\xA0"
+     "42",
+     7, 0},
     {"25ms", 7, 25},
     {"25 ms", 7, 25},
     {"ms25", 7, 0},
@@ -244,6 +258,7 @@ TEST(ProfileBuffer, NoRoomMeansNothingWritten) {
     EXPECT_EQ(profile_string_from("[C]\nk=v\n"sv, "C", "k", "no", nullptr, 4), 0U);
 }
 
+// Windows lists the sections or keys for a null name; this reader offers no listing.
 TEST(ProfileBuffer, NullNamesGiveTheDefault) {
     EXPECT_EQ(read_string("[C]\nk=v\n"sv, nullptr, "k", "no", 50).text, "no");
     EXPECT_EQ(read_string("[C]\nk=v\n"sv, "C", nullptr, "no", 50).text, "no");

@@ -35,7 +35,10 @@ struct IniFile {
 
 // Asked of every file: the library's own two settings, spelt as it spells them and not.
 const Question everyday_questions[] = {
-    {"CONFIG", "Debug", "no"}, {"CONFIG", "Delay", "no"}, {"config", "DEBUG", "no"}, {"", "Debug", "no"},
+    {"CONFIG", "Debug", "no"},
+    {"CONFIG", "Delay", "no"},
+    {"config", "DEBUG", "no"},
+    {"", "Debug", "no"},
 };
 
 // 1, 2, 5 and 50 as the library and its callers use; 3, 6, 7 and 8 reach the sizes at
@@ -83,7 +86,8 @@ std::vector<IniFile> ini_files() {
         {"blanks around everything", "  [ CONFIG ]  \n  Debug  =  yes please  \n   Delay   =   25   \n"sv, {}},
         {"tabs around everything", "\t[\tCONFIG\t]\t\n\tDebug\t=\tyes\tplease\t\n\tDelay\t=\t25\t\n"sv, {}},
         {"vertical tab, form feed, control characters",
-         "[CONFIG]\n\vDebug\f=\v yes\f\nDelay=\x01" "25\x1f\n\x1ckey\x1d=v\n"sv,
+         "[CONFIG]\n\vDebug\f=\v yes\f\nDelay=\x01"
+         "25\x1f\n\x1ckey\x1d=v\n"sv,
          {{"CONFIG", "\x1ckey\x1d", "no"}, {"CONFIG", "key", "no"}}},
         {"every control character", std::string_view(control_characters.content), control_characters.questions},
         {"blank lines", "\n\n   \n[CONFIG]\n\n\t\n\r\nDebug=yes\n\n\nDelay=25\n\n"sv, {}},
@@ -106,11 +110,14 @@ std::vector<IniFile> ini_files() {
           {"CONFIG", "q13", "d"}}},
         {"comment-looking lines",
          "[CONFIG]\n;Debug=yes\n#Delay=3\n  ;Spaced=1\nKept=yes ;comment\n"sv,
-         {{"CONFIG", ";Debug", "no"}, {"CONFIG", "#Delay", "no"}, {"CONFIG", ";Spaced", "no"},
+         {{"CONFIG", ";Debug", "no"},
+          {"CONFIG", "#Delay", "no"},
+          {"CONFIG", ";Spaced", "no"},
           {"CONFIG", "Kept", "no"}}},
         {"key without '=' before the real one", "[CONFIG]\nDebug\nDebug=yes\nDelay  \nDelay=4\n"sv, {}},
         {"empty values", "[CONFIG]\nDebug=\nDelay=   \nLater=\nLater=x\n"sv, {{"CONFIG", "Later", "no"}}},
-        {"repeated section", "[CONFIG]\nDebug=first\n[OTHER]\nx=1\n[CONFIG]\nDebug=second\nDelay=5\n"sv,
+        {"repeated section",
+         "[CONFIG]\nDebug=first\n[OTHER]\nx=1\n[CONFIG]\nDebug=second\nDelay=5\n"sv,
          {{"OTHER", "x", "no"}}},
         {"repeated section in other case", "[CONFIG]\nDebug=first\n[config]\nDelay=5\n"sv, {}},
         {"repeated key", "[CONFIG]\nDebug=first\nDebug=second\ndelay=1\nDELAY=2\n"sv, {}},
@@ -120,21 +127,27 @@ std::vector<IniFile> ini_files() {
         {"missing section", "[OTHER]\nDebug=yes\nDelay=25\n"sv, {}},
         {"missing key", "[CONFIG]\nVerbose=yes\n"sv, {}},
         {"UTF-8 mark", "\xEF\xBB\xBF[CONFIG]\nDebug=yes\nDelay=25\n"sv, {}},
-        {"UTF-8 mark before a key", "\xEF\xBB\xBF" "Debug=top\n[CONFIG]\nDebug=yes\n"sv, {}},
+        {"UTF-8 mark before a key",
+         "\xEF\xBB\xBF"
+         "Debug=top\n[CONFIG]\nDebug=yes\n"sv,
+         {}},
         {"UTF-8 mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF[CONFIG]\nDebug=yes\n"sv, {}},
         {"UTF-8 mark after a space", " \xEF\xBB\xBF[CONFIG]\nDebug=yes\n"sv, {}},
         {"half a UTF-8 mark", "\xEF\xBB[CONFIG]\nDebug=yes\n"sv, {}},
-        {"UTF-16LE", "\xFF\xFE[\0C\0O\0N\0F\0I\0G\0]\0\r\0\n\0D\0e\0b\0u\0g\0=\0y\0e\0s\0\r\0\n\0D\0e\0l\0a\0y\0=\0"
-                     "9\0\n\0"sv,
+        {"UTF-16LE",
+         "\xFF\xFE[\0C\0O\0N\0F\0I\0G\0]\0\r\0\n\0D\0e\0b\0u\0g\0=\0y\0e\0s\0\r\0\n\0D\0e\0l\0a\0y\0=\0"
+         "9\0\n\0"sv,
          {}},
         {"UTF-16BE", "\xFE\xFF\0[\0C\0O\0N\0F\0I\0G\0]\0\n\0D\0e\0b\0u\0g\0 \0=\0 \0\"\0y\0e\0s\0\"\0\n"sv, {}},
         {"UTF-16LE without a mark", "[\0C\0O\0N\0F\0I\0G\0]\0\n\0D\0e\0b\0u\0g\0=\0y\0\n\0"sv, {}},
         {"keys before any section", "Debug=early\nDelay=3\n[CONFIG]\nDelay=4\n"sv, {{"", "Delay", "no"}}},
-        {"nameless sections", "Top=1\n[]\nDebug=a\n[ ]\nDelay=2\n[CONFIG]\n[]=x\nDebug=b\n"sv,
+        {"nameless sections",
+         "Top=1\n[]\nDebug=a\n[ ]\nDelay=2\n[CONFIG]\n[]=x\nDebug=b\n"sv,
          {{"", "Top", "no"}, {"", "Delay", "no"}}},
         {"only a nameless section", "[]\nDebug=x\n"sv, {}},
-        {"header oddities", "[CONFIG] trailing ] text\nDebug=1\n[OTHER] trailing\nDebug=2\n[A]B]C\nk=3\n[B\nk2=4\n"
-                            "[C]=x\nk3=5\nx[D]\n  [E]\nk5=6\n"sv,
+        {"header oddities",
+         "[CONFIG] trailing ] text\nDebug=1\n[OTHER] trailing\nDebug=2\n[A]B]C\nk=3\n[B\nk2=4\n"
+         "[C]=x\nk3=5\nx[D]\n  [E]\nk5=6\n"sv,
          {{"CONFIG] trailing", "Debug", "no"},
           {"OTHER", "Debug", "no"},
           {"A]B", "k", "no"},
@@ -144,13 +157,19 @@ std::vector<IniFile> ini_files() {
           {"E", "k5", "no"},
           {"B", "k2", "no"}}},
         {"unclosed header", "[CONFIG]\nDebug=1\n[CONFIG\nDelay=2\n"sv, {{"CONFIG", "[CONFIG", "no"}}},
-        {"names with inner blanks and '='", "[MY SECTION]\nDe bug=x\nDebug=a=b\n=empty name\n"sv,
+        {"names with inner blanks and '='",
+         "[MY SECTION]\nDe bug=x\nDebug=a=b\n=empty name\n"sv,
          {{"MY SECTION", "De bug", "no"}, {"my section", "", "no"}, {"MY  SECTION", "De bug", "no"}}},
-        {"NUL bytes", "[CON\0FIG]\nDe\0bug=x\nDelay \0 =y\nNul= \0 z\nQ=\"\0\"\nafter=\x1a ok\n"sv,
-         {{"CON", "De", "no"}, {"CON", "Delay", "no"}, {"CON", "Nul", "no"}, {"CON", "Q", "no"},
+        {"NUL bytes",
+         "[CON\0FIG]\nDe\0bug=x\nDelay \0 =y\nNul= \0 z\nQ=\"\0\"\nafter=\x1a ok\n"sv,
+         {{"CON", "De", "no"},
+          {"CON", "Delay", "no"},
+          {"CON", "Nul", "no"},
+          {"CON", "Q", "no"},
           {"CON", "after", "no"}}},
         {"NUL at the start", "\0[CONFIG]\nDebug=x\n"sv, {{"", "Debug", "no"}}},
-        {"non-ASCII bytes", "[CAF\xC9]\nK\xE9y=caf\xE9\nDelay=\xB2\n"sv,
+        {"non-ASCII bytes",
+         "[CAF\xC9]\nK\xE9y=caf\xE9\nDelay=\xB2\n"sv,
          {{"CAF\xC9", "k\xE9Y", "no"}, {"caf\xE9", "K\xE9y", "no"}, {"CAF\xC9", "Delay", "no"}}},
         {"numbers",
          "[N]\na=+25\nb=-25\nc=--25\nd=+-25\ne=- 25\nf=0x1F\ng=0X1f\nh=-0x10\ni=0x\nj=0xg\nk=0b101\nl=0o17\nm=017\n"
@@ -180,9 +199,17 @@ std::vector<IniFile> ini_files() {
           {"OTHER", "Debug", "\"elsewhere\""},
           {" CONFIG ", " Debug ", "no"},
           {"\vCONFIG\f", "\rDebug\n", "no"},
-          {"\x01" "CONFIG", "Debug", "no"},
-          {"\x1A" "CONFIG\x1A", "\x1A" "Debug", "no"},
-          {"\x1C" "CONFIG", "Debug\x1F", "no"},
+          {"\x01"
+           "CONFIG",
+           "Debug", "no"},
+          {"\x1A"
+           "CONFIG\x1A",
+           "\x1A"
+           "Debug",
+           "no"},
+          {"\x1C"
+           "CONFIG",
+           "Debug\x1F", "no"},
           {"CONFIG\xA0", "Debug", "no"},
           {"CONF", "Debug", "no"},
           {"CONFIGX", "Debug", "no"},
@@ -219,7 +246,7 @@ std::string escaped(std::string_view bytes) {
 std::string quoted_or_null(const char* text) { return text != nullptr ? escaped(text) : "null"; }
 
 class ProfileAgainstWindows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char temp[MAX_PATH];
         ASSERT_NE(GetTempPathA(sizeof temp, temp), 0U);
@@ -250,7 +277,7 @@ protected:
         return path;
     }
 
-private:
+  private:
     std::string directory_;
     std::vector<std::string> written_;
     int next_ = 0;
@@ -264,8 +291,7 @@ struct StringAnswer {
 
 constexpr size_t guard = 8;
 
-template <class Ask>
-StringAnswer answer_of(uint32_t size, Ask&& ask) {
+template <class Ask> StringAnswer answer_of(uint32_t size, Ask&& ask) {
     std::vector<char> buffer(size + guard, '@');
     const uint32_t returned = ask(buffer.data(), size);
     StringAnswer answer{returned, {}, false};
@@ -279,7 +305,8 @@ StringAnswer answer_of(uint32_t size, Ask&& ask) {
 }
 
 std::string shown(const StringAnswer& answer) {
-    return std::to_string(answer.returned) + " " + escaped(answer.text) + (answer.overran ? " (wrote past the buffer)" : "");
+    return std::to_string(answer.returned) + " " + escaped(answer.text) +
+           (answer.overran ? " (wrote past the buffer)" : "");
 }
 
 TEST_F(ProfileAgainstWindows, EveryQuestionGetsTheSameAnswer) {
@@ -307,7 +334,8 @@ TEST_F(ProfileAgainstWindows, EveryQuestionGetsTheSameAnswer) {
                     << "\n  Windows: " << shown(windows) << "\n  ours:    " << shown(ours);
             }
             for (const int32_t fallback : int_defaults) {
-                const auto windows = static_cast<uint32_t>(GetPrivateProfileIntA(q.section, q.key, fallback, path.c_str()));
+                const auto windows =
+                    static_cast<uint32_t>(GetPrivateProfileIntA(q.section, q.key, fallback, path.c_str()));
                 const uint32_t ours = profile_int_from(ini.content, q.section, q.key, fallback);
                 EXPECT_EQ(windows, ours) << "file " << file_shown << "\n  int [" << escaped(q.section) << "] "
                                          << escaped(q.key) << " default " << fallback;
