@@ -1,0 +1,254 @@
+// What a host's loader sees of the shipped library: exactly the 103 export names (with
+// their ordinals in the DLL), the one entry point two of them share, the driver library it
+// depends on, and the DLL's version resource. The library file is the first argument.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exports/binary_image.h"
+
+namespace kalvesta::testing {
+namespace {
+
+std::string g_library_path;
+
+// Every export name in ASCII order: a name's ordinal is its position, from 1.
+const std::vector<std::string> kExportNames = {
+    "_AMPEREMETRE_RESULTATS",
+    "_AMPEREMETRE_RESULTATS_SHUNT",
+    "_AMPEREMETRE_START",
+    "_AMPEREMETRE_START_SHUNT",
+    "_APPLI_START",
+    "_AUTOTEST_RAM",
+    "_CALIBRAGE",
+    "_CALIBRAGE_AMP",
+    "_CALIBRAGE_RT",
+    "_CDE_LATCH",
+    "_CDE_MUX",
+    "_CDE_RELAIS",
+    "_CDE_SEL_FILLE",
+    "_CLEANUPMEAS",
+    "_CLEAR_CALIB",
+    "_CLOSEBOARD",
+    "_CLOSE_UART_COM",
+    "_CONTROL_SUPP_GND",
+    "_CTN_RESULTATS_V1",
+    "_CTN_START_V1",
+    "_DOWNLOAD_APPLI",
+    "_IDLE_80C166",
+    "_INFO_APPLI",
+    "_INFO_APPLI_ENCOURS",
+    "_INFO_BOOT",
+    "_IS_APPLI_DOWNLOADABLE",
+    "_IS_BOOT_DOWNLOADABLE",
+    "_MEMO_CALIBRAGE",
+    "_MESURE_ANAMIC",
+    "_MESURE_ANA_EXT",
+    "_MES_420MA",
+    "_MES_DIFF_SO2",
+    "_MES_PONT_SO2",
+    "_MES_VBAT",
+    "_OFFSET_CURRENT_PROBE",
+    "_OFFSET_OHM",
+    "_OHMMETRE_RESULTATS",
+    "_OHMMETRE_START",
+    "_OPEN_UART_COM",
+    "_POWER_DOWN_80C166",
+    "_PROGRAM_EPLD",
+    "_RAZ_MINMAX",
+    "_READ_EEPROM",
+    "_READ_MESURE_ALL",
+    "_READ_MESURE_DENT",
+    "_READ_MESURE_DIESEL",
+    "_READ_PORT_MIC",
+    "_READ_ROLLING_OHM",
+    "_READ_TRANSPONDEUR",
+    "_RECEIVE_UART_COM",
+    "_RECO_CABLES",
+    "_RESETBOARD",
+    "_ROLLING_RESULTATS",
+    "_ROLLING_RESULTATS_V1V2",
+    "_ROLLING_RESULT_MEASURE",
+    "_SCOPE_AMP_INIT_ACQUIS",
+    "_SCOPE_AMP_INIT_ACQUIS_V1V2",
+    "_SCOPE_AMP_OFFSET",
+    "_SCOPE_AMP_RESULTATS",
+    "_SCOPE_AMP_RESULTATS_V1V2",
+    "_SCOPE_AMP_RUN",
+    "_SCOPE_AMP_STOP",
+    "_SCOPE_INIT_ACQUIS",
+    "_SCOPE_INIT_ACQUIS_V1V2",
+    "_SCOPE_RESULTATS",
+    "_SCOPE_RESULTATS_V1V2",
+    "_SCOPE_RESULT_MEASURE",
+    "_SCOPE_RUN",
+    "_SCOPE_STOP",
+    "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2",
+    "_SCOPE_VOLT_AMP_RESULTATS_V1V2",
+    "_SEND_UART_COM",
+    "_START_GENE_FONCTION",
+    "_START_MESURE_ALL",
+    "_START_MESURE_DENT",
+    "_START_MESURE_DIESEL",
+    "_START_ROLLING",
+    "_START_ROLLING_MEASURE",
+    "_START_ROLLING_OHM",
+    "_START_ROLLING_V1V2",
+    "_START_SCOPE_MEASURE",
+    "_START_TRANSPONDEUR",
+    "_STOP_GENE_FONCTION",
+    "_STOP_MESURE_ALL",
+    "_STOP_MESURE_DENT",
+    "_STOP_MESURE_DIESEL",
+    "_STOP_MULTIMETRE",
+    "_TEST_VBAT",
+    "_THERMOCOUPLE_RESULTATS_V1",
+    "_THERMOCOUPLE_RESULTATS_V2",
+    "_THERMOCOUPLE_START_V1",
+    "_THERMOCOUPLE_START_V2",
+    "_TRANSDUCTEUR_RESULTATS",
+    "_TRANSDUCTEUR_START",
+    "_VDIODE_RESULTATS",
+    "_VDIODE_START",
+    "_VOLTMETRE_RESULTATS",
+    "_VOLTMETRE_START",
+    "_WAITBOARDINIT",
+    "_WRITE_EEPROM",
+    "_WRITE_EEPROM_EXP",
+    "_WRITE_PORT_MIC",
+    "_ZERO_RELATIF",
+};
+
+constexpr const char* kSharedEntry[] = {"_IS_APPLI_DOWNLOADABLE", "_IS_BOOT_DOWNLOADABLE"};
+
+const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers",  "GetMeasBoardResult",
+                                                "InitialiseMeasBoard", "LoadMeasDrivers",  "ResetMeasBoard",
+                                                "SendMeasBoardCmd"};
+
+class LibraryExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImageOrError read = read_library_image(g_library_path);
+        ASSERT_TRUE(read.image.has_value()) << read.error;
+        image_ = *read.image;
+    }
+    [[nodiscard]] bool is_dll() const { return image_.format == LibraryImage::Format::pe32_i386; }
+    LibraryImage image_;
+};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+TEST_F(LibraryExports, NameListIsInAsciiOrder) {
+    ASSERT_EQ(kExportNames.size(), 103U);
+    EXPECT_TRUE(std::is_sorted(kExportNames.begin(), kExportNames.end()));
+    EXPECT_EQ(std::set<std::string>(kExportNames.begin(), kExportNames.end()).size(), 103U);
+}
+
+TEST_F(LibraryExports, ExportsExactlyTheNamesWithTheirOrdinals) {
+    std::vector<std::string> names;
+    for (const ExportedName& e : image_.exports) {
+        names.push_back(e.name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> missing;
+    std::vector<std::string> unexpected;
+    std::set_difference(kExportNames.begin(), kExportNames.end(), names.begin(), names.end(),
+                        std::back_inserter(missing));
+    std::set_difference(names.begin(), names.end(), kExportNames.begin(), kExportNames.end(),
+                        std::back_inserter(unexpected));
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+    EXPECT_THAT(unexpected, ::testing::IsEmpty());
+    EXPECT_EQ(names.size(), kExportNames.size()) << "a name exported twice";
+    if (is_dll()) {
+        EXPECT_EQ(image_.export_dll_name, "Kalvesta.dll");
+        for (const ExportedName& e : image_.exports) {
+            const auto at = std::find(kExportNames.begin(), kExportNames.end(), e.name);
+            if (at != kExportNames.end()) {
+                EXPECT_EQ(e.ordinal, static_cast<uint32_t>(at - kExportNames.begin() + 1)) << e.name;
+            }
+        }
+    }
+}
+
+TEST_F(LibraryExports, TwoNamesShareOneEntryPointAndNoOthersDo) {
+    std::set<uint64_t> addresses;
+    uint64_t shared[2] = {0, 0};
+    for (const ExportedName& e : image_.exports) {
+        addresses.insert(e.address);
+        for (int i = 0; i < 2; ++i) {
+            if (e.name == kSharedEntry[i]) {
+                shared[i] = e.address;
+            }
+        }
+    }
+    EXPECT_NE(shared[0], 0U);
+    EXPECT_EQ(shared[0], shared[1]);
+    EXPECT_EQ(addresses.size(), image_.exports.size() - 1);
+}
+
+TEST_F(LibraryExports, DependsOnTheDriverLibraryByName) {
+    if (is_dll()) {
+        std::set<std::string> dlls;
+        for (const auto& [dll, names] : image_.imports) {
+            dlls.insert(lower(dll));
+            if (lower(dll) == "tarvion.dll") {
+                EXPECT_EQ(dll, "Tarvion.dll");
+                EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), kDriverFunctions);
+                EXPECT_EQ(names.size(), kDriverFunctions.size());
+            }
+        }
+        // Only the driver and Windows system DLLs: the compiler's runtimes are inside.
+        EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll", "tarvion.dll", "user32.dll"}));
+    } else {
+        EXPECT_EQ(std::count(image_.needed.begin(), image_.needed.end(), "libtarvion.so"), 1);
+        EXPECT_FALSE(image_.has_run_path) << "the shipped library must not carry a search path";
+    }
+}
+
+TEST_F(LibraryExports, DllCarriesItsVersionResource) {
+    if (!is_dll()) {
+        GTEST_SKIP() << "version resources are a Windows matter";
+    }
+    const std::vector<uint16_t> version = {3, 1, 1, 0};
+    EXPECT_EQ(image_.file_version, version);
+    EXPECT_EQ(image_.product_version, version);
+    const std::map<std::string, std::string>& s = image_.version_strings;
+    std::set<std::string> tables;
+    for (const auto& [key, value] : s) {
+        tables.insert(key.substr(0, key.find('/')));
+    }
+    EXPECT_EQ(tables, (std::set<std::string>{"040c04b0"}));
+    auto value = [&](const char* key) {
+        const auto at = s.find(std::string("040c04b0/") + key);
+        return at == s.end() ? std::string("<missing>") : at->second;
+    };
+    EXPECT_EQ(value("FileVersion"), "3, 1, 1, 0");
+    EXPECT_EQ(value("ProductVersion"), "3, 1, 1, 0");
+    EXPECT_EQ(value("InternalName"), "Kalvesta");
+    EXPECT_EQ(value("OriginalFilename"), "Kalvesta.dll");
+}
+
+} // namespace
+} // namespace kalvesta::testing
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s LIBRARY-FILE\n", argv[0]);
+        return 2;
+    }
+    kalvesta::testing::g_library_path = argv[1];
+    return RUN_ALL_TESTS();
+}
