@@ -47,6 +47,16 @@ struct CommandRow {
 
 inline constexpr int kMaxWords = 10;
 
+// The diesel read sends its own code and timeout, the one-channel rolling read its own
+// timeout. A row for them that named a value would suggest it reaches the board.
+constexpr bool fixed_parts_left_out(const CommandRow& row) {
+    switch (row.reader) {
+    case Reader::read_diesel: return row.code == 0 && row.timeout_ms == 0;
+    case Reader::roll_vx: return row.timeout_ms == 0;
+    default: return row.timeout_ms > 0;
+    }
+}
+
 // What a row must satisfy for run_command to be safe and for the export to match its table.
 constexpr bool row_is_sound(const CommandRow& row) {
     const bool writes = row.reader == Reader::write_command;
@@ -60,7 +70,7 @@ constexpr bool row_is_sound(const CommandRow& row) {
            (row.check == Check::channel || row.code_ch2 == 0) && (row.check != Check::selector || row.words == 1) &&
            (!counted || row.reply_words > 0 || row.reader == Reader::read_scope) &&
            (row.reader != Reader::read_scope || row.reply_words <= 9) && (counted || row.reply_words == 0) &&
-           (row.timeout_ms > 0 || row.reader == Reader::read_diesel || row.reader == Reader::roll_vx);
+           fixed_parts_left_out(row);
 }
 
 template <size_t N>
