@@ -1,0 +1,21 @@
+// Firmware download and logic programming are not done through this library: these
+// exports answer at once and exchange nothing with the board.
+#include "frame/export.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+
+using namespace kalvesta;
+
+KV_EXPORT int32_t KALVESTA_CALL _DOWNLOAD_APPLI(void) {
+    trace_banner(BannerStyle::long_form, "DOWNLOAD_APPLI");
+    return kOk;
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _PROGRAM_EPLD(void) {
+    trace_banner(BannerStyle::short_form, "PROGRAM_EPLD");
+    return kOk;
+}
+
+// Both firmware images count as downloadable: one entry point, exported under two names.
+KV_EXPORT int32_t KALVESTA_CALL _IS_APPLI_DOWNLOADABLE(void) { return 1; }
+KV_EXPORT int32_t KALVESTA_CALL _IS_BOOT_DOWNLOADABLE(void) __attribute__((alias("_IS_APPLI_DOWNLOADABLE")));

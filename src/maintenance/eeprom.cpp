@@ -1,0 +1,85 @@
+// The board's EEPROM: one read and two writes, each a system command of its own.
+#include <cstring>
+#include <limits>
+
+#include "frame/export.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+#include "maintenance/system_exchange.h"
+
+namespace kalvesta {
+namespace {
+
+constexpr uint32_t kEepromTimeoutMs = 400;
+constexpr uint8_t kWriteEepromCode = 8;
+constexpr uint8_t kReadEepromCode = 9;
+constexpr uint8_t kWriteEepromExpCode = 12;
+// The board acknowledges a write with this status, and a read with 1.
+constexpr uint16_t kWrittenStatus = 3;
+constexpr uint16_t kReadStatus = 1;
+// The prefix bytes _WRITE_EEPROM_EXP sends ahead of the data.
+constexpr uint32_t kExpPrefixBytes = 2;
+
+uint8_t low_byte(uint32_t value) noexcept { return static_cast<uint8_t>(value & 0xFFU); }
+
+// Both writes are judged alike: the driver took the command and the board confirmed it.
+int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t size) noexcept {
+    MeasBoardStatus status;
+    const uint8_t sent = send_system(board, code, kEepromTimeoutMs, payload, size, status);
+    return sent != 0 && status.Status_General == 0 && status.Status_Comm == kWrittenStatus ? kOk
+                                                                                            : kExchangeFailed;
+}
+
+} // namespace
+} // namespace kalvesta
+
+using namespace kalvesta;
+
+KV_EXPORT int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second) {
+    trace_banner(BannerStyle::long_form, "READ_EEPROM");
+    if (destination == nullptr) {
+        return kNullOrCount;
+    }
+    const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
+    MeasBoardStatus status;
+    if (send_system(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
+        status.Status_Comm != kReadStatus) {
+        return kExchangeFailed;
+    }
+    const FetchedReply reply = fetch_announced(board, status, AllocSite::reply);
+    if (reply.got == 0) {
+        return kExchangeFailed;
+    }
+    std::memcpy(destination, reply.bytes.data(), status.Received_Data_Size);
+    // The general status is judged only now: the bytes it came with are the caller's anyway.
+    return status.Status_General == 0 ? kOk : kExchangeFailed;
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size) {
+    trace_banner(BannerStyle::long_form, "WRITE_EEPROM");
+    if (data == nullptr) {
+        return kExchangeFailed;
+    }
+    return send_eeprom_write(board, kWriteEepromCode, data, size);
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix,
+                                                  uint32_t length) {
+    trace_banner(BannerStyle::long_form, "WRITE_EEPROM_EXP");
+    // Refused before anything is sent: data that is not there, or a size DataSize cannot hold.
+    if ((data == nullptr && length > 0) || length > std::numeric_limits<uint32_t>::max() - kExpPrefixBytes) {
+        return kExchangeFailed;
+    }
+    const uint32_t size = length + kExpPrefixBytes;
+    ScopedBuffer payload(AllocSite::payload, size);
+    if (!payload.ok()) {
+        return kExchangeFailed;
+    }
+    // Bits 16-23 first, then bits 0-7; bits 8-15 and 24-31 are not sent.
+    payload.data()[0] = low_byte(prefix >> 16);
+    payload.data()[1] = low_byte(prefix);
+    if (length > 0) {
+        std::memcpy(payload.data() + kExpPrefixBytes, data, length);
+    }
+    return send_eeprom_write(board, kWriteEepromExpCode, payload.data(), size);
+}

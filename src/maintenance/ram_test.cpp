@@ -1,0 +1,40 @@
+// The board's RAM self-test. Its result is the board's own status, passed through.
+#include <cstring>
+
+#include "frame/export.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+#include "maintenance/system_exchange.h"
+#include "transport/exchange.h"
+
+namespace {
+
+constexpr uint8_t kAutotestRamCode = 0;
+constexpr uint32_t kAutotestRamTimeoutMs = 400;
+// The only status after which the board has a test report to fetch.
+constexpr uint16_t kReportReady = 1;
+
+} // namespace
+
+using namespace kalvesta;
+
+KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter, uint8_t* result) {
+    trace_banner(BannerStyle::long_form, "AUTOTEST_RAM");
+    if (result == nullptr) {
+        return kNullOrCount;
+    }
+    // The parameter text travels with its terminating NUL; without one nothing is sent.
+    const auto size = parameter != nullptr ? static_cast<uint32_t>(std::strlen(parameter) + 1) : 0U;
+    MeasBoardStatus status;
+    if (send_system(board, kAutotestRamCode, kAutotestRamTimeoutMs, parameter, size, status) != 1 ||
+        status.Status_General != 0) {
+        return kExchangeFailed;
+    }
+    if (status.Status_Comm != kReportReady) {
+        return status.Status_Comm;
+    }
+    if (fetch_reply(board, status.Received_Data_Size, result) == 0) {
+        return kExchangeFailed;
+    }
+    return status.Status_Comm;
+}

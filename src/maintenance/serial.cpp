@@ -1,0 +1,98 @@
+// Serial pass-through: the board's UART, opened, written, read and closed through system
+// commands. The library keeps no port state; the one thing it holds is the reply buffer
+// the last receive handed to the host.
+#include "frame/context.h"
+#include "frame/export.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+#include "maintenance/system_exchange.h"
+#include "transport/exchange.h"
+
+namespace kalvesta {
+namespace {
+
+constexpr uint32_t kUartTimeoutMs = 10000;
+constexpr uint8_t kOpenUartCode = 100;
+constexpr uint8_t kSendUartCode = 101;
+constexpr uint8_t kReceiveUartCode = 102;
+constexpr uint8_t kCloseUartCode = 103;
+
+// The host's copy of the pointer dies with this.
+void release_uart_reply() noexcept {
+    release(g_context.RG_pUartReply);
+    g_context.RG_pUartReply = nullptr;
+}
+
+// Open and send are judged and traced as WriteCommand judges and traces its send, without
+// its opening lines and without staging. A null payload sends nothing and counts as a
+// refused send over an all-zero status.
+int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t size) noexcept {
+    MeasBoardStatus status{};
+    const uint8_t sent = payload != nullptr ? send_system(board, code, kUartTimeoutMs, payload, size, status) : 0;
+    const int32_t value = status_result(status);
+    char line[100];
+    trace_format(line, sizeof line, "Status_Comm : %d l_SendResult = %d\n", value, static_cast<int>(sent));
+    return sent != 0 ? value : kExchangeFailed;
+}
+
+} // namespace
+} // namespace kalvesta
+
+using namespace kalvesta;
+
+KV_EXPORT int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting) {
+    trace_banner(BannerStyle::long_form, "OPEN_UART_COM");
+    const auto word = static_cast<uint32_t>(setting);
+    const uint8_t payload[] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                               static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    return send_uart(board, kOpenUartCode, payload, sizeof payload);
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* bytes, uint32_t count) {
+    trace_banner(BannerStyle::long_form, "SEND_UART_COM");
+    return send_uart(board, kSendUartCode, bytes, count);
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size) {
+    trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
+    // Whatever follows, the previous reply is gone: one buffer at most is ever held.
+    release_uart_reply();
+    if (reply == nullptr) {
+        return kNullOrCount;
+    }
+    *reply = nullptr;
+    if (size == nullptr) {
+        return kNullOrCount;
+    }
+
+    MeasBoardStatus status;
+    const uint8_t sent = send_system(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
+    char line[100];
+    trace_format(line, sizeof line,
+                 "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
+                 static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General),
+                 static_cast<int>(sent), static_cast<int32_t>(status.Received_Data_Size));
+    if (sent != 1 || status.Status_General != 0) {
+        return kExchangeFailed;
+    }
+
+    FetchedReply fetched = fetch_announced(board, status, AllocSite::uart_reply);
+    if (!fetched.bytes.ok()) {
+        return kExchangeFailed;
+    }
+    trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
+                 static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
+    *size = status.Received_Data_Size;
+    if (fetched.got != 1) {
+        return kExchangeFailed;
+    }
+    g_context.RG_pUartReply = fetched.bytes.take();
+    *reply = g_context.RG_pUartReply;
+    return status.Status_Comm;
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board) {
+    trace_banner(BannerStyle::long_form, "CLOSE_UART_COM");
+    release_uart_reply();
+    return WriteCommand(board, kClassSystem, kCloseUartCode, kUartTimeoutMs, {});
+}
