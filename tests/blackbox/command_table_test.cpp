@@ -1,0 +1,523 @@
+// Every measurement export, as its own row of what it must send and what the reply must
+// fill, run through the shipping library against the fake driver. The exports are looked
+// up by name at run time, so an export the library lacks is a failing case.
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/blackbox.h"
+#include "support/exports.h"
+#include "support/param_name.h"
+
+namespace kalvesta::testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// The transport operation an export goes through, which decides what its reply fills.
+enum class Reader : uint8_t {
+    write,    // parameter words out, no reply fetched
+    results,  // up to N reply words into the result array
+    scope,    // block: N header words, 2000 sample bytes; no parameter words
+    buffer,   // block: N header words, 2000 sample bytes; with parameter words
+    data,     // block: N header words, 4000 sample bytes; with parameter words
+    diesel,   // block: 3 header words, 2000 sample bytes; the read's own command
+    roll1,    // one-channel rolling record
+    roll2,    // two-channel rolling record
+};
+
+// Result words or header words the reply fills, by card kind.
+struct Taken {
+    int isa = 0;
+    int usb = 0;
+    int usb_jov = 0;
+};
+constexpr Taken no_reply{};
+constexpr Taken words(int n) { return {n, n, n}; }
+constexpr Taken rolling_header{9, 9, 10};
+
+struct Row {
+    const char* name;
+    Lead lead;
+    int args;  // the caller's parameter words, after the channel or the record
+    uint8_t code;
+    uint8_t code_ch2;
+    uint32_t timeout_ms;
+    Reader reader;
+    Taken taken;
+    const char* banner;
+    bool then_zero = false;  // one word of 0 is sent after the caller's words
+};
+
+using enum Lead;
+using enum Reader;
+
+// clang-format off
+const Row kRows[] = {
+    // name                               lead  args code ch2 timeout reader  taken       banner
+    // Multimeter, transducer, thermistor and thermocouple
+    {"_VOLTMETRE_START",                  channel, 5,  1,  2, 10000, write,   no_reply,  "--------Kalvesta : VOLTMETRE_START-------- \n"},
+    {"_AMPEREMETRE_START",                channel, 5,  5,  6, 10000, write,   no_reply,  "--------Kalvesta : AMPEREMETRE_START-------- \n"},
+    {"_AMPEREMETRE_START_SHUNT",          none,    3, 13,  0, 10000, write,   no_reply,  "--------Kalvesta : AMPEREMETRE_START_SHUNT-------- \n"},
+    {"_OHMMETRE_START",                   none,    3,  9,  0, 10000, write,   no_reply,  "--------Kalvesta : OHMMETRE_START --------\n"},
+    {"_VDIODE_START",                     none,    1, 11,  0,  5000, write,   no_reply,  "--------Kalvesta : VDIODE_START-------- \n"},
+    {"_RAZ_MINMAX",                       channel, 0, 19, 20,  5000, write,   no_reply,  "--------Kalvesta : RAZ_MINMAX-------- \n"},
+    {"_ZERO_RELATIF",                     channel, 0, 21, 22,  5000, write,   no_reply,  "--------Kalvesta : ZERO_RELATIF-------- \n"},
+    {"_STOP_MULTIMETRE",                  channel, 0, 23, 24,  2000, write,   no_reply,  "--------Kalvesta : STOP_MULTIMETRE-------- \n"},
+    {"_TRANSDUCTEUR_START",               none,    2, 80,  0, 10000, write,   no_reply,  "--------Kalvesta : TRANSDUCTEUR_START-------- \n", true},
+    {"_CTN_START_V1",                     none,    0, 17,  0,  5000, write,   no_reply,  "Kalvesta : CTN_START_V1 \n"},
+    {"_THERMOCOUPLE_START_V1",            none,    0, 13,  0,  5000, write,   no_reply,  "Kalvesta : THERMOCOUPLE_START_V1 \n"},
+    {"_THERMOCOUPLE_START_V2",            none,    0, 14,  0,  5000, write,   no_reply,  "Kalvesta : THERMOCOUPLE_START_V2 \n"},
+    {"_VOLTMETRE_RESULTATS",              channel, 0,  3,  4, 10000, results, words(9),  "--------Kalvesta : VOLTMETRE_RESULTATS-------- \n"},
+    {"_AMPEREMETRE_RESULTATS",            channel, 0,  7,  8, 10000, results, words(9),  "--------Kalvesta : AMPEREMETRE_RESULTATS-------- \n"},
+    {"_AMPEREMETRE_RESULTATS_SHUNT",      none,    0, 14,  0, 10000, results, words(9),  "--------Kalvesta : AMPEREMETRE_RESULTATS_SHUNT-------- \n"},
+    {"_OHMMETRE_RESULTATS",               none,    0, 10,  0, 10000, results, words(6),  "--------Kalvesta : OHMMETRE_RESULTATS-------- \n"},
+    {"_VDIODE_RESULTATS",                 none,    0, 12,  0,  5000, results, words(5),  "--------Kalvesta : VDIODE_RESULTATS-------- \n"},
+    {"_TRANSDUCTEUR_RESULTATS",           none,    0, 83,  0, 10000, scope,   words(9),  "--------Kalvesta : TRANSDUCTEUR_RESULTATS-------- \n"},
+    {"_CTN_RESULTATS_V1",                 none,    0, 18,  0,  5000, results, words(4),  "Kalvesta : CTN_RESULTATS_V1 \n"},
+    {"_THERMOCOUPLE_RESULTATS_V1",        none,    0, 15,  0,  5000, results, words(4),  "Kalvesta : THERMOCOUPLE_RESULTATS_V1 \n"},
+    {"_THERMOCOUPLE_RESULTATS_V2",        none,    0, 16,  0,  5000, results, words(4),  "Kalvesta : THERMOCOUPLE_RESULTATS_V2 \n"},
+
+    // Oscilloscope
+    {"_SCOPE_INIT_ACQUIS",                channel, 5, 32, 33, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_INIT_ACQUIS-------- \n"},
+    {"_SCOPE_INIT_ACQUIS_V1V2",           none,    8, 34,  0, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_INIT_ACQUIS_V1V2-------- \n"},
+    {"_SCOPE_RUN",                        selector,0, 35,  0,  5000, write,   no_reply,  "--------Kalvesta : SCOPE_RUN-------- \n"},
+    {"_SCOPE_STOP",                       selector,0, 36,  0,  2000, write,   no_reply,  "--------Kalvesta : SCOPE_STOP-------- \n"},
+    {"_SCOPE_AMP_INIT_ACQUIS",            channel, 5, 86, 87, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_INIT_ACQUIS-------- \n"},
+    {"_SCOPE_AMP_INIT_ACQUIS_V1V2",       none,    8, 88,  0, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_INIT_ACQUIS_V1V2-------- \n"},
+    {"_SCOPE_AMP_RUN",                    selector,0, 89,  0,  5000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_RUN-------- \n"},
+    {"_SCOPE_AMP_STOP",                   selector,0, 90,  0,  2000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_STOP-------- \n"},
+    {"_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2",  none,    8, 96,  0, 10000, write,   no_reply,  "Kalvesta : SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 \n"},
+    {"_START_SCOPE_MEASURE",              none,    8,128,  0, 10000, write,   no_reply,  "--------Kalvesta : START_SCOPE_MEASURE-------- \n"},
+    {"_SCOPE_RESULTATS",                  channel, 0, 37, 38, 10000, scope,   {2, 3, 3}, "--------Kalvesta : SCOPE_RESULTATS-------- \n"},
+    {"_SCOPE_RESULTATS_V1V2",             none,    0, 39,  0, 10000, scope,   {4, 6, 6}, "--------Kalvesta : SCOPE_RESULTATS_V1V2-------- \n"},
+    {"_SCOPE_AMP_RESULTATS",              channel, 0, 91, 92, 10000, scope,   words(2),  "--------Kalvesta : SCOPE_AMP_RESULTATS-------- \n"},
+    {"_SCOPE_AMP_RESULTATS_V1V2",         none,    0, 93,  0, 10000, scope,   words(4),  "--------Kalvesta : SCOPE_AMP_RESULTATS_V1V2-------- \n"},
+    {"_SCOPE_AMP_OFFSET",                 channel, 0, 94, 95, 60000, scope,   words(2),  "--------Kalvesta : SCOPE_AMP_OFFSET-------- \n"},
+    {"_SCOPE_VOLT_AMP_RESULTATS_V1V2",    none,    0, 97,  0, 10000, scope,   words(4),  "Kalvesta : SCOPE_VOLT_AMP_RESULTATS_V1V2 \n"},
+    {"_SCOPE_RESULT_MEASURE",             none,    0,129,  0, 10000, scope,   words(7),  "--------Kalvesta : SCOPE_RESULT_MEASURE-------- \n"},
+
+    // Rolling acquisition
+    {"_START_ROLLING",                    channel, 3, 60, 61,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING-------- \n"},
+    {"_START_ROLLING_V1V2",               none,    5, 64,  0,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING_V1V2-------- \n"},
+    {"_START_ROLLING_OHM",                none,    3, 72,  0,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING_OHM-------- \n"},
+    {"_START_ROLLING_MEASURE",            none,    5,112,  0, 10000, write,   no_reply,  "--------Kalvesta : START_ROLLING_MEASURE-------- \n"},
+    {"_ROLLING_RESULTATS",                channel, 0, 62, 63,  5000, roll1,   rolling_header, "--------Kalvesta : ROLLING_RESULTATS-------- \n"},
+    {"_READ_ROLLING_OHM",                 none,    0, 73,  0,  5000, roll1,   rolling_header, "--------Kalvesta : READ_ROLLING_OHM-------- \n"},
+    {"_ROLLING_RESULTATS_V1V2",           none,    0, 65,  0,  5000, roll2,   rolling_header, "--------Kalvesta : ROLLING_RESULTATS_V1V2-------- \n"},
+    {"_ROLLING_RESULT_MEASURE",           none,    0,113,  0, 10000, roll2,   rolling_header, "--------Kalvesta : ROLLING_RESULT_MEASURE-------- \n"},
+
+    // Calibration and offsets
+    {"_CALIBRAGE_RT",                     channel, 2,104,105,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE_RT-------- \n"},
+    {"_CALIBRAGE",                        channel, 2, 40, 41,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE-------- \n"},
+    {"_CALIBRAGE_AMP",                    none,    2, 43,  0,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE_AMP-------- \n"},
+    {"_OFFSET_CURRENT_PROBE",             channel, 0, 81, 82,  5000, write,   no_reply,  "--------Kalvesta : OFFSET_CURRENT_PROBE-------- \n"},
+    {"_OFFSET_OHM",                       none,    1, 85,  0, 20000, buffer,  words(1),  "--------Kalvesta : OFFSET_OHM-------- \n"},
+    {"_MEMO_CALIBRAGE",                   none,    0, 42,  0,  5000, write,   no_reply,  "--------Kalvesta : MEMO_CALIBRAGE-------- \n"},
+    {"_CLEAR_CALIB",                      none,    1, 70,  0,  5000, write,   no_reply,  "--------Kalvesta : CLEARCALIB-------- \n"},
+
+    // Board control
+    {"_CDE_MUX",                          none,    5, 50,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_MUX-------- \n"},
+    {"_CDE_RELAIS",                       none,    5, 49,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_RELAIS USB-------- \n"},
+    {"_CDE_LATCH",                        none,    3, 50,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_LATCH-------- \n"},
+    {"_CDE_SEL_FILLE",                    none,    2, 51,  0,  5000, write,   no_reply,  "Kalvesta : CDE_SEL_FILLE \n"},
+    {"_START_GENE_FONCTION",              none,    4, 56,  0,  5000, write,   no_reply,  "--------Kalvesta : START_GENE_FONCTION-------- \n"},
+    {"_STOP_GENE_FONCTION",               none,    0, 57,  0,  2000, write,   no_reply,  "--------Kalvesta : STOP_GENE_FONCTION-------- \n"},
+    {"_IDLE_80C166",                      none,    0, 29,  0,  5000, write,   no_reply,  "--------Kalvesta : IDLE_80C166-------- \n"},
+    {"_POWER_DOWN_80C166",                none,    0, 30,  0,  5000, write,   no_reply,  "--------Kalvesta : POWER_DOWN_80C166-------- \n"},
+    {"_READ_PORT_MIC",                    none,    1, 96,  0,  5000, results, words(1),  "--------Kalvesta : READ_PORT_MIC-------- \n"},
+    {"_WRITE_PORT_MIC",                   none,    2, 97,  0,  5000, results, words(1),  "--------Kalvesta : WRITE_PORT_MIC-------- \n"},
+    {"_CONTROL_SUPP_GND",                 none,    0, 66,  0,  2000, results, words(1),  "Kalvesta : CONTROL_SUPP_GND \n"},
+
+    // Auxiliary measurements
+    {"_MESURE_ANA_EXT",                   none,    1, 99,  0,  5000, results, words(1),  "--------Kalvesta : MESURE_ANA_EXT-------- \n"},
+    {"_MESURE_ANAMIC",                    none,    1, 48,  0,  5000, results, words(1),  "--------Kalvesta : MESURE_ANAMIC-------- \n"},
+    {"_TEST_VBAT",                        none,    0, 53,  0,  2000, results, words(1),  "--------Kalvesta : TEST_VBAT-------- \n"},
+    {"_MES_VBAT",                         none,    0, 53,  0,  2000, results, words(1),  "Kalvesta : MES_VBAT \n"},
+    {"_MES_PONT_SO2",                     none,    0, 54,  0,  2000, results, words(1),  "--------Kalvesta : MES_PONT_SO2-------- \n"},
+    {"_MES_DIFF_SO2",                     none,    0, 55,  0,  2000, results, words(1),  "--------Kalvesta : MES_DIFF_SO2-------- \n"},
+    {"_MES_420MA",                        none,    0, 52,  0,  5000, results, words(1),  "Kalvesta : MES_420MA \n"},
+    {"_RECO_CABLES",                      none,    0, 25,  0,  5000, results, {4, 5, 5}, "--------Kalvesta : RECO_CABLES-------- \n"},
+    {"_START_MESURE_DENT",                none,    3, 74,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_DENT \n"},
+    {"_READ_MESURE_DENT",                 none,    0, 75,  0,  5000, results, words(1),  "Kalvesta : READ_MESURE_DENT \n"},
+    {"_STOP_MESURE_DENT",                 none,    0, 76,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_DENT \n"},
+    {"_START_MESURE_ALL",                 none,    3, 77,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_ALL \n"},
+    {"_READ_MESURE_ALL",                  none,    0, 78,  0,  5000, scope,   words(2),  "Kalvesta : READ_MESURE_ALL \n"},
+    {"_STOP_MESURE_ALL",                  none,    0, 79,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_ALL \n"},
+    {"_START_TRANSPONDEUR",               none,    5, 83,  0,  5000, write,   no_reply,  "Kalvesta : START_TRANSPONDEUR \n"},
+    {"_READ_TRANSPONDEUR",                none,    1, 84,  0, 60000, data,    words(1),  "Kalvesta : READ_TRANSPONDEUR \n"},
+    {"_START_MESURE_DIESEL",              none,    0, 67,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_DIESEL \n"},
+    {"_STOP_MESURE_DIESEL",               none,    0, 68,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_DIESEL \n"},
+    {"_READ_MESURE_DIESEL",               none,    0, 69,  0,  5000, diesel,  words(3),  "Kalvesta : READ_MESURE_DIESEL \n"},
+};
+// clang-format on
+
+enum class Card : uint8_t { isa, usb, usb_jov };
+constexpr Card kCards[] = {Card::isa, Card::usb, Card::usb_jov};
+
+const char* card_kind(Card card) {
+    switch (card) {
+    case Card::usb: return "USB";
+    case Card::usb_jov: return "USB_JOV";
+    case Card::isa: break;
+    }
+    return "ISA";
+}
+
+int taken_on(const Taken& taken, Card card) {
+    switch (card) {
+    case Card::usb: return taken.usb;
+    case Card::usb_jov: return taken.usb_jov;
+    case Card::isa: break;
+    }
+    return taken.isa;
+}
+
+bool is_usb(Card card) { return card != Card::isa; }
+
+struct Case {
+    const Row* row;
+    Card card;
+    int32_t lead;  // the channel or selector passed, when the row has one
+    std::string name;
+};
+
+// Failure messages name the case rather than dump its bytes.
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string bare_name(const Row& row) { return std::string(row.name + 1); }
+
+// Every row on every card kind, a channel row on both channels. Selectors pass 2, the
+// largest one accepted.
+std::vector<Case> table_cases() {
+    std::vector<Case> cases;
+    for (const Row& row : kRows) {
+        for (Card card : kCards) {
+            const std::string suffix = std::string("_") + card_kind(card);
+            if (row.lead == channel) {
+                cases.push_back({&row, card, 1, bare_name(row) + "_voie1" + suffix});
+                cases.push_back({&row, card, 2, bare_name(row) + "_voie2" + suffix});
+            } else {
+                cases.push_back({&row, card, row.lead == selector ? 2 : 0, bare_name(row) + suffix});
+            }
+        }
+    }
+    return cases;
+}
+
+template <class Keep>
+std::vector<Case> row_cases(Keep keep) {
+    std::vector<Case> cases;
+    for (const Row& row : kRows) {
+        if (keep(row)) {
+            cases.push_back({&row, Card::isa, 1, bare_name(row)});
+        }
+    }
+    return cases;
+}
+
+constexpr uint32_t kBoard = 0x00C0FFEE;
+constexpr uint8_t kUntouched = 0xCD;
+// Room for the largest record and well past it, so an overlong copy shows.
+constexpr size_t kOutBytes = 8192;
+constexpr size_t kRecordHeaderBytes = 40;
+
+// Recognisable parameter words, distinct from each other, half of them negative.
+int32_t caller_word(int i) { return static_cast<int32_t>(0x9E3779B9u * static_cast<uint32_t>(i + 1)); }
+
+std::vector<int32_t> caller_words(const Row& row) {
+    std::vector<int32_t> w;
+    for (int i = 0; i < row.args; ++i) {
+        w.push_back(caller_word(i));
+    }
+    return w;
+}
+
+std::vector<int32_t> words_sent(const Row& row, int32_t lead) {
+    std::vector<int32_t> sent = caller_words(row);
+    if (row.lead == selector) {
+        sent.insert(sent.begin(), lead);
+    }
+    if (row.then_zero) {
+        sent.push_back(0);
+    }
+    return sent;
+}
+
+std::vector<uint8_t> le_bytes(const std::vector<int32_t>& words) {
+    std::vector<uint8_t> bytes;
+    for (int32_t w : words) {
+        const std::vector<uint8_t> one = le_words({w});
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+// What the export writes before it checks anything: its banner, and the channel trace
+// when it takes a channel.
+std::vector<std::string> entry_trace(const Row& row, int32_t lead) {
+    std::vector<std::string> pieces{row.banner};
+    if (row.lead == channel) {
+        pieces.emplace_back("Voie : ");
+        pieces.push_back(std::to_string(lead) + "\n");
+        pieces.emplace_back("\n");
+    }
+    return pieces;
+}
+
+// The first piece each transport operation writes, which tells them apart.
+const char* transport_opening(Reader reader) {
+    switch (reader) {
+    case write: return "Kalvesta : WriteCommand : ";
+    case results: return "Kalvesta : ReadResults\n";
+    case scope: return "Kalvesta : ReadResultsScope\n";
+    case buffer: return "Kalvesta : ReadResultsBuffer \n";
+    case data: return "Kalvesta : ReadResultsData \n";
+    case diesel: return "Kalvesta : ReadMeasureDiesel\n";
+    case roll1: return "Kalvesta : ReadRollVX : \n";
+    case roll2: return "ReadRollV1V2 SendMeasBoardCmd \n";  // this read writes no banner
+    }
+    return "";
+}
+
+// ---- Replies, and the image of the caller's memory they must leave ---------------------
+
+struct Exchange {
+    std::vector<uint8_t> reply;
+    std::vector<uint8_t> out;  // the whole caller buffer after the call
+};
+
+void put(std::vector<uint8_t>& out, size_t at, const std::vector<uint8_t>& from, size_t begin, size_t count) {
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(begin), count, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Header words (the card's header size) whose element counts sit where this card keeps
+// them; every other header word is far above the 1000-sample capacity, so a count taken
+// from the wrong word is refused.
+std::vector<int32_t> rolling_header_words(Card card, Reader reader) {
+    std::vector<int32_t> header;
+    for (int i = 0; i < (card == Card::usb_jov ? 10 : 9); ++i) {
+        header.push_back(0x7000 + i);
+    }
+    if (reader == roll1) {
+        header[is_usb(card) ? 3 : 2] = 100;
+    } else {
+        header[is_usb(card) ? 3 : 2] = 300;
+        header[is_usb(card) ? 7 : 5] = 200;
+    }
+    return header;
+}
+
+Exchange expected_exchange(const Row& row, Card card) {
+    Exchange x;
+    x.out.assign(kOutBytes, kUntouched);
+    const auto taken = static_cast<size_t>(taken_on(row.taken, card));
+    switch (row.reader) {
+    case write:
+        x.reply = pattern(40);  // announced, and never fetched
+        break;
+    case results:
+        x.reply = pattern(48);  // longer than any result array
+        put(x.out, 0, x.reply, 0, 4 * taken);
+        break;
+    case scope:
+    case buffer:
+    case diesel:
+    case data: {
+        const size_t samples = row.reader == data ? 4000 : 2000;
+        x.reply = pattern(36);
+        const std::vector<uint8_t> part = pattern(samples, 7);
+        x.reply.insert(x.reply.end(), part.begin(), part.end());
+        put(x.out, 0, x.reply, 0, 4 * taken);
+        put(x.out, kRecordHeaderBytes, part, 0, samples);
+        break;
+    }
+    case roll1:
+    case roll2: {
+        x.reply = le_bytes(rolling_header_words(card, row.reader));
+        const size_t header_bytes = x.reply.size();
+        const std::vector<uint8_t> part = pattern(2000, 7);
+        x.reply.insert(x.reply.end(), part.begin(), part.end());
+        put(x.out, 0, x.reply, 0, 4 * taken);
+        if (row.reader == roll1) {
+            put(x.out, kRecordHeaderBytes, part, 0, 2 * 100);
+        } else {
+            put(x.out, kRecordHeaderBytes, part, 0, 2 * 300);
+            put(x.out, kRecordHeaderBytes + 1000, part, 1000, 2 * 200);
+        }
+        EXPECT_EQ(header_bytes, 4 * taken) << "the table's rolling header size";
+        break;
+    }
+    }
+    return x;
+}
+
+// "" when equal, else where the two first differ and how many bytes differ in all.
+std::string difference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected) {
+    size_t first = actual.size();
+    size_t count = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            first = std::min(first, i);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return "";
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "byte %zu is 0x%02X, expected 0x%02X; %zu bytes differ", first, actual[first],
+                  expected[first], count);
+    return text;
+}
+
+// ---- Fixture ------------------------------------------------------------------------------
+
+class CommandExports : public BlackBoxTest, public ::testing::WithParamInterface<Case> {
+protected:
+    const Row& row() const { return *GetParam().row; }
+
+    int32_t call(AnyExport fn, int32_t lead, void* out) {
+        ExportArgs args;
+        args.board = kBoard;
+        args.lead = lead;
+        args.out = out;
+        args.words = caller_words(row());
+        return call_export(fn, ExportShape{row().lead, row().reader != write, row().args}, args);
+    }
+};
+
+#define ASSERT_EXPORT(fn)                                                                                               \
+    const AnyExport fn = find_export(row().name);                                                                       \
+    ASSERT_NE(fn, nullptr) << "the library does not export " << row().name
+
+// ---- What each export sends and what its reply fills --------------------------------------
+
+class CommandTable : public CommandExports {};
+
+TEST_P(CommandTable, SendsItsRowAndFillsTheReply) {
+    ASSERT_EXPORT(fn);
+    const Case& c = GetParam();
+    start(card_kind(c.card), true);
+
+    const Exchange x = expected_exchange(row(), c.card);
+    Answer answer = Answer::with_reply(x.reply);
+    push(answer);
+    std::vector<uint8_t> out(kOutBytes, kUntouched);
+
+    EXPECT_EQ(call(fn, c.lead, out.data()), 0);
+
+    const std::vector<FakeCall> calls = driver_calls();
+    ASSERT_EQ(calls.size(), row().reader == write ? 1U : 2U) << "one send, and one fetch for a read";
+    ASSERT_EQ(calls[0].kind, FAKE_SEND);
+    EXPECT_EQ(calls[0].board, kBoard);
+    const std::vector<int32_t> sent = words_sent(row(), c.lead);
+    const uint8_t code = c.lead == 2 && row().lead == channel ? row().code_ch2 : row().code;
+    EXPECT_EQ(decode(calls[0]), (SentCommand{1, code, 0xAA, row().timeout_ms, static_cast<uint32_t>(4 * sent.size())}));
+    EXPECT_THAT(sent_payload(), ElementsAreArray(le_bytes(sent)));
+    if (calls.size() == 2) {
+        EXPECT_EQ(calls[1].kind, FAKE_FETCH);
+        EXPECT_EQ(calls[1].board, kBoard);
+        EXPECT_EQ(calls[1].fetch_size, x.reply.size());
+    }
+
+    EXPECT_EQ(difference(out, x.out), "") << "in the caller's memory";
+
+    const Captured trace = take();
+    const std::vector<std::string> entry = entry_trace(row(), c.lead);
+    ASSERT_GT(trace.pieces.size(), entry.size());
+    EXPECT_THAT(std::vector<std::string>(trace.pieces.begin(), trace.pieces.begin() + static_cast<std::ptrdiff_t>(entry.size())),
+                ElementsAreArray(entry));
+    EXPECT_EQ(trace.pieces[entry.size()].rfind(transport_opening(row().reader), 0), 0U)
+        << "goes through the wrong transport operation: " << trace.pieces[entry.size()];
+    EXPECT_TRUE(trace.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandTable, ::testing::ValuesIn(table_cases()), ByName{});
+
+// ---- The board's status comes back unchanged, and nothing is traced while it is off -----
+
+class CommandStatus : public CommandExports {};
+
+TEST_P(CommandStatus, ReturnsTheBoardStatusAndTracesNothingWhenOff) {
+    ASSERT_EXPORT(fn);
+    Answer answer = Answer::status(7);
+    answer.size = 40;
+    answer.reply = pattern(40);
+    push(answer);
+    std::vector<uint8_t> out(kOutBytes, kUntouched);
+
+    EXPECT_EQ(call(fn, 1, out.data()), 7);
+
+    const std::vector<FakeCall> calls = driver_calls();
+    ASSERT_EQ(calls.size(), 1U) << "a refused command is not fetched";
+    EXPECT_EQ(calls[0].kind, FAKE_SEND);
+    EXPECT_EQ(difference(out, std::vector<uint8_t>(kOutBytes, kUntouched)), "");
+    EXPECT_THAT(take().pieces, ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandStatus, ::testing::ValuesIn(row_cases([](const Row&) { return true; })),
+                         ByName{});
+
+// ---- Channel and selector checks ----------------------------------------------------------
+
+class CommandCheck : public CommandExports {};
+
+TEST_P(CommandCheck, RefusesABadChannelOrSelectorWithNothingSent) {
+    ASSERT_EXPORT(fn);
+    start("ISA", true);
+    const std::vector<int32_t> bad = row().lead == channel ? std::vector<int32_t>{0, 3, -1, INT32_MIN}
+                                                           : std::vector<int32_t>{3, -1, INT32_MIN};
+    for (int32_t value : bad) {
+        std::vector<uint8_t> out(kOutBytes, kUntouched);
+        EXPECT_EQ(call(fn, value, out.data()), 250) << value;
+        EXPECT_EQ(fake_call_count(), 0U) << value;
+        EXPECT_EQ(difference(out, std::vector<uint8_t>(kOutBytes, kUntouched)), "") << value;
+        EXPECT_THAT(take().pieces, ElementsAreArray(entry_trace(row(), value))) << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandCheck, ::testing::ValuesIn(row_cases([](const Row& r) { return r.lead != none; })),
+                         ByName{});
+
+class CommandSelector : public CommandExports {};
+
+TEST_P(CommandSelector, SendsEverySelectorUpToTwo) {
+    ASSERT_EXPORT(fn);
+    for (int32_t value : {0, 1, 2}) {
+        fake_reset();
+        EXPECT_EQ(call(fn, value, nullptr), 0) << value;
+        EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 1U) << value;
+        EXPECT_THAT(sent_payload(), ElementsAreArray(le_words({value}))) << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandSelector,
+                         ::testing::ValuesIn(row_cases([](const Row& r) { return r.lead == selector; })), ByName{});
+
+// ---- A null result array or record is refused before any exchange ------------------------
+
+class CommandNullOut : public CommandExports {};
+
+TEST_P(CommandNullOut, RefusesANullResultPointerAfterItsTrace) {
+    ASSERT_EXPORT(fn);
+    start("USB_JOV", true);
+    EXPECT_EQ(call(fn, 1, nullptr), 253);
+    EXPECT_EQ(fake_call_count(), 0U);
+    EXPECT_THAT(take().pieces, ElementsAreArray(entry_trace(row(), 1)));
+
+    if (row().lead == channel) {
+        EXPECT_EQ(call(fn, 0, nullptr), 250) << "a bad channel is reported first";
+        EXPECT_EQ(fake_call_count(), 0U);
+        EXPECT_THAT(take().pieces, ElementsAreArray(entry_trace(row(), 0)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandNullOut,
+                         ::testing::ValuesIn(row_cases([](const Row& r) { return r.reader != write; })), ByName{});
+
+} // namespace
+} // namespace kalvesta::testing
