@@ -1,0 +1,220 @@
+#include "call_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace kalvesta_cli {
+namespace {
+
+constexpr std::int64_t int32_low = INT32_MIN;
+constexpr std::int64_t uint32_high = UINT32_MAX;
+
+bool file_writable(const std::string& path) {
+    // Append mode: finds out without truncating what a previous run left there.
+    std::ofstream probe(path, std::ios::app);
+    return probe.good();
+}
+
+std::optional<std::vector<std::uint8_t>> parse_bytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const auto value = parse_integer(item, 0, 255);
+        if (!value) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*value));
+    }
+    if (bytes.empty() || text.back() == ',') {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Checks one typed argument against its kind; the error names what was expected.
+std::optional<std::string> take_argument(const ArgSpec& spec, const std::string& text, TypedArg& arg) {
+    switch (spec.kind) {
+    case ArgKind::channel:
+    case ArgKind::word:
+    case ArgKind::selector:
+    case ArgKind::uword: {
+        // A word may be written signed or as its unsigned bit pattern (0xFFFFFFFF).
+        const auto value = parse_integer(text, int32_low, uint32_high);
+        if (!value) {
+            return "'" + text + "' is not a 32-bit integer";
+        }
+        arg.number = static_cast<std::uint32_t>(*value);
+        return std::nullopt;
+    }
+    case ArgKind::text_in:
+        arg.text = text;
+        arg.null_text = spec.size == nullable_text && text == "null";
+        return std::nullopt;
+    case ArgKind::bytes_in: {
+        auto bytes = parse_bytes(text);
+        if (!bytes) {
+            return "'" + text + "' is not a comma-separated list of byte values (0 to 255)";
+        }
+        arg.bytes = std::move(*bytes);
+        return std::nullopt;
+    }
+    default:
+        return "internal: not a typed argument";
+    }
+}
+
+} // namespace
+
+std::string usage_of(const ExportSpec& spec) {
+    std::string text(spec.name);
+    for (const ArgSpec& arg : spec.args) {
+        if (typed_by_user(arg.kind)) {
+            text += ' ';
+            text += placeholder(arg);
+        }
+    }
+    return text;
+}
+
+std::optional<std::int64_t> parse_integer(const std::string& text, std::int64_t low, std::int64_t high) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    bool negative = false;
+    if (first != last && *first == '-') {
+        negative = true;
+        ++first;
+    }
+    int base = 10;
+    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+        base = 16;
+        first += 2;
+    }
+    if (first == last || *first == '-' || *first == '+') {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(first, last, magnitude, base);
+    if (ec != std::errc{} || end != last || magnitude > static_cast<std::uint64_t>(INT64_MAX)) {
+        return std::nullopt;
+    }
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const char* placeholder(const ArgSpec& arg) {
+    switch (arg.kind) {
+    case ArgKind::channel:
+        return "CHANNEL";
+    case ArgKind::selector:
+        return "SELECTOR";
+    case ArgKind::word:
+        return "WORD";
+    case ArgKind::uword:
+        return "UWORD";
+    case ArgKind::text_in:
+        return arg.size == nullable_text ? "TEXT|null" : "TEXT";
+    case ArgKind::bytes_in:
+        return "BYTE,BYTE,...";
+    default:
+        return "";
+    }
+}
+
+ParsedCall parse_call(const std::vector<std::string>& words) {
+    ParsedCall parsed;
+    if (words.empty()) {
+        parsed.error = "no export named";
+        return parsed;
+    }
+    CallLine call;
+    call.spec = find_export(words[0]);
+    if (call.spec == nullptr) {
+        parsed.error = "unknown export '" + words[0] + "' (kalvesta-cli list shows them all)";
+        return parsed;
+    }
+
+    std::vector<std::string> positional;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--csv" || word == "--plot" || word == "--repeat") {
+            if (i + 1 == words.size()) {
+                parsed.error = word + " needs a value";
+                return parsed;
+            }
+            const std::string& value = words[++i];
+            if (word == "--repeat") {
+                const auto n = parse_integer(value, 1, 1000000);
+                if (!n) {
+                    parsed.error = "--repeat needs a count of at least 1, not '" + value + "'";
+                    return parsed;
+                }
+                call.repeat = static_cast<std::uint32_t>(*n);
+            } else {
+                (word == "--csv" ? call.csv_path : call.plot_path) = value;
+            }
+        } else if (word.starts_with("--")) {
+            parsed.error = "unknown option '" + word + "'";
+            return parsed;
+        } else {
+            positional.push_back(word);
+        }
+    }
+
+    std::size_t next = 0;
+    bool has_samples = false;
+    for (const ArgSpec& arg : call.spec->args) {
+        has_samples = has_samples || arg.kind == ArgKind::block_record || arg.kind == ArgKind::data_record ||
+                      arg.kind == ArgKind::roll_record || arg.kind == ArgKind::roll_record_v1v2;
+        if (!typed_by_user(arg.kind)) {
+            continue;
+        }
+        if (next == positional.size()) {
+            break;
+        }
+        TypedArg typed;
+        if (auto error = take_argument(arg, positional[next], typed)) {
+            parsed.error = std::string(call.spec->name) + ": " + *error;
+            return parsed;
+        }
+        call.args.push_back(std::move(typed));
+        call.typed_text.push_back(positional[next++]);
+    }
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::count_if(call.spec->args.begin(), call.spec->args.end(), [](const ArgSpec& a) { return typed_by_user(a.kind); }));
+    if (positional.size() != wanted) {
+        parsed.error = std::string(call.spec->name) + " takes " + std::to_string(wanted) + " argument" +
+                       (wanted == 1 ? "" : "s") + ", not " + std::to_string(positional.size()) + " (usage: " +
+                       usage_of(*call.spec) + ")";
+        return parsed;
+    }
+    if (!has_samples && (!call.csv_path.empty() || !call.plot_path.empty())) {
+        parsed.error = std::string(call.spec->name) + " fills no record: --csv and --plot need a block or rolling read";
+        return parsed;
+    }
+    for (const std::string* path : {&call.csv_path, &call.plot_path}) {
+        if (!path->empty() && !file_writable(*path)) {
+            parsed.error = "cannot write '" + *path + "'";
+            return parsed;
+        }
+    }
+    parsed.call = std::move(call);
+    return parsed;
+}
+
+std::vector<std::string> split_line(const std::string& line) {
+    std::vector<std::string> words;
+    std::stringstream in(line.substr(0, line.find('#')));
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace kalvesta_cli

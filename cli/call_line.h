@@ -1,0 +1,45 @@
+// One call as written on the command line or on a line of a run file:
+//   NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exports_table.h"
+#include "invoke.h"
+
+namespace kalvesta_cli {
+
+struct CallLine {
+    const ExportSpec* spec = nullptr;
+    std::vector<TypedArg> args;
+    std::vector<std::string> typed_text; // the arguments as written, to echo them
+    std::string csv_path;
+    std::string plot_path;
+    std::uint32_t repeat = 1;
+};
+
+// Either the call or the one-line reason it is wrong usage.
+struct ParsedCall {
+    std::optional<CallLine> call;
+    std::string error;
+};
+
+[[nodiscard]] ParsedCall parse_call(const std::vector<std::string>& words);
+
+// A whole number as the tool accepts it: decimal or 0x hexadecimal, optionally negative,
+// within [low, high].
+[[nodiscard]] std::optional<std::int64_t> parse_integer(const std::string& text, std::int64_t low, std::int64_t high);
+
+// How the user writes an argument of this kind, for messages and the export list.
+[[nodiscard]] const char* placeholder(const ArgSpec& arg);
+
+// NAME followed by the placeholders of the arguments the user types.
+[[nodiscard]] std::string usage_of(const ExportSpec& spec);
+
+// Splits a run-file line into words; a '#' starts a comment.
+[[nodiscard]] std::vector<std::string> split_line(const std::string& line);
+
+} // namespace kalvesta_cli

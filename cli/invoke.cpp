@@ -1,0 +1,227 @@
+// One call of one export: the buffers it writes into, the call through its adapter, and the
+// reading back of what it filled.
+#include "invoke.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "exports_table.h"
+
+namespace kalvesta_cli {
+namespace {
+
+// The library never learns the size of a text or byte buffer: it writes as many bytes as
+// the board sends. These are sized far beyond any reply the board makes.
+constexpr std::size_t unsized_buffer_bytes = 1u << 20;
+
+// Result words are preset to this so that words the library did not write can be told.
+constexpr std::int32_t unwritten_word = static_cast<std::int32_t>(0x7EADBEEF);
+
+struct Buffers {
+    std::vector<std::int32_t> words;
+    std::unique_ptr<KalvestaBlockRecord> block;
+    std::unique_ptr<KalvestaDataRecord> data;
+    std::unique_ptr<KalvestaRollRecord> roll;
+    std::unique_ptr<KalvestaRollRecordV1V2> roll_v1v2;
+    std::vector<char> text;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t* serial_reply = nullptr;
+    std::uint32_t serial_size = 0;
+    std::uint32_t driver_count = 0;
+};
+
+std::vector<std::int16_t> samples_from(const std::uint8_t* bytes, std::size_t count) {
+    std::vector<std::int16_t> samples(count);
+    std::memcpy(samples.data(), bytes, count * sizeof(std::int16_t));
+    return samples;
+}
+
+std::vector<std::int32_t> header_from(const std::int32_t* header, std::size_t count) {
+    return {header, header + count};
+}
+
+// A record's element count as the library judges it, held to what the record can hold.
+std::size_t clamp_count(std::int32_t count, std::size_t capacity) {
+    return count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), capacity);
+}
+
+void read_block(const std::uint8_t* samples, std::size_t bytes, const ArgSpec& arg,
+                const BoardSetting& board, const std::int32_t* header, Outcome& out) {
+    out.has_record = true;
+    out.header = header_from(header, board.usb ? arg.size_usb : arg.size);
+    const std::size_t total = bytes / sizeof(std::int16_t);
+    const std::size_t per_channel = total / arg.channels;
+    for (std::size_t c = 0; c < arg.channels; ++c) {
+        out.channels.push_back(samples_from(samples + c * per_channel * sizeof(std::int16_t), per_channel));
+    }
+}
+
+void read_roll(const KalvestaRollRecord& record, const BoardSetting& board, Outcome& out) {
+    out.has_record = true;
+    out.header = header_from(record.header, board.usb_jov ? 10 : 9);
+    const std::size_t n = clamp_count(record.header[board.usb ? 3 : 2], KALVESTA_ROLL_SAMPLES);
+    out.channels.push_back({record.samples, record.samples + n});
+}
+
+// Channel 1 from the start of the sample area, channel 2 from its middle; a channel 1 longer
+// than half the area runs on into the second half and then channel 2 is not delivered.
+void read_roll_v1v2(const KalvestaRollRecordV1V2& record, const BoardSetting& board, Outcome& out) {
+    out.has_record = true;
+    out.header = header_from(record.header, board.usb_jov ? 10 : 9);
+    const auto area = samples_from(reinterpret_cast<const std::uint8_t*>(&record) + offsetof(KalvestaRollRecordV1V2, channel1),
+                                   KALVESTA_ROLL_SAMPLES);
+    const std::size_t half = KALVESTA_ROLL_SAMPLES / 2;
+    const std::int32_t count1 = record.header[board.usb ? 3 : 2];
+    const std::int32_t count2 = record.header[board.usb ? 7 : 5];
+    const std::size_t n1 = clamp_count(count1, KALVESTA_ROLL_SAMPLES);
+    const std::size_t n2 = count1 <= static_cast<std::int32_t>(half) ? clamp_count(count2, half) : 0;
+    out.channels.push_back({area.begin(), area.begin() + static_cast<std::ptrdiff_t>(n1)});
+    out.channels.push_back({area.begin() + static_cast<std::ptrdiff_t>(half),
+                            area.begin() + static_cast<std::ptrdiff_t>(half + n2)});
+}
+
+void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_list, const BoardSetting& board,
+             Buffers& buffers, CallFrame& frame, std::size_t slot) {
+    auto& number = frame.numbers[slot];
+    auto& pointer = frame.pointers[slot];
+    switch (arg.kind) {
+    case ArgKind::board:
+        number = board.board;
+        break;
+    case ArgKind::channel:
+    case ArgKind::selector:
+    case ArgKind::word:
+    case ArgKind::uword:
+        number = typed->number;
+        break;
+    case ArgKind::text_in:
+        pointer = typed->null_text ? nullptr : const_cast<char*>(typed->text.c_str());
+        break;
+    case ArgKind::bytes_in:
+        pointer = const_cast<std::uint8_t*>(typed->bytes.data());
+        break;
+    case ArgKind::byte_count:
+        number = static_cast<std::uint32_t>(byte_list->bytes.size());
+        break;
+    case ArgKind::result_words:
+        buffers.words.assign(arg.size, unwritten_word);
+        pointer = buffers.words.data();
+        break;
+    case ArgKind::block_record:
+        buffers.block = std::make_unique<KalvestaBlockRecord>();
+        pointer = buffers.block.get();
+        break;
+    case ArgKind::data_record:
+        buffers.data = std::make_unique<KalvestaDataRecord>();
+        pointer = buffers.data.get();
+        break;
+    case ArgKind::roll_record:
+        buffers.roll = std::make_unique<KalvestaRollRecord>();
+        pointer = buffers.roll.get();
+        break;
+    case ArgKind::roll_record_v1v2:
+        buffers.roll_v1v2 = std::make_unique<KalvestaRollRecordV1V2>();
+        pointer = buffers.roll_v1v2.get();
+        break;
+    case ArgKind::text_out:
+        buffers.text.assign(unsized_buffer_bytes, '\0');
+        pointer = buffers.text.data();
+        break;
+    case ArgKind::bytes_out:
+        buffers.bytes.assign(unsized_buffer_bytes, 0);
+        pointer = buffers.bytes.data();
+        break;
+    case ArgKind::serial_reply:
+        pointer = &buffers.serial_reply;
+        break;
+    case ArgKind::serial_size:
+        pointer = &buffers.serial_size;
+        break;
+    case ArgKind::driver_count:
+        pointer = &buffers.driver_count;
+        break;
+    }
+}
+
+void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buffers, Outcome& out) {
+    switch (arg.kind) {
+    case ArgKind::result_words:
+        out.words = buffers.words;
+        for (std::int32_t w : buffers.words) {
+            out.words_written.push_back(w != unwritten_word);
+        }
+        break;
+    case ArgKind::block_record:
+        read_block(buffers.block->samples, sizeof buffers.block->samples, arg, board, buffers.block->header, out);
+        break;
+    case ArgKind::data_record:
+        read_block(buffers.data->samples, sizeof buffers.data->samples, arg, board, buffers.data->header, out);
+        break;
+    case ArgKind::roll_record:
+        read_roll(*buffers.roll, board, out);
+        break;
+    case ArgKind::roll_record_v1v2:
+        read_roll_v1v2(*buffers.roll_v1v2, board, out);
+        break;
+    case ArgKind::text_out:
+        out.has_text = true;
+        out.text.assign(buffers.text.data(), strnlen(buffers.text.data(), buffers.text.size()));
+        break;
+    case ArgKind::bytes_out: {
+        // The reply's length is not returned; what follows its last nonzero byte is taken
+        // as unwritten.
+        const auto last = std::find_if(buffers.bytes.rbegin(), buffers.bytes.rend(), [](std::uint8_t b) { return b != 0; });
+        out.has_bytes = true;
+        out.bytes.assign(buffers.bytes.begin(), last.base());
+        break;
+    }
+    case ArgKind::serial_reply:
+        out.has_serial = true;
+        out.serial_reply_null = buffers.serial_reply == nullptr;
+        break;
+    case ArgKind::serial_size:
+        out.serial_size = buffers.serial_size;
+        if (buffers.serial_reply != nullptr) {
+            out.bytes.assign(buffers.serial_reply, buffers.serial_reply + buffers.serial_size);
+        }
+        break;
+    case ArgKind::driver_count:
+        out.has_driver_count = true;
+        out.driver_count = buffers.driver_count;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+Outcome invoke_export(const ExportSpec& spec, AnyEntry entry, const std::vector<TypedArg>& typed,
+                      const BoardSetting& board) {
+    Buffers buffers;
+    CallFrame frame;
+    const TypedArg* byte_list = nullptr;
+    std::size_t next_typed = 0;
+    std::vector<const TypedArg*> typed_of(spec.args.size(), nullptr);
+    for (std::size_t i = 0; i < spec.args.size(); ++i) {
+        if (typed_by_user(spec.args[i].kind)) {
+            typed_of[i] = &typed.at(next_typed++);
+            if (spec.args[i].kind == ArgKind::bytes_in) {
+                byte_list = typed_of[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < spec.args.size(); ++i) {
+        prepare(spec.args[i], typed_of[i], byte_list, board, buffers, frame, i);
+    }
+
+    Outcome out;
+    out.code = spec.invoke(entry, frame);
+    for (const ArgSpec& arg : spec.args) {
+        read_back(arg, board, buffers, out);
+    }
+    return out;
+}
+
+} // namespace kalvesta_cli

@@ -1,0 +1,129 @@
+#include "session.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "library.h"
+#include "output.h"
+
+namespace kalvesta_cli {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Shows how far a repeated read has come, on a terminal only, so that logs stay clean.
+class Progress {
+public:
+    explicit Progress(std::uint32_t total) : total_(total), shown_(total > 1 && stderr_is_terminal()) {}
+    ~Progress() {
+        if (shown_) {
+            std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;
+        }
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void at(std::uint32_t done) const {
+        if (shown_) {
+            std::cerr << "\rread " << done << " of " << total_ << std::flush;
+        }
+    }
+
+private:
+    std::uint32_t total_;
+    bool shown_;
+};
+
+} // namespace
+
+std::string default_card_kind() {
+    const char* configured = std::getenv("KALVESTA_SIM_CONFIG");
+    std::ifstream file(configured != nullptr && *configured != '\0' ? configured : "kalvesta-sim.ini");
+    std::string line;
+    std::string card;
+    while (std::getline(file, line)) {
+        line = line.substr(0, line.find_first_of("#;"));
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && trimmed(line.substr(0, equals)) == "card") {
+            card = trimmed(line.substr(equals + 1));
+        }
+    }
+    return card.empty() ? "ISA" : card;
+}
+
+BoardSession::BoardSession(const BoardSetting& setting, const std::string& card) : setting_(setting) {
+    std::uint32_t drivers = 0;
+    const std::int32_t found = _WAITBOARDINIT(0, 0, &drivers);
+    if (found != KALVESTA_OK) {
+        failure_ = "board start failed: _WAITBOARDINIT -> " + std::to_string(found) + " (" +
+                   std::to_string(drivers) + " drivers found)";
+        return;
+    }
+    const std::int32_t started = _APPLI_START(setting_.board, card.c_str());
+    if (started != KALVESTA_OK) {
+        failure_ = "board start failed: _APPLI_START " + card + " -> " + std::to_string(started);
+    }
+}
+
+BoardSession::~BoardSession() {
+    _CLOSEBOARD();
+    _CLEANUPMEAS();
+}
+
+bool BoardSession::call(const CallLine& call, std::ostream& out) {
+    const AnyEntry entry = find_entry(std::string(call.spec->name));
+    if (entry == nullptr) {
+        out << call.spec->name << ": not exported by the loaded Kalvesta library\n";
+        return false;
+    }
+    Collected collected;
+    Progress progress(call.repeat);
+    std::uint32_t reads = 0;
+    bool succeeded = true;
+    while (succeeded && reads < call.repeat) {
+        progress.at(reads + 1);
+        const Outcome outcome = invoke_export(*call.spec, entry, call.args, setting_);
+        ++reads;
+        succeeded = is_success(*call.spec, outcome.code);
+        if (call.repeat > 1) {
+            out << "read " << reads << " of " << call.repeat << ": ";
+        }
+        print_result_line(out, call, outcome.code);
+        if (succeeded) {
+            print_filled(out, outcome);
+            collected.add(outcome);
+        }
+    }
+    if (call.repeat > 1 && !collected.channels.empty()) {
+        print_collected(out, collected, reads);
+    }
+    const std::string title = std::string(call.spec->name) + (reads > 1 ? ", " + std::to_string(reads) + " reads" : "");
+    // Nothing to draw when no read delivered a record.
+    const bool have_samples = !collected.channels.empty();
+    if (have_samples && !call.csv_path.empty()) {
+        if (!write_csv(call.csv_path, collected)) {
+            out << "  could not write " << call.csv_path << '\n';
+            succeeded = false;
+        } else {
+            out << "  samples written to " << call.csv_path << '\n';
+        }
+    }
+    if (have_samples && !call.plot_path.empty()) {
+        if (!write_svg(call.plot_path, title, collected)) {
+            out << "  could not write " << call.plot_path << '\n';
+            succeeded = false;
+        } else {
+            out << "  plot written to " << call.plot_path << '\n';
+        }
+    }
+    return succeeded;
+}
+
+} // namespace kalvesta_cli

@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""kalvesta-cli run as a process against the virtual board.
+
+usage: cli_test.py GROUP DEF_FILE -- CLI_COMMAND...
+GROUP is one of the test classes below; CLI_COMMAND runs kalvesta-cli (under Wine for the
+Windows build). Every case runs in a scratch directory with a configuration of its own.
+"""
+import csv
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+CLI = []
+DEF_FILE = ""
+
+QUIET_SINE_FREE = """
+ch1.dc = 1.5
+ch1.amplitude = 0
+ch1.noise = 0
+ch2.dc = -0.25
+ch2.amplitude = 0
+ch2.noise = 0
+"""
+
+
+class CliCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="kalvesta-cli-")
+        self.config("")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def config(self, text):
+        with open(self.path("sim.ini"), "w") as f:
+            f.write(text)
+
+    def write(self, name, text):
+        with open(self.path(name), "w") as f:
+            f.write(text)
+
+    def cli(self, *args):
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+        done = subprocess.run(CLI + list(args), cwd=self.dir.name, env=env, capture_output=True,
+                              text=True, timeout=120)
+        return done.returncode, done.stdout, done.stderr
+
+    def ok(self, *args):
+        code, out, err = self.cli(*args)
+        self.assertEqual(code, 0, f"{args}\nstdout:\n{out}\nstderr:\n{err}")
+        return out
+
+    def summary(self, out, channel):
+        """The printed summary of a channel: count, min, max and the first values."""
+        m = re.search(rf"channel {channel}: (\d+) samples, min (-?\d+), max (-?\d+), mean \S+, first((?: -?\d+)+)", out)
+        self.assertIsNotNone(m, out)
+        return int(m[1]), int(m[2]), int(m[3]), [int(v) for v in m[4].split()]
+
+    def read_csv(self, name):
+        with open(self.path(name), newline="") as f:
+            rows = list(csv.reader(f))
+        return rows[0], rows[1:]
+
+
+class Usage(CliCase):
+    """Wrong usage: one line on standard error, exit status 2, the board left alone."""
+
+    CASES = [
+        (["call", "_NO_SUCH_EXPORT"], "unknown export"),
+        (["call", "_VOLTMETRE_START", "1", "0", "0"], "takes 6 arguments, not 3"),
+        (["call", "_VOLTMETRE_START", "1", "0", "0", "0", "0", "0", "0"], "takes 6 arguments, not 7"),
+        (["call", "_VOLTMETRE_START", "1", "0", "x", "0", "0", "0"], "'x' is not a 32-bit integer"),
+        (["call", "_VOLTMETRE_START", "1", "0", "1.5", "0", "0", "0"], "'1.5' is not a 32-bit integer"),
+        (["call", "_SCOPE_RUN", "4294967296"], "not a 32-bit integer"),
+        (["call", "_WRITE_EEPROM", "1,300"], "byte values"),
+        (["call", "_SCOPE_RESULTATS", "1", "--csv", "no-such-dir/x.csv"], "cannot write 'no-such-dir/x.csv'"),
+        (["call", "_SCOPE_RESULTATS", "1", "--plot", "no-such-dir/x.svg"], "cannot write 'no-such-dir/x.svg'"),
+        (["call", "_VOLTMETRE_RESULTATS", "1", "--csv", "x.csv"], "fills no record"),
+        (["call", "_SCOPE_RESULTATS", "1", "--repeat", "0"], "--repeat needs a count"),
+        (["call", "_SCOPE_RESULTATS", "1", "--frobnicate"], "unknown option"),
+        (["run", "no-such-file.txt"], "cannot read"),
+        (["frobnicate"], "unknown command"),
+    ]
+
+    def test_each_mistake_is_one_line_and_status_2(self):
+        for args, message in self.CASES:
+            with self.subTest(args=args):
+                code, out, err = self.cli(*args)
+                self.assertEqual(code, 2, err)
+                self.assertEqual(len(err.strip().splitlines()), 1, err)
+                self.assertIn(message, err)
+                self.assertEqual(out, "")
+
+    def test_a_bad_line_stops_a_run_before_the_board_is_used(self):
+        # The first line would write the EEPROM; nothing runs because line 3 is wrong.
+        self.write("calls.txt", "_WRITE_EEPROM 0,1,42\n# a comment\n_VOLTMETRE_RESULTATS one\n")
+        code, out, err = self.cli("run", "calls.txt")
+        self.assertEqual(code, 2)
+        self.assertIn("calls.txt:3:", err)
+        self.assertFalse(os.path.exists(self.path("eeprom.bin")))
+
+
+class Results(CliCase):
+    """A call's printed result code, its meaning and what it filled; status 1 on failure."""
+
+    def test_voltmeter_words_are_printed_with_unwritten_ones_marked(self):
+        self.config(QUIET_SINE_FREE)
+        out = self.ok("call", "_VOLTMETRE_RESULTATS", "1")
+        self.assertIn("_VOLTMETRE_RESULTATS 1 -> 0 (KALVESTA_OK: success)", out)
+        self.assertIn("result word 0: 1500000\n", out)  # 1.5 V in microvolts
+        self.assertIn("result word 5: 1\n", out)        # the channel
+        out = self.ok("call", "_OHMMETRE_RESULTATS")
+        self.assertEqual(len(re.findall(r"result word \d+:", out)), 6)
+
+    def test_short_reply_leaves_words_unwritten(self):
+        self.config("fault.measure.4 = short\n")
+        out = self.ok("call", "_VOLTMETRE_RESULTATS", "2")
+        self.assertIn("result word 8: (not written)", out)
+
+    def test_texts_bytes_and_driver_count(self):
+        self.assertIn('text: "TARVION-SIM/BOOT/1.0"', self.ok("call", "_INFO_BOOT"))
+        out = self.ok("call", "_AUTOTEST_RAM", "null")
+        self.assertIn("-> 1 (board status 1: success)", out)
+        self.assertIn('"RAM OK 65536"', out)
+        self.assertIn("drivers found: 1", self.ok("call", "_WAITBOARDINIT", "0", "0"))
+
+    FAILURES = [
+        ("", ["_VOLTMETRE_START", "3", "0", "0", "0", "0", "0"], "-> 250 (KALVESTA_BAD_ARGUMENT"),
+        ("", ["_SCOPE_RUN", "3"], "-> 250 (KALVESTA_BAD_ARGUMENT"),
+        ("fault.measure.3 = status 7\n", ["_VOLTMETRE_RESULTATS", "1"], "-> 7 (board status 7, passed through"),
+        ("fault.measure.37 = send\n", ["_SCOPE_RESULTATS", "1"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
+        ("fault.system.9 = fetch\n", ["_READ_EEPROM", "0", "4"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
+    ]
+
+    def test_a_failing_call_prints_its_code_and_exits_1(self):
+        for config, call, expected in self.FAILURES:
+            with self.subTest(call=call, config=config):
+                self.config(config)
+                code, out, err = self.cli("call", *call)
+                self.assertEqual(code, 1, out + err)
+                self.assertIn(expected, out)
+                self.assertNotIn("result word", out)
+
+    def test_no_board_is_a_failure_not_a_usage_error(self):
+        self.config("boards = 0\n")
+        code, out, err = self.cli("call", "_INFO_BOOT")
+        self.assertEqual(code, 1)
+        self.assertIn("_WAITBOARDINIT -> 254", err)
+
+    def test_list_names_every_export_of_the_library(self):
+        with open(DEF_FILE) as f:
+            names = set(re.findall(r"^[; ]*\s(_[A-Z0-9_]+) @\d+", f.read(), re.M))
+        self.assertEqual(len(names), 103)
+        listed = self.ok("list").splitlines()
+        self.assertEqual({line.split()[0] for line in listed}, names)
+        self.assertIn("_CALIBRAGE_RT CHANNEL WORD WORD  -> 9 result words", listed)
+
+
+class Records(CliCase):
+    """--csv and --plot: well-formed files holding exactly the record's samples."""
+
+    def check_svg(self, name, channels):
+        root = ET.parse(self.path(name)).getroot()
+        ns = {"s": "http://www.w3.org/2000/svg"}
+        texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+        self.assertIn("sample index", texts)
+        self.assertIn("raw value", texts)
+        lines = root.findall("s:polyline", ns)
+        self.assertEqual(len(lines), len(channels))
+        for line, count in zip(lines, channels):
+            self.assertEqual(len(line.get("points").split()), count)
+        return lines
+
+    def test_two_channel_scope_capture(self):
+        out = self.ok("call", "_SCOPE_RESULTATS_V1V2", "--csv", "scope.csv", "--plot", "scope.svg")
+        header, rows = self.read_csv("scope.csv")
+        self.assertEqual(header, ["index", "channel_1", "channel_2"])
+        self.assertEqual(len(rows), 500)
+        for channel in (1, 2):
+            values = [int(r[channel]) for r in rows]
+            count, low, high, first = self.summary(out, channel)
+            self.assertEqual((count, low, high), (len(values), min(values), max(values)))
+            self.assertEqual(first, values[:len(first)])
+        # The default sines: 1 V on channel 1, 0.25 V around 0.5 V on channel 2, in millivolts.
+        self.assertGreater(max(int(r[1]) for r in rows), 900)
+        self.assertLess(min(int(r[2]) for r in rows), 300)
+        self.check_svg("scope.svg", [500, 500])
+
+    def test_constant_signal_reaches_the_file_unchanged(self):
+        self.config(QUIET_SINE_FREE)
+        self.ok("call", "_SCOPE_RESULTATS", "2", "--csv", "ch2.csv", "--plot", "ch2.svg")
+        header, rows = self.read_csv("ch2.csv")
+        self.assertEqual(header, ["index", "channel_1"])
+        self.assertEqual({r[1] for r in rows}, {"-250"})
+        self.assertEqual([int(r[0]) for r in rows], list(range(1000)))
+        (line,) = self.check_svg("ch2.svg", [1000])
+        self.assertEqual(len({p.split(",")[1] for p in line.get("points").split()}), 1)
+
+
+class Rolling(CliCase):
+    """Repeated rolling reads on one open board, the element counts taken by card kind."""
+
+    def test_repeat_collects_every_read_for_each_card_kind(self):
+        for card in ("ISA", "USB", "USB_JOV"):
+            with self.subTest(card=card):
+                self.config(f"card = {card}\n")  # the tool starts the board with the same kind
+                self.write("roll.txt", "_START_ROLLING_V1V2 0 40 0 0 0\n"
+                                       "_ROLLING_RESULTATS_V1V2 --repeat 3 --csv roll.csv --plot roll.svg\n")
+                code, out, err = self.cli("run", "roll.txt")
+                self.assertEqual(code, 0, out + err)
+                self.assertIn("read 3 of 3: _ROLLING_RESULTATS_V1V2 -> 0", out)
+                self.assertIn("collected over 3 reads", out)
+                self.assertNotIn("read 1 of 3", err)  # no progress line off a terminal
+                self.assertEqual(self.summary(out.split("collected")[1], 1)[0], 120)
+                _, rows = self.read_csv("roll.csv")
+                self.assertEqual(len(rows), 120)
+                self.assertTrue(all(r[1] != "" and r[2] != "" for r in rows))
+
+    def test_repeat_stops_at_the_first_failing_read(self):
+        self.config("fault.measure.62 = status 9\n")
+        code, out, _ = self.cli("call", "_ROLLING_RESULTATS", "1", "--repeat", "4")
+        self.assertEqual(code, 1)
+        self.assertEqual(out.count("read "), 1)
+
+
+class Runs(CliCase):
+    """run FILE: one board for every line, stopping at a failure unless --keep-going."""
+
+    CALLS = ("# serial loopback\n"
+             "_OPEN_UART_COM 9600\n"
+             "_SEND_UART_COM 104,105   # 'hi'\n"
+             "_VOLTMETRE_START 7 0 0 0 0 0\n"
+             "_RECEIVE_UART_COM\n"
+             "_CLOSE_UART_COM\n")
+
+    def test_a_failure_stops_the_run(self):
+        self.write("calls.txt", self.CALLS)
+        code, out, _ = self.cli("run", "calls.txt")
+        self.assertEqual(code, 1)
+        self.assertIn("_VOLTMETRE_START 7 0 0 0 0 0 -> 250", out)
+        self.assertNotIn("_RECEIVE_UART_COM", out)
+
+    def test_keep_going_runs_every_line_on_one_board(self):
+        self.write("calls.txt", self.CALLS)
+        code, out, _ = self.cli("--keep-going", "run", "calls.txt")
+        self.assertEqual(code, 1)
+        self.assertIn('serial reply (2 bytes): 68 69  "hi"', out)
+        self.assertIn("_CLOSE_UART_COM -> 0", out)
+
+    def test_eeprom_written_by_one_run_is_read_by_the_next(self):
+        self.ok("call", "_WRITE_EEPROM", "32,3,7,8,9")
+        self.assertIn("(3 bytes): 07 08 09", self.ok("call", "_READ_EEPROM", "32", "3"))
+
+
+def main():
+    global CLI, DEF_FILE
+    split = sys.argv.index("--")
+    group, DEF_FILE = sys.argv[1], sys.argv[2]
+    CLI = sys.argv[split + 1:]
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[group])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
