@@ -34,10 +34,10 @@ constexpr CommandRow kStopMesureDiesel  {.name = "STOP_MESURE_DIESEL",  .banner 
 constexpr CommandRow kReadMesureDiesel  {.name = "READ_MESURE_DIESEL",  .banner = kShort,                                  .reader = read_diesel};
 // clang-format on
 
-constexpr CommandRow kRows[] = {kMesureAnaExt,     kMesureAnamic,    kTestVbat,          kMesVbat,
-                                kMesPontSo2,       kMesDiffSo2,      kMes420ma,          kRecoCables,
-                                kStartMesureDent,  kReadMesureDent,  kStopMesureDent,    kStartMesureAll,
-                                kReadMesureAll,    kStopMesureAll,   kStartTranspondeur, kReadTranspondeur,
+constexpr CommandRow kRows[] = {kMesureAnaExt,      kMesureAnamic,     kTestVbat,          kMesVbat,
+                                kMesPontSo2,        kMesDiffSo2,       kMes420ma,          kRecoCables,
+                                kStartMesureDent,   kReadMesureDent,   kStopMesureDent,    kStartMesureAll,
+                                kReadMesureAll,     kStopMesureAll,    kStartTranspondeur, kReadTranspondeur,
                                 kStartMesureDiesel, kStopMesureDiesel, kReadMesureDiesel};
 static_assert(rows_are_sound(kRows));
 

@@ -28,9 +28,9 @@ constexpr CommandRow kWritePortMic     {.name = "WRITE_PORT_MIC",     .banner = 
 constexpr CommandRow kControlSuppGnd   {.name = "CONTROL_SUPP_GND",   .banner = kShort, .code = 66, .timeout_ms = 2000, .reader = read_results,                .reply_words = 1};
 // clang-format on
 
-constexpr CommandRow kRows[] = {kCdeRelais,       kCdeMux,          kCdeLatch,    kCdeSelFille,
-                                kStartGeneFonction, kStopGeneFonction, kIdle80c166, kPowerDown80c166,
-                                kReadPortMic,     kWritePortMic,    kControlSuppGnd};
+constexpr CommandRow kRows[] = {kCdeRelais,         kCdeMux,           kCdeLatch,      kCdeSelFille,
+                                kStartGeneFonction, kStopGeneFonction, kIdle80c166,    kPowerDown80c166,
+                                kReadPortMic,       kWritePortMic,     kControlSuppGnd};
 static_assert(rows_are_sound(kRows));
 
 } // namespace

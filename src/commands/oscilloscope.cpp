@@ -31,12 +31,23 @@ constexpr CommandRow kScopeVoltAmpResultatsV1V2{.name = "SCOPE_VOLT_AMP_RESULTAT
 constexpr CommandRow kScopeResultMeasure       {.name = "SCOPE_RESULT_MEASURE",            .banner = kLong,                     .code = 129,                .timeout_ms = 10000, .reader = read_scope,    .reply_words = 7};
 // clang-format on
 
-constexpr CommandRow kRows[] = {kScopeInitAcquis,        kScopeInitAcquisV1V2,       kScopeRun,
-                                kScopeStop,              kScopeAmpInitAcquis,        kScopeAmpInitAcquisV1V2,
-                                kScopeAmpRun,            kScopeAmpStop,              kScopeVoltAmpInitAcquisV1V2,
-                                kStartScopeMeasure,      kScopeResultats,            kScopeResultatsV1V2,
-                                kScopeAmpResultats,      kScopeAmpResultatsV1V2,     kScopeAmpOffset,
-                                kScopeVoltAmpResultatsV1V2, kScopeResultMeasure};
+constexpr CommandRow kRows[] = {kScopeInitAcquis,
+                                kScopeInitAcquisV1V2,
+                                kScopeRun,
+                                kScopeStop,
+                                kScopeAmpInitAcquis,
+                                kScopeAmpInitAcquisV1V2,
+                                kScopeAmpRun,
+                                kScopeAmpStop,
+                                kScopeVoltAmpInitAcquisV1V2,
+                                kStartScopeMeasure,
+                                kScopeResultats,
+                                kScopeResultatsV1V2,
+                                kScopeAmpResultats,
+                                kScopeAmpResultatsV1V2,
+                                kScopeAmpOffset,
+                                kScopeVoltAmpResultatsV1V2,
+                                kScopeResultMeasure};
 static_assert(rows_are_sound(kRows));
 
 // The selector travels as the only parameter word; the runner judges it unsigned.

@@ -1,0 +1,90 @@
+// The runner's own share of every measurement export: the rows it refuses at compile time,
+// and the card kind that decides a reply's size at the moment of each call.
+#include <cstring>
+
+#include <gmock/gmock.h>
+
+#include "commands/command_row.h"
+#include "frame/context.h"
+#include "kalvesta.h"
+#include "support/core_fixture.h"
+
+namespace kalvesta::testing {
+namespace {
+
+using enum Reader;
+using enum Check;
+
+struct BrokenRow {
+    const char* why;
+    CommandRow row;
+};
+
+// Each row breaks one rule; a family table holding one of them would not compile.
+constexpr BrokenRow kBrokenRows[] = {
+    {"no name", {.name = nullptr, .code = 1, .timeout_ms = 5000}},
+    {"own banner without its text", {.name = "X", .banner = BannerStyle::own_text, .code = 1, .timeout_ms = 5000}},
+    {"channel 2's code is not channel 1's plus one",
+     {.name = "X", .check = channel, .code = 1, .code_ch2 = 3, .timeout_ms = 5000}},
+    {"second code without a channel", {.name = "X", .code = 1, .code_ch2 = 2, .timeout_ms = 5000}},
+    {"selector that is not the only word", {.name = "X", .check = selector, .code = 1, .timeout_ms = 5000, .words = 2}},
+    {"more than ten words", {.name = "X", .code = 1, .timeout_ms = 5000, .words = 10, .zero_words = 1}},
+    {"words for a reader that sends none",
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_scope, .words = 1}},
+    {"result read without a word count", {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_results}},
+    {"more header words than a block has",
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_scope, .reply_words = 10}},
+    {"reply words for a command without reply", {.name = "X", .code = 1, .timeout_ms = 5000, .reply_words = 1}},
+    {"no timeout", {.name = "X", .code = 1}},
+    {"a code for the diesel read, which sends its own", {.name = "X", .code = 69, .reader = read_diesel}},
+    {"a timeout for the diesel read", {.name = "X", .timeout_ms = 5000, .reader = read_diesel}},
+    {"a timeout for the one-channel rolling read", {.name = "X", .code = 62, .timeout_ms = 5000, .reader = roll_vx}},
+};
+
+constexpr CommandRow kSoundRows[] = {
+    {.name = "X", .check = channel, .code = 62, .code_ch2 = 63, .reader = roll_vx},
+    {.name = "X", .reader = read_diesel},
+    {.name = "X", .check = selector, .code = 35, .timeout_ms = 5000, .words = 1},
+    {.name = "X", .code = 78, .timeout_ms = 5000, .reader = read_scope},
+};
+static_assert(rows_are_sound(kSoundRows));
+
+TEST(RowIsSound, RefusesEveryBrokenRow) {
+    for (const BrokenRow& broken : kBrokenRows) {
+        EXPECT_FALSE(row_is_sound(broken.row)) << broken.why;
+    }
+}
+
+class RunnerTest : public CoreTest {
+  protected:
+    // Runs row with a full block reply and returns how many record words it wrote.
+    static int header_words_written(const CommandRow& row) {
+        push(Answer::with_reply(pattern(kBlockReply)));
+        KalvestaBlockRecord record;
+        std::memset(&record, 0xBE, sizeof record);
+        EXPECT_EQ(run_command(row, 1, kNoChannel, &record, {}), 0);
+        int written = 0;
+        while (written < KALVESTA_RECORD_HEADER_WORDS && record.header[written] != static_cast<int32_t>(0xBEBEBEBE)) {
+            ++written;
+        }
+        return written;
+    }
+    static constexpr size_t kBlockReply = 36 + 2000;
+};
+
+TEST_F(RunnerTest, CardKindIsReadAtEachCall) {
+    constexpr CommandRow by_card{
+        .name = "X", .code = 37, .timeout_ms = 10000, .reader = read_scope, .reply_words = 2, .reply_words_usb = 3};
+    constexpr CommandRow same_on_all{
+        .name = "X", .code = 93, .timeout_ms = 10000, .reader = read_scope, .reply_words = 4};
+
+    EXPECT_EQ(header_words_written(by_card), 2);
+    g_context.RG_bUSBCard = 1;
+    EXPECT_EQ(header_words_written(by_card), 3);
+    EXPECT_EQ(header_words_written(same_on_all), 4) << "a row without a USB count keeps its own on a USB card";
+    g_context.RG_bUSBCard = 0;
+    EXPECT_EQ(header_words_written(by_card), 2) << "nothing of the previous card kind is kept";
+}
+
+} // namespace
+} // namespace kalvesta::testing
