@@ -69,7 +69,8 @@ constexpr bool row_is_sound(const CommandRow& row) {
            (row.check != Check::channel || row.code_ch2 == row.code + 1) &&
            (row.check == Check::channel || row.code_ch2 == 0) && (row.check != Check::selector || row.words == 1) &&
            (!counted || row.reply_words > 0 || row.reader == Reader::read_scope) &&
-           (row.reader != Reader::read_scope || row.reply_words <= 9) && (counted || row.reply_words == 0) &&
+           (row.reader != Reader::read_scope || (row.reply_words <= 9 && row.reply_words_usb <= 9)) &&
+           (counted || (row.reply_words == 0 && row.reply_words_usb == 0)) &&
            fixed_parts_left_out(row);
 }
 
