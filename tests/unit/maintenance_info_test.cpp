@@ -172,5 +172,28 @@ TEST_F(BoardInfoTest, DownloadAnswersExchangeNothing) {
     EXPECT_TRUE(driver_calls().empty());
 }
 
+TEST_F(BoardInfoTest, EveryMaintenanceDriverCallIsPaced) {
+    g_context.RG_lDelay = 4;
+    char text[8];
+    uint8_t bytes[8] = {};
+    push(Answer::with_reply({'A', 0}, 1));
+    EXPECT_EQ(_INFO_APPLI(1, text), 0);
+    push(Answer::with_reply({1}, 1));
+    EXPECT_EQ(_READ_EEPROM(1, bytes, 0, 0), 0);
+    push(Answer::with_reply({1}, 1));
+    EXPECT_EQ(_AUTOTEST_RAM(1, "p", bytes), 1);
+    push(Answer::status(3));
+    EXPECT_EQ(_WRITE_EEPROM(1, bytes, 2), 0);
+    push(Answer::status(3));
+    EXPECT_EQ(_WRITE_EEPROM_EXP(1, bytes, 0, 2), 0);
+    const auto calls = driver_calls();
+    ASSERT_EQ(calls.size(), 8U);
+    ASSERT_EQ(rec().pauses.size(), calls.size());
+    for (uint32_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(rec().pauses[i].ms, 4U);
+        EXPECT_EQ(rec().pauses[i].driver_calls_before, i) << "pause " << i;
+    }
+}
+
 } // namespace
 } // namespace kalvesta::testing
