@@ -2,10 +2,85 @@
 
 #include <cstdlib>
 
+#include "frame/context.h"
+
+// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
+// that holds it, so an overrun or a use after release is reported as it is for the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kalvesta {
 namespace {
-AllocGate g_gate = nullptr;
+
+static_assert(kPayloadSlotBytes == kStagingWords * sizeof(int32_t), "a payload of ten parameter words fits");
+static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sample stage fit");
+
+// Slot memory is aligned as malloc's, so callers cannot tell a slot from the heap.
+struct alignas(alignof(std::max_align_t)) SlotMemory {
+    uint8_t payload[kPayloadSlotBytes];
+    uint8_t reply[kReplySlotBytes];
+    uint8_t info_scratch[kInfoScratchSlotBytes];
+};
+
+struct Slot {
+    uint8_t* base;
+    size_t capacity;
+    bool held;
+};
+
+// Zero-initialised data only: loading the library runs no code.
+constinit SlotMemory g_memory{};
+// Indexed by AllocSite; a null base is a site without a slot.
+constinit Slot g_slots[kAllocSiteCount] = {
+    {g_memory.payload, kPayloadSlotBytes, false},
+    {g_memory.reply, kReplySlotBytes, false},
+    {g_memory.info_scratch, kInfoScratchSlotBytes, false},
+    {nullptr, 0, false}, // uart_reply: handed to the host and kept past the call
+    {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
+};
+constinit AllocGate g_gate = nullptr;
+
+void poison(const uint8_t* base, size_t size) noexcept {
+#if defined(KV_ASAN)
+    ASAN_POISON_MEMORY_REGION(base, size);
+#else
+    (void)base;
+    (void)size;
+#endif
 }
+
+void unpoison(const uint8_t* base, size_t size) noexcept {
+#if defined(KV_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(base, size);
+#else
+    (void)base;
+    (void)size;
+#endif
+}
+
+Slot& slot_of(AllocSite site) noexcept { return g_slots[static_cast<size_t>(site)]; }
+
+void* take_slot(Slot& slot, size_t size) noexcept {
+    slot.held = true;
+    // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
+    // bytes past the request poisoned, the partial last granule included.
+    poison(slot.base, slot.capacity);
+    unpoison(slot.base, size);
+    return slot.base;
+}
+
+} // namespace
+
+size_t slot_bytes(AllocSite site) noexcept { return slot_of(site).capacity; }
 
 const char* alloc_site_name(AllocSite site) noexcept {
     switch (site) {
@@ -22,10 +97,26 @@ void* allocate(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }
+    Slot& slot = slot_of(site);
+    if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
+        return take_slot(slot, size);
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void release(void* block) noexcept { std::free(block); }
+void release(void* block) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    for (Slot& slot : g_slots) {
+        if (block == slot.base) {
+            slot.held = false;
+            poison(slot.base, slot.capacity);
+            return;
+        }
+    }
+    std::free(block);
+}
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
 

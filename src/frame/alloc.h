@@ -1,5 +1,8 @@
-// Every heap allocation of the library goes through here, named by its site, so that
-// tests can fail any one of them and count them.
+// Every allocation of the library goes through here, named by its site, so that tests can
+// fail any one of them and count them. The short-lived sites of an exchange are served from
+// one fixed slot each when the request fits and the slot is free: an exchange then costs no
+// heap traffic. Anything larger, a second request while the slot is held, and the sites whose
+// blocks outlive a call, go to the heap.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +20,24 @@ enum class AllocSite : uint8_t {
 
 inline constexpr int kAllocSiteCount = 5;
 
+// Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
+// information query's scratch area. A site with 0 has no slot.
+inline constexpr size_t kPayloadSlotBytes = 40;
+inline constexpr size_t kReplySlotBytes = 36 + 4000;
+inline constexpr size_t kInfoScratchSlotBytes = 200;
+
+[[nodiscard]] size_t slot_bytes(AllocSite site) noexcept;
+
 const char* alloc_site_name(AllocSite site) noexcept;
 
 // Returns nullptr when the memory cannot be had. A zero size still gives a unique,
-// releasable block, so callers need no special case for empty replies.
+// releasable block, so callers need no special case for empty replies. The library is
+// called from one thread at a time, so the slots need no lock.
 [[nodiscard]] void* allocate(AllocSite site, size_t size) noexcept;
 void release(void* block) noexcept;
 
-// Test seam: decides whether an allocation may proceed. nullptr restores the default.
+// Test seam: decides whether an allocation may proceed, for every request and before a slot
+// or the heap is chosen. nullptr restores the default.
 using AllocGate = bool (*)(AllocSite site, size_t size);
 void set_alloc_gate(AllocGate gate) noexcept;
 
