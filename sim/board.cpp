@@ -1,0 +1,48 @@
+#include "board.h"
+
+#include "eeprom.h"
+
+namespace sim {
+
+Board& board() {
+    static Board instance;
+    return instance;
+}
+
+void load_board(Board& b) {
+    b.config = load_config();
+    b.eeprom_file = eeprom_file_name();
+    b.eeprom = load_eeprom(b.eeprom_file, kEepromSize);
+    b.loaded = true;
+    restart_board(b);
+}
+
+void ensure_loaded(Board& b) {
+    if (!b.loaded) {
+        load_board(b);
+    }
+}
+
+void restart_board(Board& b) {
+    b.noise = Noise(b.config.seed);
+    b.time_us = 0;
+    b.captures = 0;
+    b.meters.clear();
+    b.setups.clear();
+    b.rolling.clear();
+    b.calibration_stored = false;
+    b.teeth_started = false;
+    b.ports.fill(0);
+    b.serial.clear();
+    b.pending = PendingReply{};
+}
+
+void unload_board(Board& b) {
+    b.loaded = false;
+    b.eeprom.clear();
+    b.pending = PendingReply{};
+}
+
+double seconds(uint64_t time_us) { return static_cast<double>(time_us) / 1e6; }
+
+} // namespace sim

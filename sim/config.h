@@ -1,0 +1,50 @@
+// The virtual board's settings, read from its configuration file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class CardKind { Isa, Usb, UsbJov };
+
+struct ChannelSignal {
+    double dc = 0.0;        // volts
+    double amplitude = 0.0; // volts, peak
+    double frequency = 0.0; // Hz
+    double noise = 0.0;     // volts, standard deviation
+};
+
+enum class FaultKind { Status, General, FailSend, FailFetch, Short, Oversized };
+
+struct Fault {
+    FaultKind kind = FaultKind::Status;
+    uint16_t value = 0; // Status_Comm or Status_General for those two kinds
+};
+
+struct Config {
+    CardKind card = CardKind::Isa;
+    uint32_t boards = 1;
+    uint64_t seed = 1;
+    double sample_rate = 10000.0;
+    int32_t rolling_chunk = 100;
+    double resistance = 1000.0;
+    std::array<ChannelSignal, 2> channels{ChannelSignal{0.0, 1.0, 50.0, 0.01}, ChannelSignal{0.5, 0.25, 120.0, 0.0}};
+    // Indexed by command class (0 system, 1 measurement), then code.
+    std::array<std::array<std::optional<Fault>, 256>, 2> faults{};
+};
+
+// Parses the text of a configuration file. Every problem adds one message naming the file,
+// the line and the key; the key concerned keeps its default.
+Config parse_config(const std::string& text, const std::string& file_name, std::vector<std::string>& messages);
+
+// Reads the file named by KALVESTA_SIM_CONFIG (or the default file), writing any message to
+// standard error.
+Config load_config();
+
+const char* card_name(CardKind card);
+
+} // namespace sim

@@ -1,0 +1,106 @@
+// The seven driver functions, the only names the virtual board exports.
+#include <cstring>
+
+#include "answers.h"
+#include "faults.h"
+#include "transport/driver.h"
+
+namespace {
+
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kFailed = 0;
+
+uint8_t refuse(kalvesta::MeasBoardStatus* status) {
+    if (status != nullptr) {
+        *status = kalvesta::MeasBoardStatus{1, 0, 0};
+    }
+    return kFailed;
+}
+
+} // namespace
+
+extern "C" {
+
+uint8_t TARVION_CALL LoadMeasDrivers(void) {
+    sim::load_board(sim::board());
+    return kDone;
+}
+
+uint8_t TARVION_CALL EnumMeasDrivers(uint32_t, uint32_t, uint32_t* count) {
+    sim::Board& b = sim::board();
+    sim::ensure_loaded(b);
+    if (count == nullptr) {
+        return kFailed;
+    }
+    *count = b.config.boards;
+    return kDone;
+}
+
+uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
+    sim::Board& b = sim::board();
+    sim::ensure_loaded(b);
+    if (b.config.boards == 0) {
+        return kFailed;
+    }
+    sim::restart_board(b);
+    return kDone;
+}
+
+uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) { return InitialiseMeasBoard(board); }
+
+uint8_t TARVION_CALL CleanupMeas(void) {
+    sim::unload_board(sim::board());
+    return kDone;
+}
+
+uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* command,
+                                      kalvesta::MeasBoardStatus* status, const void* payload) {
+    sim::Board& b = sim::board();
+    b.pending = sim::PendingReply{};
+    if (command == nullptr || status == nullptr || (payload == nullptr && command->DataSize > 0)) {
+        return refuse(status);
+    }
+    sim::ensure_loaded(b);
+    b.time_us += 1000;
+
+    const sim::Request request{command->Class, command->Code, command->DataSize, static_cast<const uint8_t*>(payload)};
+    const std::optional<sim::Fault>& fault =
+        request.command_class <= 1 ? b.config.faults[request.command_class][request.code] : std::nullopt;
+    if (fault && fault->kind == sim::FaultKind::FailSend) {
+        return refuse(status); // the command never reached the board: nothing changes
+    }
+
+    sim::Reply reply = sim::answer(b, request);
+    uint16_t general = 0;
+    if (fault) {
+        sim::shape_reply(*fault, reply.bytes);
+        if (fault->kind == sim::FaultKind::Status) {
+            reply.status_comm = fault->value;
+        } else if (fault->kind == sim::FaultKind::General) {
+            general = fault->value;
+        }
+    }
+    *status = kalvesta::MeasBoardStatus{general, reply.status_comm, static_cast<uint32_t>(reply.bytes.size())};
+    b.pending.ready = true;
+    b.pending.fetch_fails = fault && fault->kind == sim::FaultKind::FailFetch;
+    b.pending.serial_bytes = reply.serial_bytes;
+    b.pending.bytes = std::move(reply.bytes);
+    return kDone;
+}
+
+uint8_t TARVION_CALL GetMeasBoardResult(uint32_t, uint32_t size, void* buffer) {
+    sim::Board& b = sim::board();
+    sim::PendingReply pending = std::move(b.pending);
+    b.pending = sim::PendingReply{};
+    // One fetch per send, of at most what the send announced.
+    if (!pending.ready || pending.fetch_fails || size > pending.bytes.size() || (buffer == nullptr && size > 0)) {
+        return kFailed;
+    }
+    if (size > 0) {
+        std::memcpy(buffer, pending.bytes.data(), size);
+    }
+    b.serial.erase(b.serial.begin(), b.serial.begin() + static_cast<std::ptrdiff_t>(pending.serial_bytes));
+    return kDone;
+}
+
+} // extern "C"

@@ -1,0 +1,29 @@
+#include "environment.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
+namespace sim {
+
+std::string environment_or(const char* name, const char* fallback) {
+#if defined(_WIN32)
+    // The process environment itself: a CRT's copy misses what the host set with
+    // SetEnvironmentVariableA after it started.
+    char value[1024];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    if (length > 0 && length < sizeof value) {
+        return std::string(value, length);
+    }
+#else
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') {
+        return value;
+    }
+#endif
+    return fallback;
+}
+
+} // namespace sim

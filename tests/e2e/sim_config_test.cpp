@@ -1,0 +1,93 @@
+// The virtual board's configuration: a bad line names file, line and key, and only that
+// key keeps its default.
+#include <gtest/gtest.h>
+
+#include "config.h"
+#include "signals.h"
+
+namespace sim {
+namespace {
+
+struct BadLine {
+    const char* line;
+    const char* message;
+};
+
+const BadLine kBadLines[] = {
+    {"ch1.frequency = fast", "kalvesta-sim: sim.ini:2: key \"ch1.frequency\": \"fast\" is not a number; keeping the default"},
+    {"ch2.noise = -1", "kalvesta-sim: sim.ini:2: key \"ch2.noise\": \"-1\" is negative; keeping the default"},
+    {"card = usb", "kalvesta-sim: sim.ini:2: key \"card\": \"usb\" is not ISA, USB or USB_JOV; keeping the default"},
+    {"boards = two", "kalvesta-sim: sim.ini:2: key \"boards\": \"two\" is not an unsigned integer; keeping the default"},
+    {"rolling_chunk = 1001", "kalvesta-sim: sim.ini:2: key \"rolling_chunk\": \"1001\" is above 1000; keeping the default"},
+    {"sample_rate = 0", "kalvesta-sim: sim.ini:2: key \"sample_rate\": \"0\" is not above 0; keeping the default"},
+    {"colour = red", "kalvesta-sim: sim.ini:2: key \"colour\": unknown key; keeping the default"},
+    {"fault.measure.256 = send",
+     "kalvesta-sim: sim.ini:2: key \"fault.measure.256\": unknown key (faults are fault.measure.<code> and "
+     "fault.system.<code>, code 0 to 255); keeping the default"},
+    {"fault.system.9 = status", "kalvesta-sim: sim.ini:2: key \"fault.system.9\": \"status\": status takes one value, 0 "
+                                "to 65535; keeping the default"},
+    {"fault.system.9 = fetch 3", "kalvesta-sim: sim.ini:2: key \"fault.system.9\": \"fetch 3\": fetch takes no value; "
+                                 "keeping the default"},
+    {"fault.measure.3 = explode", "kalvesta-sim: sim.ini:2: key \"fault.measure.3\": \"explode\" is not status N, "
+                                  "general N, send, fetch, short or oversized; keeping the default"},
+    {"seed", "kalvesta-sim: sim.ini:2: key \"seed\": no \"=\" on the line; ignoring it"},
+};
+
+class BadConfigLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadConfigLine, NamesFileLineAndKeyAndKeepsTheRest) {
+    std::vector<std::string> messages;
+    const Config config =
+        parse_config(std::string("card = USB_JOV # a comment\n") + GetParam().line + "\n\nch1.dc = 2.5\n", "sim.ini", messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetParam().message);
+    EXPECT_EQ(config.card, CardKind::UsbJov) << "the line before still counts";
+    EXPECT_EQ(config.channels[0].dc, 2.5) << "the line after still counts";
+    const Config defaults;
+    EXPECT_EQ(config.channels[0].frequency, defaults.channels[0].frequency);
+    EXPECT_EQ(config.rolling_chunk, defaults.rolling_chunk);
+    EXPECT_FALSE(config.faults[0][9].has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadConfigLine, ::testing::ValuesIn(kBadLines));
+
+TEST(ConfigFaults, AreKeptPerClassAndCode) {
+    std::vector<std::string> messages;
+    const Config config = parse_config("fault.system.9 = status 7\nfault.measure.9 = oversized\n", "f", messages);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(config.faults[0][9].has_value());
+    EXPECT_EQ(config.faults[0][9]->kind, FaultKind::Status);
+    EXPECT_EQ(config.faults[0][9]->value, 7);
+    ASSERT_TRUE(config.faults[1][9].has_value());
+    EXPECT_EQ(config.faults[1][9]->kind, FaultKind::Oversized);
+}
+
+TEST(Samples, RoundAndClampToSixteenBits) {
+    EXPECT_EQ(to_sample(1499.5), 1500);
+    EXPECT_EQ(to_sample(-1499.5), -1500);
+    EXPECT_EQ(to_sample(40000.0), 32767);
+    EXPECT_EQ(to_sample(-40000.0), -32768);
+    EXPECT_EQ(to_word(3e10), INT32_MAX);
+}
+
+TEST(Noise, TheSeedFixesTheSequence) {
+    Noise a(42);
+    Noise b(42);
+    Noise c(43);
+    double sum = 0.0;
+    double squares = 0.0;
+    bool differs = false;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = a.gaussian();
+        ASSERT_EQ(x, b.gaussian());
+        differs = differs || x != c.gaussian();
+        sum += x;
+        squares += x * x;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_NEAR(sum / 20000, 0.0, 0.05);
+    EXPECT_NEAR(squares / 20000, 1.0, 0.05);
+}
+
+} // namespace
+} // namespace sim
