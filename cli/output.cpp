@@ -183,6 +183,22 @@ void print_filled(std::ostream& out, const Outcome& outcome) {
     }
 }
 
+void print_read_brief(std::ostream& out, const Outcome& outcome) {
+    if (!outcome.has_record) {
+        print_filled(out, outcome);
+        return;
+    }
+    out << "  header words:";
+    for (std::int32_t w : outcome.header) {
+        out << ' ' << w;
+    }
+    out << "; samples:";
+    for (std::size_t c = 0; c < outcome.channels.size(); ++c) {
+        out << (c == 0 ? " " : ", ") << outcome.channels[c].size();
+    }
+    out << '\n';
+}
+
 void Collected::add(const Outcome& outcome) {
     if (channels.size() < outcome.channels.size()) {
         channels.resize(outcome.channels.size());

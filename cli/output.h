@@ -22,6 +22,9 @@ void print_export_list(std::ostream& out);
 void print_result_line(std::ostream& out, const CallLine& call, std::int32_t code);
 // The result words, record header and samples, text, bytes or serial reply of a call.
 void print_filled(std::ostream& out, const Outcome& outcome);
+// One read of a repeated call: a record's header words and sample counts on one line (the
+// samples are summarised once, over every read).
+void print_read_brief(std::ostream& out, const Outcome& outcome);
 
 // The samples of every read of a repeated call, channel by channel.
 struct Collected {

@@ -97,7 +97,11 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         }
         print_result_line(out, call, outcome.code);
         if (succeeded) {
-            print_filled(out, outcome);
+            if (call.repeat > 1) {
+                print_read_brief(out, outcome);
+            } else {
+                print_filled(out, outcome);
+            }
             collected.add(outcome);
         }
     }

@@ -156,7 +156,7 @@ class Results(CliCase):
 
     def test_list_names_every_export_of_the_library(self):
         with open(DEF_FILE) as f:
-            names = set(re.findall(r"^[; ]*\s(_[A-Z0-9_]+) @\d+", f.read(), re.M))
+            names = set(re.findall(r"^[;\s]*(_[A-Z0-9_]+)\b[^@\n]*@\d+", f.read(), re.M))
         self.assertEqual(len(names), 103)
         listed = self.ok("list").splitlines()
         self.assertEqual({line.split()[0] for line in listed}, names)
