@@ -26,8 +26,7 @@ uint8_t low_byte(uint32_t value) noexcept { return static_cast<uint8_t>(value & 
 int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t size) noexcept {
     MeasBoardStatus status;
     const uint8_t sent = send_system(board, code, kEepromTimeoutMs, payload, size, status);
-    return sent != 0 && status.Status_General == 0 && status.Status_Comm == kWrittenStatus ? kOk
-                                                                                            : kExchangeFailed;
+    return sent != 0 && status.Status_General == 0 && status.Status_Comm == kWrittenStatus ? kOk : kExchangeFailed;
 }
 
 } // namespace

@@ -68,10 +68,11 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
     MeasBoardStatus status;
     const uint8_t sent = send_system(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
     char line[100];
-    trace_format(line, sizeof line,
-                 "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
-                 static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General),
-                 static_cast<int>(sent), static_cast<int32_t>(status.Received_Data_Size));
+    trace_format(
+        line, sizeof line,
+        "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
+        static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
+        static_cast<int32_t>(status.Received_Data_Size));
     if (sent != 1 || status.Status_General != 0) {
         return kExchangeFailed;
     }

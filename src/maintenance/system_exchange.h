@@ -11,8 +11,8 @@ namespace kalvesta {
 
 // Sends a class 0 command with size payload bytes (payload may be null when size is 0).
 // Returns l_SendResult; status is written whatever the driver answers.
-[[nodiscard]] uint8_t send_system(uint32_t board, uint8_t code, uint32_t timeout_ms, const void* payload,
-                                  uint32_t size, MeasBoardStatus& status) noexcept;
+[[nodiscard]] uint8_t send_system(uint32_t board, uint8_t code, uint32_t timeout_ms, const void* payload, uint32_t size,
+                                  MeasBoardStatus& status) noexcept;
 
 struct FetchedReply {
     ScopedBuffer bytes; // Received_Data_Size bytes; not ok() when no buffer could be had

@@ -72,8 +72,9 @@ TEST_F(MaintenanceBlackBox, InformationEepromAndSelfTestSession) {
 
     EXPECT_THAT(take().pieces,
                 ElementsAre("--------Kalvesta : INFO_BOOT-------- \n", "--------Kalvesta : READ_EEPROM-------- \n",
-                            "--------Kalvesta : WRITE_EEPROM_EXP-------- \n", "--------Kalvesta : WRITE_EEPROM-------- \n",
-                            "--------Kalvesta : AUTOTEST_RAM-------- \n", "--------Kalvesta : INFO_APPLI-------- \n"));
+                            "--------Kalvesta : WRITE_EEPROM_EXP-------- \n",
+                            "--------Kalvesta : WRITE_EEPROM-------- \n", "--------Kalvesta : AUTOTEST_RAM-------- \n",
+                            "--------Kalvesta : INFO_APPLI-------- \n"));
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 5U);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), 2U);
 }

@@ -40,20 +40,22 @@ TEST_F(SerialBlackBox, OpenSendReceiveClose) {
 
     EXPECT_EQ(sent_payload(0), (std::vector<uint8_t>{2, 1, 0, 0}));
     EXPECT_EQ(sent_payload(1), (std::vector<uint8_t>{'h', 'i'}));
-    EXPECT_THAT(take().pieces,
-                ElementsAre("--------Kalvesta : OPEN_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
-                            "--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
-                            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
-                            "SendMeasBoardCmd \nStatus_Comm : 1 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 12\n",
-                            "GetMeasBoardResult\n         Status_Comm : 1 l_GetResult: 1\n",
-                            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
-                            "SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 3\n",
-                            "GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 0\n",
-                            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
-                            "SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 2\n",
-                            "GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 1\n",
-                            "--------Kalvesta : CLOSE_UART_COM-------- \n", "Kalvesta : WriteCommand : ", "67 \n",
-                            "Status_Comm : 0 l_SendResult = 1\n"));
+    EXPECT_THAT(
+        take().pieces,
+        ElementsAre(
+            "--------Kalvesta : OPEN_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
+            "--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
+            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
+            "SendMeasBoardCmd \nStatus_Comm : 1 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 12\n",
+            "GetMeasBoardResult\n         Status_Comm : 1 l_GetResult: 1\n",
+            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
+            "SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 3\n",
+            "GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 0\n",
+            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
+            "SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 2\n",
+            "GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 1\n",
+            "--------Kalvesta : CLOSE_UART_COM-------- \n", "Kalvesta : WriteCommand : ", "67 \n",
+            "Status_Comm : 0 l_SendResult = 1\n"));
 }
 
 TEST_F(SerialBlackBox, ReplyLeftHeldAtTheEndIsReleasedByTheNextSession) {

@@ -92,7 +92,7 @@ TEST_F(EepromTest, ReadRefusesANullDestinationAndSurvivesAMissingReplyBuffer) {
 TEST_F(EepromTest, WriteSendsTheCallersBytesUnchanged) {
     trace(true);
     const std::vector<uint8_t> data = pattern(7);
-    push(Answer::with_reply(pattern(4), 3));  // announced bytes are never fetched
+    push(Answer::with_reply(pattern(4), 3)); // announced bytes are never fetched
     EXPECT_EQ(_WRITE_EEPROM(2, data.data(), 7), 0);
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
@@ -144,7 +144,7 @@ struct WriteCase {
 };
 
 class EepromWrite : public EepromTest, public ::testing::WithParamInterface<WriteCase> {
-protected:
+  protected:
     static void answer(const WriteCase& c) { push(Answer::status(c.comm, c.general, c.send)); }
 };
 

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TextCase {
     const char* name;
     std::vector<uint8_t> reply;
-    std::string text;  // what the caller's buffer holds, up to and including its NUL
+    std::string text; // what the caller's buffer holds, up to and including its NUL
 };
 
 class InfoText : public BoardInfoTest, public ::testing::WithParamInterface<TextCase> {};

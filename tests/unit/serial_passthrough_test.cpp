@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 class SerialTest : public CoreTest {
-protected:
+  protected:
     // A receive the board answers with these bytes; the reply is then held by the library.
     static uint8_t* receive_good(const std::vector<uint8_t>& bytes, uint16_t comm = 0) {
         push(Answer::with_reply(bytes, comm));
@@ -42,8 +42,8 @@ TEST_F(SerialTest, OpenSendsTheSettingWordLeastSignificantByteFirst) {
     EXPECT_EQ(sent_payload(), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x00}));
     EXPECT_EQ(g_context.RG_lHeader[0], 0) << "the setting word is not staged";
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty());
-    EXPECT_THAT(rec().pieces, ElementsAre("--------Kalvesta : OPEN_UART_COM-------- \n",
-                                          "Status_Comm : 5 l_SendResult = 1\n"));
+    EXPECT_THAT(rec().pieces,
+                ElementsAre("--------Kalvesta : OPEN_UART_COM-------- \n", "Status_Comm : 5 l_SendResult = 1\n"));
 
     EXPECT_EQ(_OPEN_UART_COM(4, -2), 0);
     EXPECT_EQ(sent_payload(1), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
@@ -59,16 +59,17 @@ TEST_F(SerialTest, SendPassesTheBytesUnchanged) {
     EXPECT_EQ(decode(sends[0]), (SentCommand{0, 101, 0xAA, 10000, 9}));
     EXPECT_EQ(sent_payload(), bytes);
     EXPECT_EQ(decode(sends[1]).data_size, 0U);
-    EXPECT_THAT(rec().pieces, ElementsAre("--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
-                                          "--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n"));
+    EXPECT_THAT(rec().pieces,
+                ElementsAre("--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n",
+                            "--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 1\n"));
 }
 
 TEST_F(SerialTest, SendWithoutBytesIsAFailedExchangeWithNoSend) {
     trace(true);
     EXPECT_EQ(_SEND_UART_COM(2, nullptr, 3), 254);
     EXPECT_TRUE(driver_calls().empty());
-    EXPECT_THAT(rec().pieces, ElementsAre("--------Kalvesta : SEND_UART_COM-------- \n",
-                                          "Status_Comm : 0 l_SendResult = 0\n"));
+    EXPECT_THAT(rec().pieces,
+                ElementsAre("--------Kalvesta : SEND_UART_COM-------- \n", "Status_Comm : 0 l_SendResult = 0\n"));
 }
 
 struct SendCase {
@@ -124,10 +125,12 @@ TEST_F(SerialTest, ReceiveHandsOutALibraryOwnedCopyOfTheReply) {
     EXPECT_EQ(reply, g_context.RG_pUartReply);
     EXPECT_EQ(size, 12U);
     EXPECT_THAT(std::vector<uint8_t>(reply, reply + size), ElementsAreArray(bytes));
-    EXPECT_THAT(rec().pieces,
-                ElementsAre("--------Kalvesta : RECEIVE_UART_COM-------- \n",
-                            "SendMeasBoardCmd \nStatus_Comm : 1 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 12\n",
-                            "GetMeasBoardResult\n         Status_Comm : 1 l_GetResult: 1\n"));
+    EXPECT_THAT(
+        rec().pieces,
+        ElementsAre(
+            "--------Kalvesta : RECEIVE_UART_COM-------- \n",
+            "SendMeasBoardCmd \nStatus_Comm : 1 Status_General : 0\n l_SendResult: 1\nReceived_Data_Size : 12\n",
+            "GetMeasBoardResult\n         Status_Comm : 1 l_GetResult: 1\n"));
 }
 
 TEST_F(SerialTest, EmptyReplyStillGivesAPointer) {
