@@ -1,5 +1,8 @@
 // Firmware information, EEPROM, RAM self-test and the download answers through the shipping
 // library, with the platform's own trace output.
+#include <algorithm>
+#include <iterator>
+
 #include <gmock/gmock.h>
 
 #include "support/blackbox.h"
