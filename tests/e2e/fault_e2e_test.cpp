@@ -117,6 +117,7 @@ const FaultCase kCases[] = {
     {"GeneralStatusFails", "fault.measure.3 = general 2", {KALVESTA_EXCHANGE_FAILED, false}, voltmeter_results},
     {"FailedFetchCopiesNothing", "fault.measure.3 = fetch", {KALVESTA_EXCHANGE_FAILED, true}, voltmeter_results},
     {"OversizedWordReplyIsCut", "fault.measure.3 = oversized", {KALVESTA_OK, false}, voltmeter_results},
+    {"OversizedBlockIsCutToTheRecord", "fault.measure.37 = oversized", {KALVESTA_OK, false}, scope_results},
     {"FailedSendOfAStart", "fault.measure.1 = send", {KALVESTA_EXCHANGE_FAILED, true}, voltmeter_start},
     {"ShortBlockIsRefused", "fault.measure.37 = short", {KALVESTA_EXCHANGE_FAILED, true}, scope_results},
     {"RollingStatus44IsAReadyReply", "fault.measure.62 = status 44", {44, false}, rolling_results},

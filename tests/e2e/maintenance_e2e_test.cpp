@@ -49,6 +49,18 @@ TEST_F(MaintenanceTest, EepromWritesSurviveARestartThroughTheFile) {
     EXPECT_EQ((std::vector<uint8_t>(image.begin() + 0x1234, image.begin() + 0x1237)), (std::vector<uint8_t>{9, 8, 7}));
 }
 
+TEST_F(MaintenanceTest, EepromWriteThatCannotReachItsFileChangesNothing) {
+    KV_EXPORT_OR_SKIP(write, _WRITE_EEPROM);
+    KV_EXPORT_OR_SKIP(read, _READ_EEPROM);
+    set_environment("KALVESTA_SIM_EEPROM", (scratch_ / "missing-directory" / "eeprom.bin").string());
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::array<uint8_t, 3> payload{0, 1, 42};
+    EXPECT_EQ(write(kBoard, payload.data(), payload.size()), KALVESTA_EXCHANGE_FAILED);
+    uint8_t byte = 0;
+    ASSERT_EQ(read(kBoard, &byte, 0, 1), KALVESTA_OK);
+    EXPECT_EQ(byte, 0xFF) << "the board keeps what its file holds";
+}
+
 TEST_F(MaintenanceTest, RamSelfTestAnswersOneAndItsText) {
     KV_EXPORT_OR_SKIP(self_test, _AUTOTEST_RAM);
     ASSERT_NO_FATAL_FAILURE(start());
