@@ -37,8 +37,8 @@ int32_t header_word(const uint8_t* reply, int index) noexcept {
     return word;
 }
 
-// Sends the read and fetches its reply; the status and the fetch result tell the caller
-// what happened. Returns false when the read ended before a fetch.
+// What the driver answered to one rolling read: the status of its send, and the
+// results of the send and of the fetch.
 struct RollExchange {
     MeasBoardStatus status{};
     uint8_t sent = 0;
@@ -76,7 +76,8 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
     const bool whole_header = reply_size >= header_bytes;
-    // Before a whole header has arrived there is no count to show: the line shows 0.
+    // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
+    // the line shows 0.
     const int32_t shown = x.got == 1 && whole_header ? header_word(reply.data(), layout.count1_word) : 0;
     char line[500];
     trace_format(line, sizeof line,
