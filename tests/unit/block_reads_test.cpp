@@ -222,6 +222,7 @@ const Refusal kRefusals[] = {
     {"refused_send", with_send(Answer::with_reply(block_reply(pattern(100))), 0), 254, false, true},
     {"send_result_two", with_send(Answer::with_reply(block_reply(pattern(100))), 2), 254, false, true},
     {"board_status", Answer::status(5), 5, false, true},
+    {"board_status_44_is_no_ready_block", Answer::status(44), 44, false, true},
     {"board_and_general_status", Answer::status(5, 2), 254, false, true},
     {"failed_fetch", with_get(Answer::with_reply(block_reply(pattern(100))), 0), 254, true, false},
     {"fetch_result_two", with_get(Answer::with_reply(block_reply(pattern(100))), 2), 254, true, false},
