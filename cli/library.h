@@ -13,5 +13,6 @@ namespace kalvesta_cli {
 [[nodiscard]] AnyEntry find_entry(const std::string& name);
 
 [[nodiscard]] bool stderr_is_terminal();
+[[nodiscard]] bool stdout_is_terminal();
 
 } // namespace kalvesta_cli

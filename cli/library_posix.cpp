@@ -36,5 +36,6 @@ AnyEntry find_entry(const std::string& name) {
 }
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 } // namespace kalvesta_cli

@@ -16,5 +16,6 @@ AnyEntry find_entry(const std::string& name) {
 }
 
 bool stderr_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
+bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 
 } // namespace kalvesta_cli

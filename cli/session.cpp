@@ -22,23 +22,32 @@ std::string trimmed(const std::string& text) {
 // Shows how far a repeated read has come, on a terminal only, so that logs stay clean.
 class Progress {
 public:
-    explicit Progress(std::uint32_t total) : total_(total), shown_(total > 1 && stderr_is_terminal()) {}
-    ~Progress() {
-        if (shown_) {
-            std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;
-        }
-    }
+    explicit Progress(std::uint32_t total)
+        : total_(total), shown_(total > 1 && stderr_is_terminal()), shares_terminal_(stdout_is_terminal()) {}
+    ~Progress() { clear(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     void at(std::uint32_t done) const {
         if (shown_) {
-            std::cerr << "\rread " << done << " of " << total_ << std::flush;
+            std::cerr << "\rreading " << done << " of " << total_ << std::flush;
+        }
+    }
+    // Before a read's lines go to the same terminal.
+    void before_output() const {
+        if (shares_terminal_) {
+            clear();
+        }
+    }
+    void clear() const {
+        if (shown_) {
+            std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;
         }
     }
 
 private:
     std::uint32_t total_;
     bool shown_;
+    bool shares_terminal_;
 };
 
 } // namespace
@@ -90,6 +99,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     while (succeeded && reads < call.repeat) {
         progress.at(reads + 1);
         const Outcome outcome = invoke_export(*call.spec, entry, call.args, setting_);
+        progress.before_output();
         ++reads;
         succeeded = is_success(*call.spec, outcome.code);
         if (call.repeat > 1) {
