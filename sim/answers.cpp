@@ -28,15 +28,15 @@ constexpr Row kRows[] = {
     {kSystem, 252, information},
     {kSystem, 255, information},
 
-    {kMeasure, 1, start_meter},  // voltmeter
+    {kMeasure, 1, start_meter}, // voltmeter
     {kMeasure, 2, start_meter},
     {kMeasure, 3, read_meter},
     {kMeasure, 4, read_meter},
-    {kMeasure, 5, start_meter},  // ammeter
+    {kMeasure, 5, start_meter}, // ammeter
     {kMeasure, 6, start_meter},
     {kMeasure, 7, read_meter},
     {kMeasure, 8, read_meter},
-    {kMeasure, 9, start_meter},  // ohmmeter
+    {kMeasure, 9, start_meter}, // ohmmeter
     {kMeasure, 10, read_ohmmeter},
     {kMeasure, 11, start_meter}, // diode
     {kMeasure, 12, read_diode},
@@ -53,13 +53,13 @@ constexpr Row kRows[] = {
     {kMeasure, 23, stop_meter},
     {kMeasure, 24, stop_meter},
     {kMeasure, 25, recognise_cables},
-    {kMeasure, 29, accept},      // idle
-    {kMeasure, 30, accept},      // power down
+    {kMeasure, 29, accept}, // idle
+    {kMeasure, 30, accept}, // power down
     {kMeasure, 32, set_up_capture},
     {kMeasure, 33, set_up_capture},
     {kMeasure, 34, set_up_capture},
-    {kMeasure, 35, accept},      // scope run
-    {kMeasure, 36, accept},      // scope stop
+    {kMeasure, 35, accept}, // scope run
+    {kMeasure, 36, accept}, // scope stop
     {kMeasure, 37, read_capture},
     {kMeasure, 38, read_capture},
     {kMeasure, 39, read_capture},
@@ -68,14 +68,14 @@ constexpr Row kRows[] = {
     {kMeasure, 42, store_calibration},
     {kMeasure, 43, calibrate},
     {kMeasure, 48, read_analogue_input},
-    {kMeasure, 49, accept},      // relays
-    {kMeasure, 50, accept},      // multiplexer, latch
-    {kMeasure, 51, accept},      // daughter board
+    {kMeasure, 49, accept}, // relays
+    {kMeasure, 50, accept}, // multiplexer, latch
+    {kMeasure, 51, accept}, // daughter board
     {kMeasure, 52, read_constant},
     {kMeasure, 53, read_constant},
     {kMeasure, 54, read_constant},
     {kMeasure, 55, read_constant},
-    {kMeasure, 56, accept},      // function generator
+    {kMeasure, 56, accept}, // function generator
     {kMeasure, 57, accept},
     {kMeasure, 60, start_rolling},
     {kMeasure, 61, start_rolling},
@@ -84,8 +84,8 @@ constexpr Row kRows[] = {
     {kMeasure, 64, start_rolling},
     {kMeasure, 65, read_rolling},
     {kMeasure, 66, read_constant},
-    {kMeasure, 67, accept},      // diesel start
-    {kMeasure, 68, accept},      // diesel stop
+    {kMeasure, 67, accept}, // diesel start
+    {kMeasure, 68, accept}, // diesel stop
     {kMeasure, 69, read_capture},
     {kMeasure, 70, clear_calibration},
     {kMeasure, 72, start_rolling},
@@ -93,11 +93,11 @@ constexpr Row kRows[] = {
     {kMeasure, 74, start_teeth},
     {kMeasure, 75, read_teeth},
     {kMeasure, 76, stop_teeth},
-    {kMeasure, 77, accept},      // ALL start
+    {kMeasure, 77, accept}, // ALL start
     {kMeasure, 78, read_capture},
-    {kMeasure, 79, accept},      // ALL stop
-    {kMeasure, 80, accept},      // transducer start
-    {kMeasure, 81, accept},      // current probe offset
+    {kMeasure, 79, accept}, // ALL stop
+    {kMeasure, 80, accept}, // transducer start
+    {kMeasure, 81, accept}, // current probe offset
     {kMeasure, 82, accept},
     {kMeasure, 83, transducer_or_transponder},
     {kMeasure, 84, read_transponder},
@@ -105,8 +105,8 @@ constexpr Row kRows[] = {
     {kMeasure, 86, set_up_capture},
     {kMeasure, 87, set_up_capture},
     {kMeasure, 88, set_up_capture},
-    {kMeasure, 89, accept},      // current scope run
-    {kMeasure, 90, accept},      // current scope stop
+    {kMeasure, 89, accept}, // current scope run
+    {kMeasure, 90, accept}, // current scope stop
     {kMeasure, 91, read_capture},
     {kMeasure, 92, read_capture},
     {kMeasure, 93, read_capture},
@@ -165,7 +165,8 @@ Reply words_reply(const std::vector<int32_t>& words) {
 }
 
 Reply answer(Board& b, const Request& request) {
-    const Handler handler = request.command_class <= kMeasure ? kHandlers[request.command_class][request.code] : nullptr;
+    const Handler handler =
+        request.command_class <= kMeasure ? kHandlers[request.command_class][request.code] : nullptr;
     if (handler == nullptr) {
         return Reply{kStatusUnknownCommand, {}, 0};
     }

@@ -14,7 +14,7 @@ constexpr size_t kTransponderBytes = 4000;
 constexpr size_t kSecondChannelByte = 1000; // where channel 2 starts in a two-channel data part
 constexpr int32_t kOneChannelCapacity = 1000;
 constexpr int32_t kTwoChannelCapacity = 500;
-constexpr double kUnitsPerVolt = 1000.0;    // millivolts; microamperes across 1 kOhm
+constexpr double kUnitsPerVolt = 1000.0; // millivolts; microamperes across 1 kOhm
 
 enum Unit : int32_t { kMillivolts = 1, kMicroamperes = 2, kVoltsAndAmperes = 3, kRawBytes = 4, kOhms = 5 };
 
@@ -23,17 +23,15 @@ struct Source {
     uint8_t setup;    // the set-up command that shapes it, 0 for none
     int32_t channels; // bit 0 channel 1, bit 1 channel 2
     int32_t unit;
-    bool signal_off;  // offset reads: the noise alone
+    bool signal_off; // offset reads: the noise alone
 };
 
 constexpr Source kSources[] = {
-    {37, 32, 1, kMillivolts, false},      {38, 33, 2, kMillivolts, false},
-    {39, 34, 3, kMillivolts, false},      {91, 86, 1, kMicroamperes, false},
-    {92, 87, 2, kMicroamperes, false},    {93, 88, 3, kMicroamperes, false},
-    {94, 0, 1, kMicroamperes, true},      {95, 0, 2, kMicroamperes, true},
-    {97, 96, 3, kVoltsAndAmperes, false}, {129, 128, 3, kMillivolts, false},
-    {83, 0, 1, kMillivolts, false},       {78, 0, 1, kMillivolts, false},
-    {69, 0, 1, kMillivolts, false},       {85, 0, 1, kMillivolts, false},
+    {37, 32, 1, kMillivolts, false},   {38, 33, 2, kMillivolts, false},   {39, 34, 3, kMillivolts, false},
+    {91, 86, 1, kMicroamperes, false}, {92, 87, 2, kMicroamperes, false}, {93, 88, 3, kMicroamperes, false},
+    {94, 0, 1, kMicroamperes, true},   {95, 0, 2, kMicroamperes, true},   {97, 96, 3, kVoltsAndAmperes, false},
+    {129, 128, 3, kMillivolts, false}, {83, 0, 1, kMillivolts, false},    {78, 0, 1, kMillivolts, false},
+    {69, 0, 1, kMillivolts, false},    {85, 0, 1, kMillivolts, false},
 };
 
 const Source* source_of(uint8_t code) {
@@ -70,7 +68,8 @@ void put_sample(std::vector<uint8_t>& data, size_t at, int16_t sample) {
 void fill_channel(Board& b, std::vector<uint8_t>& data, size_t first_byte, int channel, uint64_t t0, int32_t period,
                   int32_t count, bool signal_off, std::vector<int16_t>* kept) {
     for (int32_t i = 0; i < count; ++i) {
-        const int16_t sample = sample_at(b, channel, t0 + static_cast<uint64_t>(i) * static_cast<uint64_t>(period), signal_off);
+        const int16_t sample =
+            sample_at(b, channel, t0 + static_cast<uint64_t>(i) * static_cast<uint64_t>(period), signal_off);
         put_sample(data, first_byte + 2 * static_cast<size_t>(i), sample);
         if (kept != nullptr) {
             kept->push_back(sample);
@@ -148,9 +147,9 @@ Reply read_transponder(Board& b, const Request& request) {
     for (size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<uint8_t>(i + static_cast<uint32_t>(request.word(0)));
     }
-    return header_and_data({static_cast<int32_t>(data.size()), 0, 1, ++b.captures, kRawBytes,
-                            static_cast<int32_t>(b.time_us), 0, 0, 0},
-                           data);
+    return header_and_data(
+        {static_cast<int32_t>(data.size()), 0, 1, ++b.captures, kRawBytes, static_cast<int32_t>(b.time_us), 0, 0, 0},
+        data);
 }
 
 Reply transducer_or_transponder(Board& b, const Request& request) {
@@ -185,8 +184,8 @@ Reply read_rolling(Board& b, const Request& request) {
         b.rolling[request.code].start_time_us = b.time_us; // a read without a start starts it
     }
     Rolling& rolling = b.rolling[request.code];
-    const int32_t count = samples_per_channel(rolling.per_read, b.config.rolling_chunk,
-                                              both ? kTwoChannelCapacity : kOneChannelCapacity);
+    const int32_t count =
+        samples_per_channel(rolling.per_read, b.config.rolling_chunk, both ? kTwoChannelCapacity : kOneChannelCapacity);
     const int32_t period = period_us(b.config, rolling.period_us);
     const uint64_t t0 = rolling.start_time_us + rolling.next_index * static_cast<uint64_t>(period);
 

@@ -85,9 +85,9 @@ std::string parse_fault(const std::string& value, Fault& out) {
         FaultKind kind;
         bool takes_value;
     } kFaults[] = {
-        {"status", FaultKind::Status, true},     {"general", FaultKind::General, true},
-        {"send", FaultKind::FailSend, false},    {"fetch", FaultKind::FailFetch, false},
-        {"short", FaultKind::Short, false},      {"oversized", FaultKind::Oversized, false},
+        {"status", FaultKind::Status, true},  {"general", FaultKind::General, true},
+        {"send", FaultKind::FailSend, false}, {"fetch", FaultKind::FailFetch, false},
+        {"short", FaultKind::Short, false},   {"oversized", FaultKind::Oversized, false},
     };
     for (const auto& f : kFaults) {
         if (kind != f.name) {
@@ -239,12 +239,9 @@ Config load_config() {
 
 const char* card_name(CardKind card) {
     switch (card) {
-    case CardKind::Usb:
-        return "USB";
-    case CardKind::UsbJov:
-        return "USB_JOV";
-    case CardKind::Isa:
-        break;
+    case CardKind::Usb: return "USB";
+    case CardKind::UsbJov: return "USB_JOV";
+    case CardKind::Isa: break;
     }
     return "ISA";
 }

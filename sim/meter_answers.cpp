@@ -6,8 +6,8 @@
 namespace sim {
 namespace {
 
-constexpr double kMicro = 1e6;             // volts to microvolts; volts across 1 kOhm to nanoamperes
-constexpr double kAveragingStep = 1e-4;    // seconds between the readings averaged into one result
+constexpr double kMicro = 1e6;          // volts to microvolts; volts across 1 kOhm to nanoamperes
+constexpr double kAveragingStep = 1e-4; // seconds between the readings averaged into one result
 constexpr int32_t kMaxAveraged = 100;
 
 // The results code of the meter that a start command starts.
@@ -67,8 +67,8 @@ Reply read_meter(Board& b, const Request& request) {
     meter.minimum = meter.have_extremes ? std::min(meter.minimum, value) : value;
     meter.maximum = meter.have_extremes ? std::max(meter.maximum, value) : value;
     meter.have_extremes = true;
-    return words_reply({value, meter.minimum, meter.maximum, meter.zero, meter.readings, channel,
-                        meter.start_words[0], meter.start_words[1], meter.start_words[2]});
+    return words_reply({value, meter.minimum, meter.maximum, meter.zero, meter.readings, channel, meter.start_words[0],
+                        meter.start_words[1], meter.start_words[2]});
 }
 
 Reply shunt_or_thermocouple(Board& b, const Request& request) {
@@ -145,7 +145,7 @@ Reply read_analogue_input(Board& b, const Request& request) {
 
 Reply read_constant(Board&, const Request& request) {
     switch (request.code) {
-    case 52: return words_reply({12000}); // 4-20 mA loop, microamperes
+    case 52:                              // 4-20 mA loop, microamperes
     case 53: return words_reply({12000}); // battery, millivolts
     case 54: return words_reply({1250});  // SO2 bridge, microvolts
     case 55: return words_reply({125});   // SO2 differential, microvolts

@@ -1,6 +1,7 @@
 #include "signals.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace sim {
@@ -32,9 +33,9 @@ double signal_volts(const ChannelSignal& channel, double t, Noise& noise) {
 int16_t to_sample(double units) {
     const double rounded = std::round(units);
     if (!(rounded > -32768.0)) { // NaN clamps low too
-        return INT16_MIN;
+        return std::numeric_limits<int16_t>::min();
     }
-    return rounded >= 32767.0 ? INT16_MAX : static_cast<int16_t>(rounded);
+    return rounded >= 32767.0 ? std::numeric_limits<int16_t>::max() : static_cast<int16_t>(rounded);
 }
 
 int32_t to_word(double units) {

@@ -9,11 +9,11 @@ namespace sim {
 
 // Seeded Gaussian noise: the same seed gives the same sequence on every platform.
 class Noise {
-public:
+  public:
     explicit Noise(uint64_t seed = 1) : state_(seed) {}
     double gaussian(); // mean 0, standard deviation 1
 
-private:
+  private:
     uint64_t next();
     uint64_t state_;
 };

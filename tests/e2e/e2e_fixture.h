@@ -19,7 +19,7 @@ void* find_export(const char* name);
 void set_environment(const char* name, const std::string& value);
 
 class VirtualBoardTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint32_t kBoard = 1;
 
     void SetUp() override;
@@ -35,7 +35,7 @@ protected:
 
     std::filesystem::path scratch_;
 
-private:
+  private:
     bool started_ = false;
 };
 
@@ -46,8 +46,8 @@ private:
 
 // Declares `var` as the export `name` of the loaded library, typed from kalvesta.h, or
 // skips the test when the library does not export it (yet).
-#define KV_EXPORT_OR_SKIP(var, name)                                                    \
-    auto* const var = KV_EXPORT(name);                                                  \
-    if (var == nullptr) {                                                               \
-        GTEST_SKIP() << #name " is not exported";                                      \
+#define KV_EXPORT_OR_SKIP(var, name)                                                                                   \
+    auto* const var = KV_EXPORT(name);                                                                                 \
+    if (var == nullptr) {                                                                                              \
+        GTEST_SKIP() << #name " is not exported";                                                                      \
     }

@@ -125,7 +125,9 @@ const FaultCase kCases[] = {
     {"EepromWriteWantsStatus3", "fault.system.8 = status 1", {KALVESTA_EXCHANGE_FAILED, true}, eeprom_write},
     {"InformationWithGeneralStatus", "fault.system.252 = general 1", {KALVESTA_EXCHANGE_FAILED, false}, info_boot},
     {"SelfTestStatusPassesThrough", "fault.system.0 = status 2", {2, true}, ram_self_test},
-    {"FailedSerialSendQueuesNothing", "fault.system.101 = send", {KALVESTA_EXCHANGE_FAILED, true},
+    {"FailedSerialSendQueuesNothing",
+     "fault.system.101 = send",
+     {KALVESTA_EXCHANGE_FAILED, true},
      serial_send_then_receive},
 };
 
@@ -145,7 +147,9 @@ TEST_P(FaultTest, TurnsIntoTheLibrarysResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<FaultCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 } // namespace
 } // namespace kalvesta::e2e

@@ -23,8 +23,7 @@ std::vector<int16_t> samples_of(const uint8_t* bytes, size_t count) {
     return samples;
 }
 
-template <typename Record>
-Record untouched_record() {
+template <typename Record> Record untouched_record() {
     Record record;
     std::memset(&record, 0x5A, sizeof record);
     return record;
@@ -86,7 +85,7 @@ constexpr Card kCards[] = {
 void PrintTo(const Card& card, std::ostream* out) { *out << card.kind; }
 
 class CardTest : public VirtualBoardTest, public ::testing::WithParamInterface<Card> {
-protected:
+  protected:
     void SetUp() override {
         VirtualBoardTest::SetUp();
         configure(std::string(kSignals) + "card = " + GetParam().kind + "\n");
@@ -179,7 +178,9 @@ TEST_P(CardTest, CableRecognitionAnswersTheWordsOfTheCardKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, CardTest, ::testing::ValuesIn(kCards),
-                         [](const ::testing::TestParamInfo<Card>& param_info) { return std::string(param_info.param.kind); });
+                         [](const ::testing::TestParamInfo<Card>& param_info) {
+                             return std::string(param_info.param.kind);
+                         });
 
 using BoardFamiliesTest = VirtualBoardTest;
 

@@ -14,18 +14,22 @@ struct BadLine {
 };
 
 const BadLine kBadLines[] = {
-    {"ch1.frequency = fast", "kalvesta-sim: sim.ini:2: key \"ch1.frequency\": \"fast\" is not a number; keeping the default"},
+    {"ch1.frequency = fast",
+     "kalvesta-sim: sim.ini:2: key \"ch1.frequency\": \"fast\" is not a number; keeping the default"},
     {"ch2.noise = -1", "kalvesta-sim: sim.ini:2: key \"ch2.noise\": \"-1\" is negative; keeping the default"},
     {"card = usb", "kalvesta-sim: sim.ini:2: key \"card\": \"usb\" is not ISA, USB or USB_JOV; keeping the default"},
-    {"boards = two", "kalvesta-sim: sim.ini:2: key \"boards\": \"two\" is not an unsigned integer; keeping the default"},
-    {"rolling_chunk = 1001", "kalvesta-sim: sim.ini:2: key \"rolling_chunk\": \"1001\" is above 1000; keeping the default"},
+    {"boards = two",
+     "kalvesta-sim: sim.ini:2: key \"boards\": \"two\" is not an unsigned integer; keeping the default"},
+    {"rolling_chunk = 1001",
+     "kalvesta-sim: sim.ini:2: key \"rolling_chunk\": \"1001\" is above 1000; keeping the default"},
     {"sample_rate = 0", "kalvesta-sim: sim.ini:2: key \"sample_rate\": \"0\" is not above 0; keeping the default"},
     {"colour = red", "kalvesta-sim: sim.ini:2: key \"colour\": unknown key; keeping the default"},
     {"fault.measure.256 = send",
      "kalvesta-sim: sim.ini:2: key \"fault.measure.256\": unknown key (faults are fault.measure.<code> and "
      "fault.system.<code>, code 0 to 255); keeping the default"},
-    {"fault.system.9 = status", "kalvesta-sim: sim.ini:2: key \"fault.system.9\": \"status\": status takes one value, 0 "
-                                "to 65535; keeping the default"},
+    {"fault.system.9 = status",
+     "kalvesta-sim: sim.ini:2: key \"fault.system.9\": \"status\": status takes one value, 0 "
+     "to 65535; keeping the default"},
     {"fault.system.9 = fetch 3", "kalvesta-sim: sim.ini:2: key \"fault.system.9\": \"fetch 3\": fetch takes no value; "
                                  "keeping the default"},
     {"fault.measure.3 = explode", "kalvesta-sim: sim.ini:2: key \"fault.measure.3\": \"explode\" is not status N, "
@@ -37,8 +41,8 @@ class BadConfigLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadConfigLine, NamesFileLineAndKeyAndKeepsTheRest) {
     std::vector<std::string> messages;
-    const Config config =
-        parse_config(std::string("card = USB_JOV # a comment\n") + GetParam().line + "\n\nch1.dc = 2.5\n", "sim.ini", messages);
+    const Config config = parse_config(
+        std::string("card = USB_JOV # a comment\n") + GetParam().line + "\n\nch1.dc = 2.5\n", "sim.ini", messages);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], GetParam().message);
     EXPECT_EQ(config.card, CardKind::UsbJov) << "the line before still counts";
