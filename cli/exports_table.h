@@ -24,7 +24,7 @@ enum class ArgKind : std::uint8_t {
     byte_count,     // the number of bytes of the bytes_in argument, filled in by the tool
     result_words,   // the caller's result array of `size` words
     block_record,   // KalvestaBlockRecord; `size` header words (`size_usb` on a USB card)
-    data_record,    // KalvestaDataRecord; `size` header words
+    data_record,    // KalvestaDataRecord; `size` header words, then byte samples
     roll_record,    // KalvestaRollRecord
     roll_record_v1v2, // KalvestaRollRecordV1V2
     text_out,       // a text buffer the library fills

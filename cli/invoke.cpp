@@ -46,14 +46,13 @@ std::size_t clamp_count(std::int32_t count, std::size_t capacity) {
     return count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), capacity);
 }
 
-void read_block(const std::uint8_t* samples, std::size_t bytes, const ArgSpec& arg,
-                const BoardSetting& board, const std::int32_t* header, Outcome& out) {
+// 16-bit samples over the whole block; a two-channel block holds channel 2 in its second half.
+void read_block(const KalvestaBlockRecord& record, const ArgSpec& arg, const BoardSetting& board, Outcome& out) {
     out.has_record = true;
-    out.header = header_from(header, board.usb ? arg.size_usb : arg.size);
-    const std::size_t total = bytes / sizeof(std::int16_t);
-    const std::size_t per_channel = total / arg.channels;
+    out.header = header_from(record.header, board.usb ? arg.size_usb : arg.size);
+    const std::size_t per_channel = sizeof record.samples / sizeof(std::int16_t) / arg.channels;
     for (std::size_t c = 0; c < arg.channels; ++c) {
-        out.channels.push_back(samples_from(samples + c * per_channel * sizeof(std::int16_t), per_channel));
+        out.channels.push_back(samples_from(record.samples + c * per_channel * sizeof(std::int16_t), per_channel));
     }
 }
 
@@ -153,10 +152,13 @@ void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buf
         }
         break;
     case ArgKind::block_record:
-        read_block(buffers.block->samples, sizeof buffers.block->samples, arg, board, buffers.block->header, out);
+        read_block(*buffers.block, arg, board, out);
         break;
     case ArgKind::data_record:
-        read_block(buffers.data->samples, sizeof buffers.data->samples, arg, board, buffers.data->header, out);
+        // The long block of the transponder read carries bytes, not 16-bit samples.
+        out.has_record = true;
+        out.header = header_from(buffers.data->header, arg.size);
+        out.channels.push_back({std::begin(buffers.data->samples), std::end(buffers.data->samples)});
         break;
     case ArgKind::roll_record:
         read_roll(*buffers.roll, board, out);

@@ -98,11 +98,13 @@ void print_export_list(std::ostream& out) {
             switch (arg.kind) {
             case ArgKind::result_words: what = std::to_string(arg.size) + " result words"; break;
             case ArgKind::block_record:
-                what = "block record (" + std::to_string(arg.size) +
-                       (arg.size_usb != arg.size ? ", " + std::to_string(arg.size_usb) + " on USB" : "") +
-                       " header words" + (arg.channels == 2 ? ", two channels" : "") + ")";
+                what = "block record, " + std::to_string(arg.size) + " header words" +
+                       (arg.size_usb != arg.size ? " (" + std::to_string(arg.size_usb) + " on USB)" : "") +
+                       (arg.channels == 2 ? ", two channels" : "");
                 break;
-            case ArgKind::data_record: what = "data record (" + std::to_string(arg.size) + " header words)"; break;
+            case ArgKind::data_record:
+                what = "data record, " + std::to_string(arg.size) + " header word, byte samples";
+                break;
             case ArgKind::roll_record: what = "rolling record"; break;
             case ArgKind::roll_record_v1v2: what = "two-channel rolling record"; break;
             case ArgKind::text_out: what = "text"; break;

@@ -204,6 +204,19 @@ class Records(CliCase):
         self.assertEqual(len({p.split(",")[1] for p in line.get("points").split()}), 1)
 
 
+    def test_transponder_block_is_bytes(self):
+        self.ok("call", "_READ_TRANSPONDEUR", "3", "--csv", "t.csv")
+        _, rows = self.read_csv("t.csv")
+        self.assertEqual([int(r[1]) for r in rows], [(i + 3) % 256 for i in range(4000)])
+
+    def test_header_words_follow_the_card_kind(self):
+        for card, words in (("ISA", 2), ("USB", 3), ("USB_JOV", 3)):
+            with self.subTest(card=card):
+                self.config(f"card = {card}\n")
+                out = self.ok("call", "_SCOPE_RESULTATS", "1")
+                self.assertEqual(len(re.search(r"header words:(.*)", out)[1].split()), words)
+
+
 class Rolling(CliCase):
     """Repeated rolling reads on one open board, the element counts taken by card kind."""
 
