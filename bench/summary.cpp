@@ -1,10 +1,15 @@
 #include "summary.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "variants.h"
 
 namespace bench {
+
+SummaryReporter::SummaryReporter()
+    : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
     ConsoleReporter::ReportRuns(reports);

@@ -18,6 +18,8 @@ struct Measure {
 // Shows Google Benchmark's own table as usual and keeps what the summary needs.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved run reads as plain text.
+    SummaryReporter();
     void ReportRuns(const std::vector<Run>& reports) override;
     void print_summary() const;
 
