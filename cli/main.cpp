@@ -121,7 +121,10 @@ int main(int argc, char** argv) {
         return rest.empty() ? exit_usage : 0;
     }
     const std::string& command = rest[0];
-    if (command == "list" && rest.size() == 1) {
+    if (command == "list") {
+        if (rest.size() != 1) {
+            return usage_error("list takes no arguments");
+        }
         print_export_list(std::cout);
         return 0;
     }
@@ -132,7 +135,10 @@ int main(int argc, char** argv) {
         }
         return run_calls(options, {std::move(*parsed.call)});
     }
-    if (command == "run" && rest.size() == 2) {
+    if (command == "run") {
+        if (rest.size() != 2) {
+            return usage_error("run takes one file of calls");
+        }
         return run_file(options, rest[1]);
     }
     return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE)");

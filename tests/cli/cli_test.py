@@ -86,6 +86,7 @@ class Usage(CliCase):
         (["call", "_SCOPE_RESULTATS", "1", "--repeat", "0"], "--repeat needs a count"),
         (["call", "_SCOPE_RESULTATS", "1", "--frobnicate"], "unknown option"),
         (["run", "no-such-file.txt"], "cannot read"),
+        (["run"], "run takes one file"),
         (["frobnicate"], "unknown command"),
     ]
 
