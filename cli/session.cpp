@@ -120,22 +120,15 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     }
     const std::string title = std::string(call.spec->name) + (reads > 1 ? ", " + std::to_string(reads) + " reads" : "");
     // Nothing to draw when no read delivered a record.
-    const bool have_samples = !collected.channels.empty();
-    if (have_samples && !call.csv_path.empty()) {
-        if (!write_csv(call.csv_path, collected)) {
-            out << "  could not write " << call.csv_path << '\n';
-            succeeded = false;
-        } else {
-            out << "  samples written to " << call.csv_path << '\n';
-        }
+    const auto save = [&](const std::string& path, const char* what, bool written) {
+        out << "  " << (written ? what : "could not write") << ' ' << path << '\n';
+        succeeded = succeeded && written;
+    };
+    if (!collected.channels.empty() && !call.csv_path.empty()) {
+        save(call.csv_path, "samples written to", write_csv(call.csv_path, collected));
     }
-    if (have_samples && !call.plot_path.empty()) {
-        if (!write_svg(call.plot_path, title, collected)) {
-            out << "  could not write " << call.plot_path << '\n';
-            succeeded = false;
-        } else {
-            out << "  plot written to " << call.plot_path << '\n';
-        }
+    if (!collected.channels.empty() && !call.plot_path.empty()) {
+        save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected));
     }
     return succeeded;
 }
