@@ -45,9 +45,9 @@ void measure(benchmark::State& state, const PathCase& path, Variant variant) {
 void register_all() {
     for (const PathCase& path : path_cases()) {
         for (Variant variant : kVariants) {
-            benchmark::RegisterBenchmark(run_name(path, variant).c_str(),
-                                         [&path, variant](benchmark::State& state) { measure(state, path, variant); })
-                ->Unit(benchmark::kNanosecond);
+            benchmark::RegisterBenchmark(run_name(path, variant).c_str(), [&path, variant](benchmark::State& state) {
+                measure(state, path, variant);
+            })->Unit(benchmark::kNanosecond);
         }
     }
 }

@@ -27,7 +27,7 @@ struct PathCase {
     const char* export_name; // the export that takes it
     kalvesta::MeasBoardStatus status;
     std::vector<uint8_t> reply;
-    size_t compared_bytes;   // caller bytes the library and the baseline must leave alike
+    size_t compared_bytes; // caller bytes the library and the baseline must leave alike
     PathCall library;
     PathCall baseline;
 };

@@ -12,13 +12,13 @@ void use_trace(bool on);
 
 // While alive, whatever goes to file descriptor 2 (the library's trace on POSIX) is dropped.
 class QuietStderr {
-public:
+  public:
     QuietStderr();
     ~QuietStderr();
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_;
 };
 

@@ -8,8 +8,7 @@
 
 namespace bench {
 
-SummaryReporter::SummaryReporter()
-    : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+SummaryReporter::SummaryReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
     ConsoleReporter::ReportRuns(reports);
@@ -43,8 +42,8 @@ void print_allocations(double value) {
 } // namespace
 
 void SummaryReporter::print_summary() const {
-    std::printf("\n%-18s %-24s %9s %9s %6s %9s %6s %9s %7s %7s %7s\n", "path", "export", "base ns", "off ns",
-                "off/b", "on ns", "on/b", "trace ns", "al base", "al off", "al on");
+    std::printf("\n%-18s %-24s %9s %9s %6s %9s %6s %9s %7s %7s %7s\n", "path", "export", "base ns", "off ns", "off/b",
+                "on ns", "on/b", "trace ns", "al base", "al off", "al on");
     for (const PathCase& path : path_cases()) {
         const auto find = [&](Variant variant) -> Measure {
             const auto it = measures_.find(run_name(path, variant));
@@ -57,8 +56,7 @@ void SummaryReporter::print_summary() const {
             continue; // filtered out of this run
         }
         std::printf("%-18s %-24s %9.1f %9.1f %6.2f %9.1f %6.2f %9.1f", path.path, path.export_name, base.ns, off.ns,
-                    base.ns > 0 ? off.ns / base.ns : 0.0, on.ns, base.ns > 0 ? on.ns / base.ns : 0.0,
-                    on.ns - off.ns);
+                    base.ns > 0 ? off.ns / base.ns : 0.0, on.ns, base.ns > 0 ? on.ns / base.ns : 0.0, on.ns - off.ns);
         print_allocations(base.allocations);
         print_allocations(off.allocations);
         print_allocations(on.allocations);

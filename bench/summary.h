@@ -10,20 +10,20 @@
 namespace bench {
 
 struct Measure {
-    double ns = 0;          // median time per call when repeated, else the single run's
+    double ns = 0;           // median time per call when repeated, else the single run's
     double allocations = -1; // heap allocations per call; -1 when not counted
     bool ok = false;
 };
 
 // Shows Google Benchmark's own table as usual and keeps what the summary needs.
 class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     // Colours only on a terminal, so that a saved run reads as plain text.
     SummaryReporter();
     void ReportRuns(const std::vector<Run>& reports) override;
     void print_summary() const;
 
-private:
+  private:
     std::map<std::string, Measure> measures_;
 };
 

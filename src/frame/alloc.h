@@ -11,11 +11,11 @@
 namespace kalvesta {
 
 enum class AllocSite : uint8_t {
-    payload,       // parameter words or bytes sent with a command
-    reply,         // reply bytes fetched from the driver
-    info_scratch,  // the scratch area handed to the driver by the information query
-    uart_reply,    // the serial reply buffer handed to the host
-    config_file,   // the configuration file's bytes (POSIX reader)
+    payload,      // parameter words or bytes sent with a command
+    reply,        // reply bytes fetched from the driver
+    info_scratch, // the scratch area handed to the driver by the information query
+    uart_reply,   // the serial reply buffer handed to the host
+    config_file,  // the configuration file's bytes (POSIX reader)
 };
 
 inline constexpr int kAllocSiteCount = 5;
@@ -43,10 +43,9 @@ void set_alloc_gate(AllocGate gate) noexcept;
 
 // Owns one allocation for the length of a scope.
 class ScopedBuffer {
-public:
+  public:
     ScopedBuffer() noexcept = default;
-    ScopedBuffer(AllocSite site, size_t size) noexcept
-        : data_(static_cast<uint8_t*>(allocate(site, size))) {}
+    ScopedBuffer(AllocSite site, size_t size) noexcept : data_(static_cast<uint8_t*>(allocate(site, size))) {}
     ~ScopedBuffer() { release(data_); }
     ScopedBuffer(ScopedBuffer&& other) noexcept : data_(other.take()) {}
     ScopedBuffer(const ScopedBuffer&) = delete;
@@ -62,7 +61,7 @@ public:
         return block;
     }
 
-private:
+  private:
     uint8_t* data_ = nullptr;
 };
 
