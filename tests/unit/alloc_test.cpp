@@ -25,15 +25,15 @@ namespace {
 
 constexpr std::array kSlotSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch};
 constexpr std::array kHeapSites{AllocSite::uart_reply, AllocSite::config_file};
-constexpr std::array kAllSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch,
-                               AllocSite::uart_reply, AllocSite::config_file};
+constexpr std::array kAllSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch, AllocSite::uart_reply,
+                               AllocSite::config_file};
 
 std::string site_name(const ::testing::TestParamInfo<AllocSite>& info) { return alloc_site_name(info.param); }
 
 // Knows where each site's slot lives, learnt by taking it once while it is free, so that a
 // block can be told to be a slot or not while the slot is held.
 class AllocTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         for (AllocSite site : kSlotSites) {
@@ -52,7 +52,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     static inline std::array<void*, kAllocSiteCount> slots_{};
 };
 
