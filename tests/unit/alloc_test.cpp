@@ -18,6 +18,8 @@
 #endif
 #if defined(ALLOC_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
+// The sanitizer's allocator query; GCC ships no header for it.
+extern "C" int __sanitizer_get_ownership(const volatile void* block);
 #endif
 
 namespace kalvesta::testing {
@@ -31,7 +33,8 @@ constexpr std::array kAllSites{AllocSite::payload, AllocSite::reply, AllocSite::
 std::string site_name(const ::testing::TestParamInfo<AllocSite>& info) { return alloc_site_name(info.param); }
 
 // Knows where each site's slot lives, learnt by taking it once while it is free, so that a
-// block can be told to be a slot or not while the slot is held.
+// block can be told to be a slot or the heap while the slot is held. With the sanitizer the
+// heap's allocator itself says which blocks are its own.
 class AllocTest : public CoreTest {
   protected:
     void SetUp() override {
@@ -40,16 +43,21 @@ class AllocTest : public CoreTest {
             void* block = allocate(site, 0);
             release(block);
             slots_[static_cast<size_t>(site)] = block;
+            ASSERT_FALSE(on_heap(block)) << alloc_site_name(site) << " has no fixed slot";
         }
     }
     static void* slot_of(AllocSite site) { return slots_[static_cast<size_t>(site)]; }
-    static bool is_some_slot(const void* block) {
+    static bool on_heap(const void* block) {
+#if defined(ALLOC_TEST_ASAN)
+        return __sanitizer_get_ownership(block) != 0;
+#else
         for (AllocSite site : kSlotSites) {
             if (block == slot_of(site)) {
-                return true;
+                return false;
             }
         }
-        return false;
+        return true;
+#endif
     }
 
   private:
@@ -77,7 +85,7 @@ TEST_P(SlotSiteTest, SecondRequestWhileHeldGoesToHeapAndLeavesSlotFree) {
     ASSERT_NE(held, nullptr);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, held);
-    EXPECT_FALSE(is_some_slot(other));
+    EXPECT_TRUE(on_heap(other));
     std::memset(held, 1, 8);
     std::memset(other, 2, 8);
     EXPECT_EQ(held[7], 1) << "the two blocks overlap";
@@ -97,7 +105,7 @@ TEST_P(SlotSiteTest, RequestLargerThanSlotGoesToHeapWithoutTakingSlot) {
     const size_t size = slot_bytes(site) + 1;
     auto* large = static_cast<uint8_t*>(allocate(site, size));
     ASSERT_NE(large, nullptr);
-    EXPECT_FALSE(is_some_slot(large));
+    EXPECT_TRUE(on_heap(large));
     std::memset(large, 0x77, size);
     void* small = allocate(site, 4);
     EXPECT_EQ(small, slot_of(site)) << "the slot stays free for a request that fits";
@@ -111,7 +119,7 @@ TEST_F(AllocTest, SitesHandedOutOrKeptPastTheCallNeverUseASlot) {
     for (AllocSite site : kHeapSites) {
         void* block = allocate(site, 4);
         ASSERT_NE(block, nullptr) << alloc_site_name(site);
-        EXPECT_FALSE(is_some_slot(block)) << alloc_site_name(site);
+        EXPECT_TRUE(on_heap(block)) << alloc_site_name(site);
         release(block);
     }
 }
