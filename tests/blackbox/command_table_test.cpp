@@ -1,15 +1,18 @@
 // Every measurement export, as its own row of what it must send and what the reply must
 // fill, run through the shipping library against the fake driver. The exports are looked
-// up by name at run time, so an export the library lacks is a failing case.
+// up by name at run time, so an export the library lacks is a failing case. The caller's
+// result array or record is exactly as long as the export's reply needs and sits against
+// an inaccessible page, so a write past it faults; the bytes it must not write carry a
+// canary.
 #include <gmock/gmock.h>
 
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/blackbox.h"
 #include "support/exports.h"
+#include "support/guarded_memory.h"
 #include "support/param_name.h"
 
 namespace kalvesta::testing {
@@ -183,6 +186,7 @@ struct Case {
     Card card;
     int32_t lead;  // the channel or selector passed, when the row has one
     std::string name;
+    GuardAt guard = GuardAt::end;
 };
 
 // Failure messages name the case rather than dump its bytes.
@@ -190,18 +194,22 @@ struct Case {
 
 std::string bare_name(const Row& row) { return std::string(row.name + 1); }
 
-// Every row on every card kind, a channel row on both channels. Selectors pass 2, the
-// largest one accepted.
+// Every row on every card kind, a channel row on both channels, the caller's memory with
+// the guard after its end and again with the guard before its start. Selectors pass 2,
+// the largest one accepted.
 std::vector<Case> table_cases() {
     std::vector<Case> cases;
-    for (const Row& row : kRows) {
-        for (Card card : kCards) {
-            const std::string suffix = std::string("_") + card_kind(card);
-            if (row.lead == channel) {
-                cases.push_back({&row, card, 1, bare_name(row) + "_voie1" + suffix});
-                cases.push_back({&row, card, 2, bare_name(row) + "_voie2" + suffix});
-            } else {
-                cases.push_back({&row, card, row.lead == selector ? 2 : 0, bare_name(row) + suffix});
+    for (GuardAt at : kGuardPlacements) {
+        const std::string placement = at == GuardAt::end ? "" : std::string("_") + guard_name(at);
+        for (const Row& row : kRows) {
+            for (Card card : kCards) {
+                const std::string suffix = std::string("_") + card_kind(card) + placement;
+                if (row.lead == channel) {
+                    cases.push_back({&row, card, 1, bare_name(row) + "_voie1" + suffix, at});
+                    cases.push_back({&row, card, 2, bare_name(row) + "_voie2" + suffix, at});
+                } else {
+                    cases.push_back({&row, card, row.lead == selector ? 2 : 0, bare_name(row) + suffix, at});
+                }
             }
         }
     }
@@ -220,10 +228,31 @@ std::vector<Case> row_cases(Keep keep) {
 }
 
 constexpr uint32_t kBoard = 0x00C0FFEE;
-constexpr uint8_t kUntouched = 0xCD;
-// Room for the largest record and well past it, so an overlong copy shows.
-constexpr size_t kOutBytes = 8192;
 constexpr size_t kRecordHeaderBytes = 40;
+
+// The caller's memory an export fills: its result array of 4 bytes a word, or its record.
+size_t out_bytes(const Row& row, Card card) {
+    switch (row.reader) {
+    case write: return 0;
+    case results: return 4 * static_cast<size_t>(taken_on(row.taken, card));
+    case data: return kRecordHeaderBytes + 4000;
+    case scope:
+    case buffer:
+    case diesel:
+    case roll1:
+    case roll2: break;
+    }
+    return kRecordHeaderBytes + 2000;
+}
+
+// The canary the guarded buffer starts with, which every byte not written keeps.
+std::vector<uint8_t> canary_image(size_t size) {
+    std::vector<uint8_t> image(size);
+    for (size_t i = 0; i < size; ++i) {
+        image[i] = GuardedBuffer::canary(i);
+    }
+    return image;
+}
 
 // Recognisable parameter words, distinct from each other, half of them negative.
 int32_t caller_word(int i) { return static_cast<int32_t>(0x9E3779B9u * static_cast<uint32_t>(i + 1)); }
@@ -313,7 +342,7 @@ std::vector<int32_t> rolling_header_words(Card card, Reader reader) {
 
 Exchange expected_exchange(const Row& row, Card card) {
     Exchange x;
-    x.out.assign(kOutBytes, kUntouched);
+    x.out = canary_image(out_bytes(row, card));
     const auto taken = static_cast<size_t>(taken_on(row.taken, card));
     switch (row.reader) {
     case write:
@@ -355,25 +384,6 @@ Exchange expected_exchange(const Row& row, Card card) {
     return x;
 }
 
-// "" when equal, else where the two first differ and how many bytes differ in all.
-std::string difference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected) {
-    size_t first = actual.size();
-    size_t count = 0;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            first = std::min(first, i);
-            ++count;
-        }
-    }
-    if (count == 0) {
-        return "";
-    }
-    char text[120];
-    std::snprintf(text, sizeof text, "byte %zu is 0x%02X, expected 0x%02X; %zu bytes differ", first, actual[first],
-                  expected[first], count);
-    return text;
-}
-
 // ---- Fixture ------------------------------------------------------------------------------
 
 class CommandExports : public BlackBoxTest, public ::testing::WithParamInterface<Case> {
@@ -406,7 +416,7 @@ TEST_P(CommandTable, SendsItsRowAndFillsTheReply) {
     const Exchange x = expected_exchange(row(), c.card);
     Answer answer = Answer::with_reply(x.reply);
     push(answer);
-    std::vector<uint8_t> out(kOutBytes, kUntouched);
+    GuardedBuffer out(x.out.size(), c.guard);
 
     EXPECT_EQ(call(fn, c.lead, out.data()), 0);
 
@@ -424,7 +434,7 @@ TEST_P(CommandTable, SendsItsRowAndFillsTheReply) {
         EXPECT_EQ(calls[1].fetch_size, x.reply.size());
     }
 
-    EXPECT_EQ(difference(out, x.out), "") << "in the caller's memory";
+    EXPECT_TRUE(out.holds(x.out)) << "in the caller's memory";
 
     const Captured trace = take();
     const std::vector<std::string> entry = entry_trace(row(), c.lead);
@@ -448,14 +458,14 @@ TEST_P(CommandStatus, ReturnsTheBoardStatusAndTracesNothingWhenOff) {
     answer.size = 40;
     answer.reply = pattern(40);
     push(answer);
-    std::vector<uint8_t> out(kOutBytes, kUntouched);
+    GuardedBuffer out(out_bytes(row(), Card::isa));
 
     EXPECT_EQ(call(fn, 1, out.data()), 7);
 
     const std::vector<FakeCall> calls = driver_calls();
     ASSERT_EQ(calls.size(), 1U) << "a refused command is not fetched";
     EXPECT_EQ(calls[0].kind, FAKE_SEND);
-    EXPECT_EQ(difference(out, std::vector<uint8_t>(kOutBytes, kUntouched)), "");
+    EXPECT_TRUE(out.canary_intact());
     EXPECT_THAT(take().pieces, ::testing::IsEmpty());
 }
 
@@ -472,10 +482,10 @@ TEST_P(CommandCheck, RefusesABadChannelOrSelectorWithNothingSent) {
     const std::vector<int32_t> bad = row().lead == channel ? std::vector<int32_t>{0, 3, -1, INT32_MIN}
                                                            : std::vector<int32_t>{3, -1, INT32_MIN};
     for (int32_t value : bad) {
-        std::vector<uint8_t> out(kOutBytes, kUntouched);
+        GuardedBuffer out(out_bytes(row(), Card::isa));
         EXPECT_EQ(call(fn, value, out.data()), 250) << value;
         EXPECT_EQ(fake_call_count(), 0U) << value;
-        EXPECT_EQ(difference(out, std::vector<uint8_t>(kOutBytes, kUntouched)), "") << value;
+        EXPECT_TRUE(out.canary_intact()) << value;
         EXPECT_THAT(take().pieces, ElementsAreArray(entry_trace(row(), value))) << value;
     }
 }
