@@ -48,6 +48,7 @@ constinit Slot g_slots[kAllocSiteCount] = {
     {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
 };
 constinit AllocGate g_gate = nullptr;
+constinit size_t g_live_blocks = 0;
 
 void poison(const uint8_t* base, size_t size) noexcept {
 #if defined(KV_ASAN)
@@ -98,16 +99,23 @@ void* allocate(AllocSite site, size_t size) noexcept {
         return nullptr;
     }
     Slot& slot = slot_of(site);
+    void* block = nullptr;
     if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
-        return take_slot(slot, size);
+        block = take_slot(slot, size);
+    } else {
+        block = std::malloc(size == 0 ? 1 : size);
     }
-    return std::malloc(size == 0 ? 1 : size);
+    if (block != nullptr) {
+        ++g_live_blocks;
+    }
+    return block;
 }
 
 void release(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
+    --g_live_blocks;
     for (Slot& slot : g_slots) {
         if (block == slot.base) {
             slot.held = false;
@@ -119,5 +127,7 @@ void release(void* block) noexcept {
 }
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
+
+size_t live_blocks() noexcept { return g_live_blocks; }
 
 } // namespace kalvesta

@@ -41,6 +41,9 @@ void release(void* block) noexcept;
 using AllocGate = bool (*)(AllocSite site, size_t size);
 void set_alloc_gate(AllocGate gate) noexcept;
 
+// Test seam: blocks handed out and not yet released, slots and heap alike.
+[[nodiscard]] size_t live_blocks() noexcept;
+
 // Owns one allocation for the length of a scope.
 class ScopedBuffer {
   public:
