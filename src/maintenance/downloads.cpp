@@ -18,6 +18,11 @@ KV_EXPORT int32_t KALVESTA_CALL _PROGRAM_EPLD(void) {
 
 // Both firmware images count as downloadable: one entry point, exported under two names.
 KV_EXPORT int32_t KALVESTA_CALL _IS_APPLI_DOWNLOADABLE(void) { return 1; }
-// The alias takes its target's attributes too (nothrow, inferred for the target on mingw).
-KV_EXPORT int32_t KALVESTA_CALL _IS_BOOT_DOWNLOADABLE(void)
-    __attribute__((alias("_IS_APPLI_DOWNLOADABLE"), copy(_IS_APPLI_DOWNLOADABLE)));
+// The alias takes its target's attributes too (nothrow, inferred for the target on mingw);
+// clang has no `copy` and needs none.
+#if __has_attribute(copy)
+#define KV_ALIAS_OF(target) __attribute__((alias(#target), copy(target)))
+#else
+#define KV_ALIAS_OF(target) __attribute__((alias(#target)))
+#endif
+KV_EXPORT int32_t KALVESTA_CALL _IS_BOOT_DOWNLOADABLE(void) KV_ALIAS_OF(_IS_APPLI_DOWNLOADABLE);

@@ -33,7 +33,7 @@ RollLayout current_layout() noexcept {
 
 int32_t header_word(const uint8_t* reply, int index) noexcept {
     int32_t word;
-    std::memcpy(&word, reply + index * 4, sizeof word);
+    std::memcpy(&word, reply + static_cast<size_t>(index) * 4, sizeof word);
     return word;
 }
 
@@ -141,13 +141,13 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
     const auto n1 = static_cast<uint32_t>(c1);
     const auto n2 = static_cast<uint32_t>(c2);
     if (n1 > 0 && n2 <= kHalfCapacity) {
-        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, n1 * 2);
+        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
     }
     if (n2 > 0 && n1 <= kHalfCapacity) {
         // A second channel too long for its half takes the whole sample area instead, as a
         // long first channel does, so nothing lands past the record's end.
         const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, n2 * 2);
+        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
     }
     if (n1 == 0 && n2 == 0) {
         pause_after_empty_read(kPause);
