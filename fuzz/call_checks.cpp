@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fake_driver.h"
+#include "frame/alloc.h"
 #include "frame/context.h"
 #include "fuzz_platform.h"
 #include "kalvesta.h"
@@ -188,6 +189,7 @@ class Checker {
     void held_blocks() const {
         const uint8_t* held = g_context.RG_pUartReply;
         expect(live_block_count() == (held != nullptr ? 1U : 0U), "a block left allocated after the call");
+        expect(live_blocks() == live_block_count(), "the allocator's count of live blocks disagrees with ours");
         expect(held == nullptr || is_live(held), "the held serial reply is not a live block");
         if (index_ != roles().receive_uart || r_.call.serial_reply == nullptr || r_.call.serial_size == nullptr) {
             return;
