@@ -117,6 +117,7 @@ class Checker {
         exchange_shape();
         result_code();
         message_box();
+        trace_switch();
         context_fields();
         held_blocks();
     }
@@ -168,6 +169,11 @@ class Checker {
                                    r_.result == KALVESTA_NULL_OR_COUNT &&
                                    !(driver_.sends == 1 && r_.call.answer.comm_seen() == KALVESTA_NULL_OR_COUNT);
         expect(!count_refused, "a count refusal of the one-channel rolling read without its message box");
+    }
+
+    // With the trace off nothing at all is written.
+    void trace_switch() const {
+        expect(r_.pieces == 0 || r_.before.debug != 0 || context_view().debug != 0, "a trace piece with the trace off");
     }
 
     void context_fields() const {

@@ -25,6 +25,7 @@ struct CallRecord {
     int position;             // in the input's sequence
     int32_t result;
     uint32_t boxes;           // message boxes shown during the call
+    uint32_t pieces;          // trace pieces written during the call
     ContextView before;
     uint8_t cleanup_result;   // what the driver's CleanupMeas answered
 };

@@ -89,6 +89,9 @@ void start_session(const Prelude& prelude) {
         g_context.RG_bUSBJovCard != (prelude.card == CardKind::usb_jov ? 1 : 0)) {
         fail("the prelude did not set the trace and card kind it asked for");
     }
+    if (!prelude.trace && platform_log().pieces != 0) {
+        fail("the prelude wrote trace pieces with the trace off");
+    }
 }
 
 void end_session() {
@@ -133,9 +136,12 @@ void run_call(const PreparedCall& call, int position) {
     }
     g_reached.set(call.index);
     const ContextView before = context_view();
-    const uint32_t boxes = platform_log().boxes;
+    const PlatformLog& log = platform_log();
+    const uint32_t boxes = log.boxes;
+    const uint32_t pieces = log.pieces;
     const int32_t result = call.spec->invoke(g_entries[call.index], call.frame);
-    check_call(CallRecord{call, position, result, platform_log().boxes - boxes, before, answers.cleanup_result});
+    check_call(CallRecord{call, position, result, log.boxes - boxes, log.pieces - pieces, before,
+                          answers.cleanup_result});
 }
 
 } // namespace
