@@ -20,16 +20,3 @@ else()
   set_target_properties(tarvion_link PROPERTIES OUTPUT_NAME tarvion
                                                 LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-stub)
 endif()
-
-# The Linux symbol list, made from the export definition so that the two cannot differ.
-function(kalvesta_symbol_list def_file map_file)
-  file(STRINGS ${def_file} _lines REGEX "^[ \t]+_[A-Z0-9_]+")
-  set(_symbols "")
-  foreach(_line IN LISTS _lines)
-    string(REGEX MATCH "_[A-Z0-9_]+" _name "${_line}")
-    string(APPEND _symbols "    ${_name};\n")
-  endforeach()
-  file(WRITE ${map_file}.in "{\n  global:\n${_symbols}  local:\n    *;\n};\n")
-  configure_file(${map_file}.in ${map_file} COPYONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def_file})
-endfunction()

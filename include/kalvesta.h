@@ -20,8 +20,13 @@
 #if defined(__cplusplus)
 #define KALVESTA_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
 extern "C" {
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define KALVESTA_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+/* C89/C99: an array of negative size stops the compilation instead. */
+#define KALVESTA_PASTE_(a, b) a##b
+#define KALVESTA_PASTE(a, b) KALVESTA_PASTE_(a, b)
+#define KALVESTA_STATIC_ASSERT(cond, msg) typedef char KALVESTA_PASTE(kalvesta_check_, __LINE__)[(cond) ? 1 : -1]
 #endif
 
 /* Result codes of the library itself. Any other value is the board's status. */
@@ -35,10 +40,50 @@ enum {
 /* Channels of the two-channel exports. */
 enum { KALVESTA_CHANNEL_1 = 1, KALVESTA_CHANNEL_2 = 2 };
 
+/* ---- Sizes a host allocates by ------------------------------------------------------
+ * No export is told the size of the caller's memory: a result array, record or buffer must
+ * hold everything the call may write. */
 #define KALVESTA_RECORD_HEADER_WORDS 10
 #define KALVESTA_BLOCK_SAMPLE_BYTES 2000
 #define KALVESTA_DATA_SAMPLE_BYTES 4000
 #define KALVESTA_ROLL_SAMPLES 1000
+
+/* Each record type's whole size in bytes (the structures below). */
+#define KALVESTA_BLOCK_RECORD_BYTES 2040
+#define KALVESTA_DATA_RECORD_BYTES 4040
+#define KALVESTA_ROLL_RECORD_BYTES 2040
+#define KALVESTA_ROLL_RECORD_V1V2_BYTES 2040
+
+/* Result words each export with a result array writes at most (int32_t each). */
+#define KALVESTA_VOLTMETRE_RESULTATS_WORDS 9
+#define KALVESTA_AMPEREMETRE_RESULTATS_WORDS 9
+#define KALVESTA_AMPEREMETRE_RESULTATS_SHUNT_WORDS 9
+#define KALVESTA_OHMMETRE_RESULTATS_WORDS 6
+#define KALVESTA_VDIODE_RESULTATS_WORDS 5
+#define KALVESTA_CTN_RESULTATS_V1_WORDS 4
+#define KALVESTA_THERMOCOUPLE_RESULTATS_V1_WORDS 4
+#define KALVESTA_THERMOCOUPLE_RESULTATS_V2_WORDS 4
+#define KALVESTA_CALIBRAGE_RT_WORDS 9
+#define KALVESTA_CALIBRAGE_WORDS 9
+#define KALVESTA_CALIBRAGE_AMP_WORDS 9
+#define KALVESTA_READ_PORT_MIC_WORDS 1
+#define KALVESTA_WRITE_PORT_MIC_WORDS 1
+#define KALVESTA_CONTROL_SUPP_GND_WORDS 1
+#define KALVESTA_MESURE_ANA_EXT_WORDS 1
+#define KALVESTA_MESURE_ANAMIC_WORDS 1
+#define KALVESTA_TEST_VBAT_WORDS 1
+#define KALVESTA_MES_VBAT_WORDS 1
+#define KALVESTA_MES_PONT_SO2_WORDS 1
+#define KALVESTA_MES_DIFF_SO2_WORDS 1
+#define KALVESTA_MES_420MA_WORDS 1
+#define KALVESTA_RECO_CABLES_WORDS 5 /* 4 on an ISA card */
+#define KALVESTA_READ_MESURE_DENT_WORDS 1
+
+/* The text of _INFO_BOOT, _INFO_APPLI and _INFO_APPLI_ENCOURS and the bytes of _AUTOTEST_RAM
+ * and _READ_EEPROM are the board's whole reply, as long as the board makes it: the library
+ * is not told the buffer's size and cannot bound it. Those replies are short texts and byte
+ * runs; a buffer of this size is far beyond any of them. */
+#define KALVESTA_REPLY_BUFFER_BYTES 1048576
 
 #pragma pack(push, 1)
 /* A block read's record: header words, then a 2000-byte sample block from byte 40. */
@@ -67,10 +112,11 @@ typedef struct KalvestaRollRecordV1V2 {
 } KalvestaRollRecordV1V2;
 #pragma pack(pop)
 
-KALVESTA_STATIC_ASSERT(sizeof(KalvestaBlockRecord) == 2040, "block record is 40 + 2000 bytes");
-KALVESTA_STATIC_ASSERT(sizeof(KalvestaDataRecord) == 4040, "data record is 40 + 4000 bytes");
-KALVESTA_STATIC_ASSERT(sizeof(KalvestaRollRecord) == 2040, "rolling record is 40 + 2000 bytes");
-KALVESTA_STATIC_ASSERT(sizeof(KalvestaRollRecordV1V2) == 2040, "two-channel rolling record is 40 + 2000 bytes");
+KALVESTA_STATIC_ASSERT(sizeof(KalvestaBlockRecord) == KALVESTA_BLOCK_RECORD_BYTES, "block record is 40 + 2000 bytes");
+KALVESTA_STATIC_ASSERT(sizeof(KalvestaDataRecord) == KALVESTA_DATA_RECORD_BYTES, "data record is 40 + 4000 bytes");
+KALVESTA_STATIC_ASSERT(sizeof(KalvestaRollRecord) == KALVESTA_ROLL_RECORD_BYTES, "rolling record is 40 + 2000 bytes");
+KALVESTA_STATIC_ASSERT(sizeof(KalvestaRollRecordV1V2) == KALVESTA_ROLL_RECORD_V1V2_BYTES,
+                       "two-channel rolling record is 40 + 2000 bytes");
 
 /* ---- Board lifecycle ---------------------------------------------------------------- */
 
