@@ -1,0 +1,586 @@
+// .NET binding of the Kalvesta library: P/Invoke declarations of every export and the
+// records they fill, laid out byte for byte as in kalvesta.h.
+//
+// Every export is cdecl and exported with a leading underscore; the managed names drop it
+// (EntryPoint keeps the real one). Kalvesta.dll is a 32-bit DLL: a Windows host must be
+// built for x86 (csc -platform:x86, <PlatformTarget>x86</PlatformTarget>). On Linux the
+// name "kalvesta" resolves to libkalvesta.so through the loader's search (LD_LIBRARY_PATH).
+//
+// None of the exports is told the size of the caller's memory: allocate result arrays by the
+// *_WORDS constants, records with their Create() methods, and text and byte buffers with
+// REPLY_BUFFER_BYTES. The library holds one context for the whole process: call it from one
+// thread at a time.
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace Kalvesta
+{
+
+/// <summary>The library's own result codes; any other value is the board's status.</summary>
+public enum Result
+{
+    Ok = 0,
+    BadArgument = 250,     // bad channel or selector; nothing was sent
+    NullOrCount = 253,     // null pointer, or an element count out of range
+    ExchangeFailed = 254,  // failed exchange or lifecycle step, or no board
+}
+
+// The records: packed, of kalvesta.h's size, their fields one after another at kalvesta.h's
+// offsets (the binding's test checks each with Marshal.OffsetOf). They are sequential rather
+// than FieldOffset-explicit because mono copies a reply over the array references of an
+// explicit-layout struct that holds arrays. Make them with Create(), which allocates the arrays
+// the marshaller copies into.
+
+/// <summary>A block read's record: header words, then a 2000-byte sample block from byte 40.</summary>
+[StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
+public struct KalvestaBlockRecord
+{
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 2000)] public byte[] Samples;
+
+    public static KalvestaBlockRecord Create()
+    {
+        return new KalvestaBlockRecord { Header = new int[10], Samples = new byte[2000] };
+    }
+
+    /// <summary>The sample block as 16-bit samples: one channel of 1000, or two of 500.</summary>
+    public short[] Channel(int channel, int channels)
+    {
+        if (channels < 1 || channels > 2 || channel < 1 || channel > channels)
+            throw new ArgumentOutOfRangeException(nameof(channel));
+        int perChannel = Samples.Length / 2 / channels;
+        var samples = new short[perChannel];
+        Buffer.BlockCopy(Samples, (channel - 1) * perChannel * 2, samples, 0, perChannel * 2);
+        return samples;
+    }
+}
+
+/// <summary>The transponder read's record: header words, then 4000 byte samples.</summary>
+[StructLayout(LayoutKind.Sequential, Pack = 1, Size = 4040)]
+public struct KalvestaDataRecord
+{
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4000)] public byte[] Samples;
+
+    public static KalvestaDataRecord Create()
+    {
+        return new KalvestaDataRecord { Header = new int[10], Samples = new byte[4000] };
+    }
+}
+
+/// <summary>One-channel rolling record: 9 header words (10 on a USB_JOV card), 1000 samples.</summary>
+[StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
+public struct KalvestaRollRecord
+{
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 1000)] public short[] Samples;
+
+    public static KalvestaRollRecord Create()
+    {
+        return new KalvestaRollRecord { Header = new int[10], Samples = new short[1000] };
+    }
+
+    /// <summary>The samples this read delivered: the count is header word 3 on a USB card, else 2.</summary>
+    public int Count(bool usbCard)
+    {
+        return Math.Max(0, Math.Min(Header[usbCard ? 3 : 2], Samples.Length));
+    }
+}
+
+/// <summary>Two-channel rolling record: channel 1 from byte 40, channel 2 from byte 1040.</summary>
+[StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
+public struct KalvestaRollRecordV1V2
+{
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 500)] public short[] Channel1;
+    [MarshalAs(UnmanagedType.ByValArray, SizeConst = 500)] public short[] Channel2;
+
+    public static KalvestaRollRecordV1V2 Create()
+    {
+        return new KalvestaRollRecordV1V2 { Header = new int[10], Channel1 = new short[500], Channel2 = new short[500] };
+    }
+}
+
+/// <summary>The exports of the library, one declaration each.</summary>
+public static class Native
+{
+    /// <summary>Resolves to Kalvesta.dll on Windows and libkalvesta.so on Linux.</summary>
+    public const string Library = "kalvesta";
+
+    static Native()
+    {
+        // A 64-bit process cannot load the 32-bit DLL; say so instead of a bare BadImageFormatException.
+        if (Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size != 4)
+            throw new PlatformNotSupportedException("Kalvesta.dll is a 32-bit DLL: build the host for x86");
+    }
+
+    /// <summary>The text a text buffer holds, up to its terminating NUL.</summary>
+    public static string Text(byte[] buffer)
+    {
+        int end = Array.IndexOf(buffer, (byte)0);
+        return Encoding.ASCII.GetString(buffer, 0, end < 0 ? buffer.Length : end);
+    }
+
+    /// <summary>A copy of the serial reply, which the library owns until the next receive or close.</summary>
+    public static byte[] Copy(IntPtr reply, uint size)
+    {
+        if (reply == IntPtr.Zero)
+            return null;
+        var bytes = new byte[size];
+        Marshal.Copy(reply, bytes, 0, (int)size);
+        return bytes;
+    }
+
+    // ---- generated from src/exports.tsv by bindings/generate.py: do not edit ----
+
+    // Numeric constants of kalvesta.h.
+    public const int AMPEREMETRE_RESULTATS_SHUNT_WORDS = 9;
+    public const int AMPEREMETRE_RESULTATS_WORDS = 9;
+    public const int BLOCK_RECORD_BYTES = 2040;
+    public const int BLOCK_SAMPLE_BYTES = 2000;
+    public const int CALIBRAGE_AMP_WORDS = 9;
+    public const int CALIBRAGE_RT_WORDS = 9;
+    public const int CALIBRAGE_WORDS = 9;
+    public const int CONTROL_SUPP_GND_WORDS = 1;
+    public const int CTN_RESULTATS_V1_WORDS = 4;
+    public const int DATA_RECORD_BYTES = 4040;
+    public const int DATA_SAMPLE_BYTES = 4000;
+    public const int MESURE_ANAMIC_WORDS = 1;
+    public const int MESURE_ANA_EXT_WORDS = 1;
+    public const int MES_420MA_WORDS = 1;
+    public const int MES_DIFF_SO2_WORDS = 1;
+    public const int MES_PONT_SO2_WORDS = 1;
+    public const int MES_VBAT_WORDS = 1;
+    public const int OHMMETRE_RESULTATS_WORDS = 6;
+    public const int READ_MESURE_DENT_WORDS = 1;
+    public const int READ_PORT_MIC_WORDS = 1;
+    public const int RECORD_HEADER_WORDS = 10;
+    public const int RECO_CABLES_WORDS = 5;
+    public const int REPLY_BUFFER_BYTES = 1048576;
+    public const int ROLL_RECORD_BYTES = 2040;
+    public const int ROLL_RECORD_V1V2_BYTES = 2040;
+    public const int ROLL_SAMPLES = 1000;
+    public const int TEST_VBAT_WORDS = 1;
+    public const int THERMOCOUPLE_RESULTATS_V1_WORDS = 4;
+    public const int THERMOCOUPLE_RESULTATS_V2_WORDS = 4;
+    public const int VDIODE_RESULTATS_WORDS = 5;
+    public const int VOLTMETRE_RESULTATS_WORDS = 9;
+    public const int WRITE_PORT_MIC_WORDS = 1;
+
+    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+
+    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS_SHUNT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result);
+
+    /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_AMPEREMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
+
+    /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int APPLI_START(uint board, [MarshalAs(UnmanagedType.LPStr)] string text);
+
+    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1.</summary>
+    [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int AUTOTEST_RAM(uint board, [MarshalAs(UnmanagedType.LPStr)] string text, [Out] byte[] buffer);
+
+    /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2);
+
+    /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CALIBRAGE_AMP", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2);
+
+    /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CALIBRAGE_RT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2);
+
+    /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CDE_LATCH", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CDE_LATCH(uint board, int p1, int p2, int p3);
+
+    /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CDE_MUX", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CDE_RELAIS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
+
+    /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CLEANUPMEAS();
+
+    /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CLEAR_CALIB", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CLEAR_CALIB(uint board, int p1);
+
+    /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CLOSEBOARD", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CLOSEBOARD();
+
+    /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CLOSE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CLOSE_UART_COM(uint board);
+
+    /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CONTROL_SUPP_GND", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CONTROL_SUPP_GND(uint board, [Out] int[] result);
+
+    /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CTN_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CTN_RESULTATS_V1(uint board, [Out] int[] result);
+
+    /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_CTN_START_V1", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CTN_START_V1(uint board);
+
+    /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_DOWNLOAD_APPLI", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int DOWNLOAD_APPLI();
+
+    /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_IDLE_80C166", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int IDLE_80C166(uint board);
+
+    /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_INFO_APPLI", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int INFO_APPLI(uint board, [Out] byte[] text);
+
+    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_INFO_APPLI_ENCOURS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text);
+
+    /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_INFO_BOOT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int INFO_BOOT(uint board, [Out] byte[] text);
+
+    /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
+    [DllImport(Library, EntryPoint = "_IS_APPLI_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int IS_APPLI_DOWNLOADABLE();
+
+    /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
+    [DllImport(Library, EntryPoint = "_IS_BOOT_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int IS_BOOT_DOWNLOADABLE();
+
+    /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MEMO_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MEMO_CALIBRAGE(uint board);
+
+    /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MESURE_ANAMIC", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MESURE_ANAMIC(uint board, [Out] int[] result, int p1);
+
+    /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MESURE_ANA_EXT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1);
+
+    /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MES_420MA", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MES_420MA(uint board, [Out] int[] result);
+
+    /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MES_DIFF_SO2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MES_DIFF_SO2(uint board, [Out] int[] result);
+
+    /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MES_PONT_SO2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MES_PONT_SO2(uint board, [Out] int[] result);
+
+    /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_MES_VBAT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int MES_VBAT(uint board, [Out] int[] result);
+
+    /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_OFFSET_CURRENT_PROBE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int OFFSET_CURRENT_PROBE(uint board, int channel);
+
+    /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_OFFSET_OHM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1);
+
+    /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_OHMMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int OHMMETRE_RESULTATS(uint board, [Out] int[] result);
+
+    /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_OHMMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int OHMMETRE_START(uint board, int p1, int p2, int p3);
+
+    /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_OPEN_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int OPEN_UART_COM(uint board, int p1);
+
+    /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_POWER_DOWN_80C166", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int POWER_DOWN_80C166(uint board);
+
+    /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_PROGRAM_EPLD", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int PROGRAM_EPLD();
+
+    /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_RAZ_MINMAX", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int RAZ_MINMAX(uint board, int channel);
+
+    /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_EEPROM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2);
+
+    /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_MESURE_DENT(uint board, [Out] int[] result);
+
+    /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_PORT_MIC(uint board, [Out] int[] result, int p1);
+
+    /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+    [DllImport(Library, EntryPoint = "_READ_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record);
+
+    /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_READ_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1);
+
+    /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_RECEIVE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size);
+
+    /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_RECO_CABLES", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int RECO_CABLES(uint board, [Out] int[] result);
+
+    /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_RESETBOARD", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int RESETBOARD(uint board);
+
+    /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+    [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record);
+
+    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+    [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record);
+
+    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+    [DllImport(Library, EntryPoint = "_ROLLING_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record);
+
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_OFFSET", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RUN", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_RUN(uint board, uint selector);
+
+    /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_AMP_STOP", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_AMP_STOP(uint board, uint selector);
+
+    /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+    /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_RUN", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_RUN(uint board, uint selector);
+
+    /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_STOP", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_STOP(uint board, uint selector);
+
+    /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
+
+    /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4);
+
+    /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_MESURE_ALL(uint board, int p1, int p2, int p3);
+
+    /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_MESURE_DENT(uint board, int p1, int p2, int p3);
+
+    /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_MESURE_DIESEL(uint board);
+
+    /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_ROLLING", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_ROLLING(uint board, int channel, int p1, int p2, int p3);
+
+    /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_ROLLING_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_ROLLING_OHM(uint board, int p1, int p2, int p3);
+
+    /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_ROLLING_V1V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_SCOPE_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+    /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_START_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_STOP_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int STOP_GENE_FONCTION(uint board);
+
+    /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_STOP_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int STOP_MESURE_ALL(uint board);
+
+    /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_STOP_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int STOP_MESURE_DENT(uint board);
+
+    /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_STOP_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int STOP_MESURE_DIESEL(uint board);
+
+    /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_STOP_MULTIMETRE", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int STOP_MULTIMETRE(uint board, int channel);
+
+    /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_TEST_VBAT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int TEST_VBAT(uint board, [Out] int[] result);
+
+    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result);
+
+    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result);
+
+    /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V1", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int THERMOCOUPLE_START_V1(uint board);
+
+    /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V2", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int THERMOCOUPLE_START_V2(uint board);
+
+    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record);
+
+    /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int TRANSDUCTEUR_START(uint board, int p1, int p2);
+
+    /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_VDIODE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int VDIODE_RESULTATS(uint board, [Out] int[] result);
+
+    /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_VDIODE_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int VDIODE_START(uint board, int p1);
+
+    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_VOLTMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+
+    /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_VOLTMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+    /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
+
+    /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int WRITE_EEPROM(uint board, [In] byte[] data, uint count);
+
+    /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
+
+    /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2);
+
+    /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
+    [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int ZERO_RELATIF(uint board, int channel);
+
+    // ---- end of generated declarations ----
+}
+
+}

@@ -1,0 +1,136 @@
+// The .NET binding checked against the export table and run against the virtual board.
+// usage: mono kalvesta_binding_test.exe EXPORTS_TSV (KALVESTA_SIM_CONFIG names a USB card)
+// Prints one line per failed check and "N passed, N failed".
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using System.Text;
+using Kalvesta;
+
+static class BindingTest
+{
+    static int passed, failed;
+    const uint Board = 0;
+
+    static void Expect(bool condition, string what)
+    {
+        if (condition) { passed++; return; }
+        failed++;
+        Console.WriteLine("FAILED: " + what);
+    }
+
+    static void Equal<T>(T expected, T actual, string what)
+    {
+        Expect(EqualityComparer<T>.Default.Equals(expected, actual), $"{what}: expected {expected}, got {actual}");
+    }
+
+    // Every record is kalvesta.h's size, its fields at kalvesta.h's offsets.
+    static void Layout()
+    {
+        var cases = new (Type type, int size, string field, int offset)[] {
+            (typeof(KalvestaBlockRecord), Native.BLOCK_RECORD_BYTES, "Samples", 40),
+            (typeof(KalvestaDataRecord), Native.DATA_RECORD_BYTES, "Samples", 40),
+            (typeof(KalvestaRollRecord), Native.ROLL_RECORD_BYTES, "Samples", 40),
+            (typeof(KalvestaRollRecordV1V2), Native.ROLL_RECORD_V1V2_BYTES, "Channel1", 40),
+            (typeof(KalvestaRollRecordV1V2), Native.ROLL_RECORD_V1V2_BYTES, "Channel2", 1040),
+        };
+        foreach (var c in cases)
+        {
+            Equal(c.size, Marshal.SizeOf(c.type), $"size of {c.type.Name}");
+            Equal(c.offset, (int)Marshal.OffsetOf(c.type, c.field), $"offset of {c.type.Name}.{c.field}");
+        }
+    }
+
+    // One declaration per row: cdecl, the real name as EntryPoint, one parameter per kind.
+    static void Declarations(string table)
+    {
+        var rows = File.ReadAllLines(table).Where(l => l.Trim().Length > 0 && !l.StartsWith("#")).Skip(1)
+                       .Select(l => l.Split('\t')).ToDictionary(cells => cells[0], cells => cells[7]);
+        var declared = typeof(Native).GetMethods(BindingFlags.Public | BindingFlags.Static)
+                                     .Where(m => m.GetCustomAttribute<DllImportAttribute>() != null).ToList();
+        Equal(rows.Count, declared.Count, "declarations");
+        foreach (var method in declared)
+        {
+            var import = method.GetCustomAttribute<DllImportAttribute>();
+            Equal("_" + method.Name, import.EntryPoint, "entry point of " + method.Name);
+            Equal(CallingConvention.Cdecl, import.CallingConvention, "convention of " + method.Name);
+            Equal(typeof(int), method.ReturnType, "result type of " + method.Name);
+            string args;
+            Expect(rows.TryGetValue(import.EntryPoint, out args), import.EntryPoint + " is a row of the table");
+            if (args != null)
+                Equal(args == "-" ? 0 : args.Split(' ').Length, method.GetParameters().Length, "parameters of " + method.Name);
+        }
+    }
+
+    static void Measurements()
+    {
+        uint drivers;
+        Equal(0, Native.WAITBOARDINIT(0, 0, out drivers), "_WAITBOARDINIT");
+        Equal(1u, drivers, "drivers found");
+        Equal(0, Native.APPLI_START(Board, "USB"), "_APPLI_START");
+
+        foreach (var reading in new[] { new[] { 1, 1500000 }, new[] { 2, -250000 } })
+        {
+            int channel = reading[0], microvolts = reading[1];
+            Native.VOLTMETRE_START(Board, channel, 1, 0, 0, 0, 0);
+            var words = new int[Native.VOLTMETRE_RESULTATS_WORDS];
+            Equal(0, Native.VOLTMETRE_RESULTATS(Board, channel, words), "_VOLTMETRE_RESULTATS");
+            Equal(microvolts, words[0], $"voltage of channel {channel}");
+        }
+        Equal((int)Result.BadArgument, Native.VOLTMETRE_RESULTATS(Board, 3, new int[9]), "channel 3");
+
+        Native.SCOPE_INIT_ACQUIS_V1V2(Board, 0, 0, 0, 0, 0, 0, 0, 0);
+        Native.SCOPE_RUN(Board, 2);
+        var block = KalvestaBlockRecord.Create();
+        Equal(0, Native.SCOPE_RESULTATS_V1V2(Board, ref block), "_SCOPE_RESULTATS_V1V2");
+        Equal(3, block.Header[2], "channels of the capture");
+        Expect(block.Channel(1, 2).All(s => s == 1500) && block.Channel(2, 2).All(s => s == -250),
+               "channel 1 then channel 2 in the sample block");
+
+        Native.START_ROLLING_V1V2(Board, 0, 0, 0, 0, 0);
+        var roll = KalvestaRollRecordV1V2.Create();
+        Equal(0, Native.ROLLING_RESULTATS_V1V2(Board, ref roll), "_ROLLING_RESULTATS_V1V2");
+        Equal(120, roll.Header[3], "channel 1 count where a USB card puts it");
+        Equal(120, roll.Header[7], "channel 2 count where a USB card puts it");
+        Expect(roll.Channel1.Take(120).All(s => s == 1500) && roll.Channel2.Take(120).All(s => s == -250),
+               "rolling samples of both channels");
+
+        var text = new byte[Native.REPLY_BUFFER_BYTES];
+        Equal(0, Native.INFO_APPLI(Board, text), "_INFO_APPLI");
+        Equal("TARVION-SIM/APPLI/3.1/USB", Native.Text(text), "application text");
+        var report = new byte[Native.REPLY_BUFFER_BYTES];
+        Equal(1, Native.AUTOTEST_RAM(Board, null, report), "_AUTOTEST_RAM with a null parameter");
+        Equal("RAM OK 65536", Native.Text(report), "RAM report");
+
+        var written = new byte[] { 32, 3, 7, 8, 9 };
+        Equal(0, Native.WRITE_EEPROM(Board, written, (uint)written.Length), "_WRITE_EEPROM");
+        var eeprom = new byte[Native.REPLY_BUFFER_BYTES];
+        Equal(0, Native.READ_EEPROM(Board, eeprom, 32, 3), "_READ_EEPROM");
+        Expect(eeprom.Take(3).SequenceEqual(new byte[] { 7, 8, 9 }), "EEPROM bytes read back");
+
+        var sent = Encoding.ASCII.GetBytes("ping");
+        Native.OPEN_UART_COM(Board, 9600);
+        Equal(0, Native.SEND_UART_COM(Board, sent, (uint)sent.Length), "_SEND_UART_COM");
+        IntPtr reply;
+        uint size;
+        Equal(0, Native.RECEIVE_UART_COM(Board, out reply, out size), "_RECEIVE_UART_COM");
+        var received = Native.Copy(reply, size);
+        Expect(received != null && received.SequenceEqual(sent), "serial loopback");
+        Equal(0, Native.CLOSE_UART_COM(Board), "_CLOSE_UART_COM");
+
+        Native.CLOSEBOARD();
+        Native.CLEANUPMEAS();
+    }
+
+    static int Main(string[] args)
+    {
+        Layout();
+        Declarations(args[0]);
+        Measurements();
+        Console.WriteLine($"{passed} passed, {failed} failed");
+        return failed == 0 ? 0 : 1;
+    }
+}

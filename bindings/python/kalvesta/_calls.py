@@ -1,0 +1,237 @@
+"""One call of one export, driven by the argument kinds of its row in the export table.
+
+The host passes the board and the values it chooses; the binding checks each against its C
+type (ctypes would wrap an out-of-range integer silently), allocates every array, record
+and buffer the export fills by its size, calls, and hands back what was filled.
+"""
+import ctypes
+import threading
+from typing import NamedTuple, Tuple
+
+from . import records
+from .codes import Result
+
+# The library keeps one unprotected context for the whole process, and ctypes lets other
+# Python threads run during a call: one lock for every call keeps two calls from overlapping.
+_CALL_LOCK = threading.Lock()
+
+
+class Arg(NamedTuple):
+    kind: str
+    size: int = 0      # words of a result array, or header words of a record
+    size_usb: int = 0  # header words of a record on a USB card, when they differ
+
+    def header_words(self, card):
+        return self.size_usb if card.usb and self.size_usb else self.size
+
+
+class Row(NamedTuple):
+    name: str
+    ordinal: int
+    args: Tuple[Arg, ...]
+    success: Tuple[int, ...]
+    fills: str
+
+
+class Card(NamedTuple):
+    """The card kind of the last successful _APPLI_START: where the records keep their counts."""
+
+    usb: bool = False
+    usb_jov: bool = False
+
+    @classmethod
+    def from_kind(cls, kind):
+        kind = kind.decode("ascii") if isinstance(kind, bytes) else kind
+        return cls(usb=kind in ("USB", "USB_JOV"), usb_jov=kind == "USB_JOV")
+
+
+_INT32 = (-(2**31), 2**31 - 1)
+_UINT32 = (0, 2**32 - 1)
+
+# The ctypes type of each kind, as kalvesta.h declares the parameter.
+ARGTYPES = {
+    "board": ctypes.c_uint32,
+    "channel": ctypes.c_int32,
+    "selector": ctypes.c_uint32,
+    "word": ctypes.c_int32,
+    "uword": ctypes.c_uint32,
+    "text_in": ctypes.c_char_p,
+    "text_in_or_null": ctypes.c_char_p,
+    "bytes_in": ctypes.POINTER(ctypes.c_uint8),
+    "byte_count": ctypes.c_uint32,
+    "result_words": ctypes.POINTER(ctypes.c_int32),
+    "block_record": ctypes.POINTER(records.KalvestaBlockRecord),
+    "block_record_v1v2": ctypes.POINTER(records.KalvestaBlockRecord),
+    "data_record": ctypes.POINTER(records.KalvestaDataRecord),
+    "roll_record": ctypes.POINTER(records.KalvestaRollRecord),
+    "roll_record_v1v2": ctypes.POINTER(records.KalvestaRollRecordV1V2),
+    "text_out": ctypes.POINTER(ctypes.c_char),
+    "bytes_out": ctypes.POINTER(ctypes.c_uint8),
+    "serial_reply": ctypes.POINTER(ctypes.POINTER(ctypes.c_uint8)),
+    "serial_size": ctypes.POINTER(ctypes.c_uint32),
+    "driver_count": ctypes.POINTER(ctypes.c_uint32),
+}
+
+# The kinds whose values the host gives, after the board.
+HOST_KINDS = ("board", "channel", "selector", "word", "uword", "text_in", "text_in_or_null", "bytes_in")
+
+_RANGES = {"board": _UINT32, "selector": _UINT32, "uword": _UINT32, "channel": _INT32, "word": _INT32}
+
+_RECORD_KINDS = {
+    "block_record": records.KalvestaBlockRecord,
+    "block_record_v1v2": records.KalvestaBlockRecord,
+    "data_record": records.KalvestaDataRecord,
+    "roll_record": records.KalvestaRollRecord,
+    "roll_record_v1v2": records.KalvestaRollRecordV1V2,
+}
+
+
+def bind(function, row):
+    """Gives a ctypes function its argument and result types from the row."""
+    function.argtypes = [ARGTYPES[arg.kind] for arg in row.args]
+    function.restype = ctypes.c_int32
+    return function
+
+
+class Outcome:
+    """What one call returned: its result code and what the export filled (`value`).
+
+    `value` is the ctypes array of result words, the record, the text (str), the byte
+    buffer (a ctypes array as long as the largest reply), the serial reply (bytes, or None
+    when none was received) or the driver count, by the export; None when it fills nothing.
+    Unpacks as (code, value).
+    """
+
+    def __init__(self, row, code, value, arg, card):
+        self.name = row.name
+        self.code = Result.of(code)
+        self.value = value
+        self.success = row.success
+        self._arg = arg
+        self._card = card
+
+    def __iter__(self):
+        return iter((self.code, self.value))
+
+    def __repr__(self):
+        return f"Outcome({self.name}, code={self.code!r})"
+
+    @property
+    def ok(self):
+        """Whether the result code is one that means the call did what was asked."""
+        return int(self.code) in self.success
+
+    @property
+    def header(self):
+        """A record's header words, as many as the export fills on this card kind."""
+        if self._arg is None or self._arg.kind not in _RECORD_KINDS:
+            return None
+        if self._arg.kind.startswith("roll_record"):
+            return self.value.header_words(10 if self._card.usb_jov else 9)
+        return self.value.header_words(self._arg.header_words(self._card))
+
+    @property
+    def samples(self):
+        """A record's samples as ctypes arrays, one per channel (None for other exports).
+
+        Block records give their whole sample block; rolling records only the samples this
+        read delivered, by the counts where the card kind puts them.
+        """
+        kind = self._arg.kind if self._arg is not None else None
+        if kind in ("block_record", "data_record"):
+            return self.value.channels(1)
+        if kind == "block_record_v1v2":
+            return self.value.channels(2)
+        if kind in ("roll_record", "roll_record_v1v2"):
+            return self.value.channels(usb=self._card.usb)
+        return None
+
+    def arrays(self):
+        """The samples as numpy arrays over the record's memory; needs numpy."""
+        samples = self.samples
+        if samples is None:
+            raise ValueError(f"{self.name} fills no record")
+        return [records.numpy_view(channel) for channel in samples]
+
+
+def _number(kind, value, name):
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{name}: {kind} must be an int, not {type(value).__name__}")
+    low, high = _RANGES[kind]
+    if not low <= value <= high:
+        raise OverflowError(f"{name}: {kind} {value} is outside {low}..{high}")
+    return value
+
+
+def _text(kind, value, name):
+    if value is None:
+        if kind == "text_in_or_null":
+            return None
+        raise TypeError(f"{name}: the text must not be None")
+    data = value.encode("ascii") if isinstance(value, str) else bytes(value)
+    if b"\0" in data:
+        raise ValueError(f"{name}: the text must not hold a NUL byte (the library would stop there)")
+    return data
+
+
+def call(function, row, card, values, reply_buffer_bytes):
+    """Calls one export with the host's values in table order; returns an Outcome."""
+    host_args = [arg for arg in row.args if arg.kind in HOST_KINDS]
+    if len(values) != len(host_args):
+        raise TypeError(f"{row.name} takes {len(host_args)} arguments, not {len(values)}")
+    given = iter(values)
+    c_args = []
+    byte_list = None
+    filled = None    # (arg, the object the export fills)
+    serial = {}
+    for arg in row.args:
+        kind = arg.kind
+        if kind in _RANGES:
+            c_args.append(_number(kind, next(given), row.name))
+        elif kind in ("text_in", "text_in_or_null"):
+            c_args.append(_text(kind, next(given), row.name))
+        elif kind == "bytes_in":
+            data = bytes(next(given))
+            byte_list = (ctypes.c_uint8 * len(data)).from_buffer_copy(data)
+            c_args.append(byte_list)
+        elif kind == "byte_count":
+            c_args.append(len(byte_list))
+        elif kind == "result_words":
+            filled = (arg, (ctypes.c_int32 * arg.size)())
+            c_args.append(filled[1])
+        elif kind in _RECORD_KINDS:
+            filled = (arg, _RECORD_KINDS[kind]())
+            c_args.append(ctypes.byref(filled[1]))
+        elif kind == "text_out":
+            # The library writes the board's whole reply and is not told the buffer's size.
+            filled = (arg, ctypes.create_string_buffer(reply_buffer_bytes))
+            c_args.append(filled[1])
+        elif kind == "bytes_out":
+            filled = (arg, (ctypes.c_uint8 * reply_buffer_bytes)())
+            c_args.append(filled[1])
+        elif kind == "serial_reply":
+            serial["reply"] = ctypes.POINTER(ctypes.c_uint8)()
+            c_args.append(ctypes.byref(serial["reply"]))
+        elif kind == "serial_size":
+            serial["size"] = ctypes.c_uint32()
+            c_args.append(ctypes.byref(serial["size"]))
+        elif kind == "driver_count":
+            filled = (arg, ctypes.c_uint32())
+            c_args.append(ctypes.byref(filled[1]))
+        else:  # pragma: no cover - the generator accepts no other kind
+            raise ValueError(f"{row.name}: unknown argument kind {kind!r}")
+
+    with _CALL_LOCK:
+        code = function(*c_args)
+        # The serial reply belongs to the library until the next receive or close: copy it
+        # while no other call can run.
+        if serial:
+            reply, size = serial["reply"], serial["size"].value
+            filled = (None, ctypes.string_at(reply, size) if reply else None)
+
+    arg, value = filled if filled is not None else (None, None)
+    if arg is not None and arg.kind == "text_out":
+        value = value.value.decode("latin-1")
+    elif arg is not None and arg.kind == "driver_count":
+        value = value.value
+    return Outcome(row, code, value, arg, card)

@@ -1,0 +1,140 @@
+"""The binding against the virtual board: what each kind of export fills comes back whole."""
+import pytest
+
+from kalvesta import Result
+
+# Steady signals: channel 1 at 1.5 V, channel 2 at -0.25 V.
+STEADY = """
+ch1.dc = 1.5
+ch1.amplitude = 0
+ch1.noise = 0
+ch2.dc = -0.25
+ch2.amplitude = 0
+ch2.noise = 0
+"""
+
+
+def test_no_board_found(lib, start_board, tmp_path):
+    (tmp_path / "sim.ini").write_text("boards = 0\n")
+    code, drivers = lib.WAITBOARDINIT(0, 0)
+    assert drivers == 0
+    assert lib.APPLI_START(0, "ISA").code is Result.EXCHANGE_FAILED
+    lib.CLEANUPMEAS()
+
+
+@pytest.mark.parametrize("channel, microvolts", [(1, 1500000), (2, -250000)])
+def test_voltmeter_words(start_board, channel, microvolts):
+    lib = start_board(STEADY)
+    assert lib.VOLTMETRE_START(0, channel, 1, 0, 0, 0, 0).ok
+    outcome = lib.VOLTMETRE_RESULTATS(0, channel)
+    assert outcome.ok and len(outcome.value) == 9
+    assert outcome.value[0] == microvolts and outcome.value[5] == channel
+
+
+@pytest.mark.parametrize("config, call, expected", [
+    ("", ("VOLTMETRE_RESULTATS", 0, 3), Result.BAD_ARGUMENT),
+    ("", ("SCOPE_RUN", 0, 3), Result.BAD_ARGUMENT),
+    ("fault.measure.3 = general 1", ("VOLTMETRE_RESULTATS", 0, 1), Result.EXCHANGE_FAILED),
+    ("fault.measure.3 = status 7", ("VOLTMETRE_RESULTATS", 0, 1), 7),
+])
+def test_result_codes(start_board, config, call, expected):
+    lib = start_board(config)
+    outcome = getattr(lib, call[0])(*call[1:])
+    assert outcome.code == expected and type(outcome.code) is type(expected)
+    assert not outcome.ok
+
+
+def test_ohmmeter_words(start_board):
+    lib = start_board("resistance = 2200")
+    lib.OHMMETRE_START(0, 0, 0, 0)
+    code, words = lib.OHMMETRE_RESULTATS(0)
+    assert (code, len(words), words[0]) == (0, 6, 2200000)
+
+
+@pytest.mark.parametrize("card, header_words", [("ISA", 2), ("USB", 3)])
+def test_one_channel_scope_capture(start_board, card, header_words):
+    lib = start_board(STEADY, card)
+    lib.SCOPE_INIT_ACQUIS(0, 1, 0, 0, 0, 0, 0)
+    lib.SCOPE_RUN(0, 0)
+    outcome = lib.SCOPE_RESULTATS(0, 1)
+    assert outcome.ok and len(outcome.header) == header_words
+    assert outcome.header[0] == 1000
+    [samples] = outcome.samples
+    assert len(samples) == 1000 and set(samples) == {1500}
+
+
+def test_two_channel_scope_capture_and_numpy(start_board):
+    lib = start_board(STEADY, "USB")
+    lib.SCOPE_INIT_ACQUIS_V1V2(0, 0, 0, 0, 0, 0, 0, 0, 0)
+    lib.SCOPE_RUN(0, 2)
+    outcome = lib.SCOPE_RESULTATS_V1V2(0)
+    assert outcome.ok and len(outcome.header) == 6
+    assert [(len(c), set(c)) for c in outcome.samples] == [(500, {1500}), (500, {-250})]
+    numpy = pytest.importorskip("numpy")
+    first, second = outcome.arrays()
+    assert first.dtype == numpy.int16 and int(second.mean()) == -250
+
+
+def test_transponder_bytes(start_board):
+    lib = start_board()
+    lib.START_TRANSPONDEUR(0, 0, 0, 0, 0, 0)
+    outcome = lib.READ_TRANSPONDEUR(0, 5)
+    assert outcome.ok
+    [samples] = outcome.samples
+    assert len(samples) == 4000 and list(samples[:3]) == [5, 6, 7] and samples[251] == 0
+
+
+@pytest.mark.parametrize("card, header_words", [("ISA", 9), ("USB", 9), ("USB_JOV", 10)])
+def test_rolling_reads_count_by_card_kind(start_board, card, header_words):
+    lib = start_board(STEADY + "rolling_chunk = 120", card)
+    lib.START_ROLLING(0, 1, 0, 0, 0)
+    one = lib.ROLLING_RESULTATS(0, 1)
+    lib.START_ROLLING_V1V2(0, 0, 0, 0, 0, 0)
+    two = lib.ROLLING_RESULTATS_V1V2(0)
+    assert one.ok and two.ok
+    assert len(one.header) == len(two.header) == header_words
+    assert [len(c) for c in one.samples] == [120]
+    assert [set(c) for c in two.samples] == [{1500}, {-250}]
+
+
+@pytest.mark.parametrize("method, text", [
+    ("INFO_BOOT", "TARVION-SIM/BOOT/1.0"),
+    ("INFO_APPLI", "TARVION-SIM/APPLI/3.1/USB"),
+])
+def test_information_texts(start_board, method, text):
+    lib = start_board(card="USB")
+    assert tuple(getattr(lib, method)(0)) == (Result.OK, text)
+
+
+@pytest.mark.parametrize("parameter", [None, "full"])
+def test_ram_self_test(start_board, parameter):
+    lib = start_board()
+    outcome = lib.AUTOTEST_RAM(0, parameter)
+    assert outcome.code == 1 and outcome.ok
+    assert bytes(outcome.value[:13]) == b"RAM OK 65536\0"
+
+
+def test_eeprom_survives_a_restart(start_board, lib):
+    start_board()
+    assert lib.WRITE_EEPROM(0, bytes([16, 3, 0xA1, 0xA2, 0xA3])).ok
+    assert lib.WRITE_EEPROM_EXP(0, b"\x5A", 19).ok   # address 19, one byte
+    lib.CLOSEBOARD()
+    lib.CLEANUPMEAS()
+    start_board()
+    code, destination = lib.READ_EEPROM(0, 16, 5)
+    assert code == 0 and bytes(destination[:5]) == b"\xA1\xA2\xA3\x5A\xFF"
+
+
+def test_serial_loopback_is_copied_out_of_the_library(start_board):
+    lib = start_board()
+    assert lib.OPEN_UART_COM(0, 9600).ok
+    assert lib.SEND_UART_COM(0, b"ping\0pong").ok
+    code, reply = lib.RECEIVE_UART_COM(0)
+    assert (code, reply) == (0, b"ping\0pong")
+    assert lib.CLOSE_UART_COM(0).ok
+    assert reply == b"ping\0pong"   # still whole after the library released its buffer
+
+
+def test_driver_count_and_answers_without_a_board(lib):
+    assert tuple(lib.IS_BOOT_DOWNLOADABLE()) == (1, None)
+    assert lib.IS_APPLI_DOWNLOADABLE().ok and lib.DOWNLOAD_APPLI().ok

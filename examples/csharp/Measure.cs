@@ -1,0 +1,61 @@
+// A short measurement through the .NET binding: start the board, read the voltage of both
+// channels, capture channel 1 with the oscilloscope, print the firmware text, close.
+//
+// Linux (mono), against the virtual board of a build tree:
+//   mcs -out:measure.exe bindings/dotnet/Kalvesta.cs examples/csharp/Measure.cs
+//   LD_LIBRARY_PATH=build/linux/sim:build/linux/lib mono measure.exe
+// Windows: the same two files, built for x86 (Kalvesta.dll is 32-bit).
+using System;
+using System.Linq;
+using Kalvesta;
+
+static class Measure
+{
+    const uint Board = 0;
+
+    // Stops the run with the export's name and its code when a call did not succeed.
+    static void Check(string export, int code, int success = 0)
+    {
+        if (code == success)
+            return;
+        string name = Enum.IsDefined(typeof(Result), code) ? ((Result)code).ToString() : "board status";
+        Console.Error.WriteLine($"{export} failed: {name} ({code})");
+        Environment.Exit(1);
+    }
+
+    static void Main()
+    {
+        uint drivers;
+        Check("_WAITBOARDINIT", Native.WAITBOARDINIT(0, 0, out drivers));
+        Console.WriteLine($"{drivers} board driver(s)");
+        Check("_APPLI_START", Native.APPLI_START(Board, "USB"));
+        try
+        {
+            foreach (int channel in new[] { 1, 2 })
+            {
+                Check("_VOLTMETRE_START", Native.VOLTMETRE_START(Board, channel, 1, 0, 0, 0, 0));
+                var words = new int[Native.VOLTMETRE_RESULTATS_WORDS];
+                Check("_VOLTMETRE_RESULTATS", Native.VOLTMETRE_RESULTATS(Board, channel, words));
+                Console.WriteLine($"channel {channel}: {words[0] / 1e6:F3} V");
+            }
+
+            Check("_SCOPE_INIT_ACQUIS", Native.SCOPE_INIT_ACQUIS(Board, 1, 0, 0, 0, 0, 0));
+            Check("_SCOPE_RUN", Native.SCOPE_RUN(Board, 1));
+            var capture = KalvestaBlockRecord.Create();
+            Check("_SCOPE_RESULTATS", Native.SCOPE_RESULTATS(Board, 1, ref capture));
+            short[] samples = capture.Channel(1, 1);
+            Console.WriteLine($"scope: {samples.Length} samples every {capture.Header[1]} us, " +
+                              $"from {samples.Min()} to {samples.Max()} mV");
+            Check("_SCOPE_STOP", Native.SCOPE_STOP(Board, 1));
+
+            var text = new byte[Native.REPLY_BUFFER_BYTES];
+            Check("_INFO_APPLI", Native.INFO_APPLI(Board, text));
+            Console.WriteLine($"firmware: {Native.Text(text)}");
+        }
+        finally
+        {
+            Native.CLOSEBOARD();
+            Native.CLEANUPMEAS();
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""A short measurement through the Python binding: start the board, read the voltage of both
+channels, capture channel 1 with the oscilloscope, print the firmware text, close.
+
+Run it against the virtual board from a build tree:
+
+    PYTHONPATH=bindings/python LD_LIBRARY_PATH=build/linux/sim:build/linux/lib \
+        python3 examples/python/measure.py
+
+or name the library with KALVESTA_LIBRARY=/path/to/libkalvesta.so.
+"""
+import sys
+
+import kalvesta
+
+BOARD = 0
+
+
+def check(outcome):
+    """Stops the run with the export's name and its code when a call did not succeed."""
+    if not outcome.ok:
+        sys.exit(f"{outcome.name} failed: {kalvesta.describe(outcome.code)}")
+    return outcome
+
+
+def main():
+    lib = kalvesta.Kalvesta()
+    code, drivers = check(lib.WAITBOARDINIT(0, 0))
+    print(f"library: {lib.loaded_from}; {drivers} board driver(s)")
+    check(lib.APPLI_START(BOARD, "USB"))
+    try:
+        for channel in (1, 2):
+            check(lib.VOLTMETRE_START(BOARD, channel, 1, 0, 0, 0, 0))
+            words = check(lib.VOLTMETRE_RESULTATS(BOARD, channel)).value
+            print(f"channel {channel}: {words[0] / 1e6:.3f} V")
+
+        check(lib.SCOPE_INIT_ACQUIS(BOARD, 1, 0, 0, 0, 0, 0))
+        check(lib.SCOPE_RUN(BOARD, 1))
+        capture = check(lib.SCOPE_RESULTATS(BOARD, 1))
+        [samples] = capture.samples
+        print(f"scope: {len(samples)} samples every {capture.header[1]} us, "
+              f"from {min(samples)} to {max(samples)} mV")
+        check(lib.SCOPE_STOP(BOARD, 1))
+
+        print(f"firmware: {check(lib.INFO_APPLI(BOARD)).value}")
+    finally:
+        lib.CLOSEBOARD()
+        lib.CLEANUPMEAS()
+
+
+if __name__ == "__main__":
+    main()
