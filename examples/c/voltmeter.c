@@ -21,7 +21,8 @@ int main(void) {
     char* text;
     int status = 1;
 
-    if (failed("_WAITBOARDINIT", _WAITBOARDINIT(0, 0, &drivers)) || failed("_APPLI_START", _APPLI_START(board, "ISA"))) {
+    if (failed("_WAITBOARDINIT", _WAITBOARDINIT(0, 0, &drivers)) ||
+        failed("_APPLI_START", _APPLI_START(board, "ISA"))) {
         _CLEANUPMEAS();
         return 1;
     }

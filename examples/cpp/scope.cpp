@@ -20,7 +20,7 @@ void check(const char* call, int32_t result) {
 
 // Starts the board for its lifetime; closes it and releases the drivers at the end.
 class Board {
-public:
+  public:
     explicit Board(uint32_t handle, const char* card_kind = "ISA") : handle_(handle) {
         uint32_t drivers = 0;
         check("_WAITBOARDINIT", _WAITBOARDINIT(0, 0, &drivers));
@@ -34,7 +34,7 @@ public:
     Board& operator=(const Board&) = delete;
     [[nodiscard]] uint32_t handle() const { return handle_; }
 
-private:
+  private:
     uint32_t handle_;
 };
 

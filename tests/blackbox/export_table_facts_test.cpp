@@ -121,7 +121,7 @@ TEST_P(ExportTableFacts, CommandBlockIsTheRowsOne) {
         EXPECT_EQ(word_at(block + 4), number(row.timeout_ms)) << "timeout";
         EXPECT_EQ(word_at(block + 8), expected_data_size(row.data_size, b)) << "DataSize";
         if (b.serial_reply != nullptr) {
-            EXPECT_EQ(_CLOSE_UART_COM(b.board), 0);  // the library's reply buffer goes back
+            EXPECT_EQ(_CLOSE_UART_COM(b.board), 0); // the library's reply buffer goes back
         }
     }
 }
