@@ -21,13 +21,16 @@ class LibraryNotFound(OSError):
         lines = ["the Kalvesta library could not be loaded; tried:"]
         lines += [f"  {what}: {why}" for what, why in self.attempts]
         lines.append(f"name the library file explicitly, or set {ENVIRONMENT_VARIABLE} to its path")
+        if sys.platform == "win32" and sys.maxsize > 2**32:
+            lines.append("Kalvesta.dll is a 32-bit DLL: it loads only into a 32-bit Python")
         super().__init__("\n".join(lines))
 
 
 def _usual_names():
     """The file names the loader's search is asked for on this platform."""
     if sys.platform == "win32":
-        # A 32-bit DLL: only a 32-bit Python can load it.
+        # Python's search on Windows covers the application's and the system's folders and
+        # those added with os.add_dll_directory, not PATH or the current folder.
         return ["Kalvesta.dll"]
     if sys.platform == "darwin":
         return ["libkalvesta.dylib"]
