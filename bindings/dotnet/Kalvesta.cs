@@ -132,6 +132,23 @@ public static class Native
         return bytes;
     }
 
+    // The exports that take a byte list and its length, with the length taken from the list:
+    // a length beyond the array would have the library read past it.
+    public static int SendUart(uint board, byte[] bytes)
+    {
+        return SEND_UART_COM(board, bytes, checked((uint)bytes.Length));
+    }
+
+    public static int WriteEeprom(uint board, byte[] data)
+    {
+        return WRITE_EEPROM(board, data, checked((uint)data.Length));
+    }
+
+    public static int WriteEepromExp(uint board, byte[] data, uint prefix)
+    {
+        return WRITE_EEPROM_EXP(board, data, prefix, checked((uint)data.Length));
+    }
+
     // ---- generated from src/exports.tsv by bindings/generate.py: do not edit ----
 
     // Numeric constants of kalvesta.h.

@@ -5,6 +5,8 @@
 //   mcs -out:measure.exe bindings/dotnet/Kalvesta.cs examples/csharp/Measure.cs
 //   LD_LIBRARY_PATH=build/linux/sim:build/linux/lib mono measure.exe
 // Windows: the same two files, built for x86 (Kalvesta.dll is 32-bit).
+// The one argument is the card kind (ISA, USB or USB_JOV; ISA, the virtual board's default,
+// when none is given).
 using System;
 using System.Linq;
 using Kalvesta;
@@ -23,12 +25,12 @@ static class Measure
         Environment.Exit(1);
     }
 
-    static void Main()
+    static void Main(string[] args)
     {
         uint drivers;
         Check("_WAITBOARDINIT", Native.WAITBOARDINIT(0, 0, out drivers));
         Console.WriteLine($"{drivers} board driver(s)");
-        Check("_APPLI_START", Native.APPLI_START(Board, "USB"));
+        Check("_APPLI_START", Native.APPLI_START(Board, args.Length > 0 ? args[0] : "ISA"));
         try
         {
             foreach (int channel in new[] { 1, 2 })

@@ -7,7 +7,8 @@ Run it against the virtual board from a build tree:
     PYTHONPATH=bindings/python LD_LIBRARY_PATH=build/linux/sim:build/linux/lib \
         python3 examples/python/measure.py
 
-or name the library with KALVESTA_LIBRARY=/path/to/libkalvesta.so.
+or name the library with KALVESTA_LIBRARY=/path/to/libkalvesta.so. The one argument is the
+card kind (ISA, USB or USB_JOV; ISA, the virtual board's default, when none is given).
 """
 import sys
 
@@ -27,7 +28,7 @@ def main():
     lib = kalvesta.Kalvesta()
     code, drivers = check(lib.WAITBOARDINIT(0, 0))
     print(f"library: {lib.loaded_from}; {drivers} board driver(s)")
-    check(lib.APPLI_START(BOARD, "USB"))
+    check(lib.APPLI_START(BOARD, sys.argv[1] if len(sys.argv) > 1 else "ISA"))
     try:
         for channel in (1, 2):
             check(lib.VOLTMETRE_START(BOARD, channel, 1, 0, 0, 0, 0))

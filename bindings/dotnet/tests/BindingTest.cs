@@ -106,14 +106,15 @@ static class BindingTest
         Equal("RAM OK 65536", Native.Text(report), "RAM report");
 
         var written = new byte[] { 32, 3, 7, 8, 9 };
-        Equal(0, Native.WRITE_EEPROM(Board, written, (uint)written.Length), "_WRITE_EEPROM");
+        Equal(0, Native.WriteEeprom(Board, written), "_WRITE_EEPROM");
+        Equal(0, Native.WriteEepromExp(Board, new byte[] { 10 }, 35), "_WRITE_EEPROM_EXP at address 35");
         var eeprom = new byte[Native.REPLY_BUFFER_BYTES];
-        Equal(0, Native.READ_EEPROM(Board, eeprom, 32, 3), "_READ_EEPROM");
-        Expect(eeprom.Take(3).SequenceEqual(new byte[] { 7, 8, 9 }), "EEPROM bytes read back");
+        Equal(0, Native.READ_EEPROM(Board, eeprom, 32, 4), "_READ_EEPROM");
+        Expect(eeprom.Take(4).SequenceEqual(new byte[] { 7, 8, 9, 10 }), "EEPROM bytes read back");
 
         var sent = Encoding.ASCII.GetBytes("ping");
         Native.OPEN_UART_COM(Board, 9600);
-        Equal(0, Native.SEND_UART_COM(Board, sent, (uint)sent.Length), "_SEND_UART_COM");
+        Equal(0, Native.SendUart(Board, sent), "_SEND_UART_COM");
         IntPtr reply;
         uint size;
         Equal(0, Native.RECEIVE_UART_COM(Board, out reply, out size), "_RECEIVE_UART_COM");
