@@ -31,6 +31,10 @@
 #endif
 #endif
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #if defined(ALLOC_FAILURE_ASAN)
 // The sanitizer runtime's own hook interface; GCC ships no header for it.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -96,6 +100,15 @@ void* counted_new(std::size_t size) {
 
 namespace kalvesta::testing {
 namespace {
+
+// Valgrind puts its own operator new in place of the one above, which then counts nothing.
+bool heap_counter_blind() {
+#if defined(RUNNING_ON_VALGRIND)
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
 
 template <class Body>
 size_t heap_allocations_during(Body&& body) {
@@ -185,10 +198,7 @@ std::vector<uint8_t> rolling_reply(Reply kind) {
     return reply;
 }
 
-std::vector<uint8_t> block_reply(size_t samples) {
-    std::vector<uint8_t> reply = pattern(kHeaderBytes + samples, 3);
-    return reply;
-}
+std::vector<uint8_t> block_reply(size_t samples) { return pattern(kHeaderBytes + samples, 3); }
 
 Scenario measurement(const char* name, AnyExport fn, Lead lead, int words, Reply reply, size_t result_words = 0) {
     Scenario s;
@@ -573,6 +583,9 @@ protected:
 
     // The library's own heap traffic during the call is exactly the allocator's.
     static void expect_no_other_allocation(const Scenario& s, const CallRun& r) {
+        if (heap_counter_blind()) {
+            return;
+        }
         const size_t library = r.heap_allocations - test_side_allocations(s, r);
         EXPECT_EQ(library, kCountsMalloc ? r.heap_requests : 0U)
             << "heap allocations of the library that did not come from its allocator";
@@ -654,6 +667,9 @@ TEST_F(AllocFailureTest, EveryExportSurvivesEveryFailedAllocation) {
 
 // The counter is not blind: what the library's allocator takes from the heap is seen.
 TEST_F(AllocFailureTest, HeapCounterSeesTheHeap) {
+    if (heap_counter_blind()) {
+        GTEST_SKIP() << "valgrind replaces the counting operator new; the sanitizer build counts";
+    }
     static int* volatile words = nullptr; // escapes, so the pair cannot be elided
     const size_t counted = heap_allocations_during([] {
         words = new int[4];
