@@ -163,12 +163,19 @@ def _number(kind, value, name):
     return value
 
 
+def _bytes(value, name):
+    # bytes(5) would be five zero bytes: a number is refused, not taken as a length.
+    if isinstance(value, (int, str)) or value is None:
+        raise TypeError(f"{name}: bytes expected, not {type(value).__name__}")
+    return bytes(value)
+
+
 def _text(kind, value, name):
     if value is None:
         if kind == "text_in_or_null":
             return None
         raise TypeError(f"{name}: the text must not be None")
-    data = value.encode("ascii") if isinstance(value, str) else bytes(value)
+    data = value.encode("ascii") if isinstance(value, str) else _bytes(value, name)
     if b"\0" in data:
         raise ValueError(f"{name}: the text must not hold a NUL byte (the library would stop there)")
     return data
@@ -191,7 +198,7 @@ def call(function, row, card, values, reply_buffer_bytes):
         elif kind in ("text_in", "text_in_or_null"):
             c_args.append(_text(kind, next(given), row.name))
         elif kind == "bytes_in":
-            data = bytes(next(given))
+            data = _bytes(next(given), row.name)
             byte_list = (ctypes.c_uint8 * len(data)).from_buffer_copy(data)
             c_args.append(byte_list)
         elif kind == "byte_count":

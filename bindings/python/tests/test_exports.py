@@ -94,6 +94,10 @@ def test_each_function_is_typed_as_the_header_declares_it(lib, name):
     ("APPLI_START", (0, "US\0B"), ValueError),
     ("APPLI_START", (0, None), TypeError),
     ("APPLI_START", (0, "é"), UnicodeEncodeError),
+    ("APPLI_START", (0, 3), TypeError),
+    ("WRITE_EEPROM", (0, 5), TypeError),
+    ("WRITE_EEPROM", (0, "text"), TypeError),
+    ("SEND_UART_COM", (0, [1, 256]), ValueError),
 ])
 def test_out_of_range_or_mistyped_values_are_refused(lib, method, args, error):
     with pytest.raises(error):
