@@ -472,6 +472,59 @@ TEST_P(CommandStatus, ReturnsTheBoardStatusAndTracesNothingWhenOff) {
 INSTANTIATE_TEST_SUITE_P(Exports, CommandStatus, ::testing::ValuesIn(row_cases([](const Row&) { return true; })),
                          ByName{});
 
+// ---- Replies that fill nothing leave the caller's memory whole ----------------------------
+
+struct Unread {
+    const char* name;
+    Answer answer;
+    int32_t result;
+};
+
+// A refused send, a fetch that failed although the driver wrote the library's buffer, and a
+// reply too short to hold a header (for a result array: an empty one).
+std::vector<Unread> unread_answers(const Row& row, Card card) {
+    Answer refused = Answer::with_reply(pattern(2100));
+    refused.send = 0;
+    Answer unfetched = Answer::with_reply(pattern(2100));
+    unfetched.get = 0;
+    const bool rolling = row.reader == roll1 || row.reader == roll2;
+    const size_t short_size = row.reader == results ? 0 : rolling && card == Card::usb_jov ? 39 : 35;
+    return {{"refused", refused, 254},
+            {"unfetched", unfetched, 254},
+            {"short", Answer::with_reply(pattern(short_size)), row.reader == results ? 0 : 254}};
+}
+
+// Every read on an ISA and a USB_JOV card (whose rolling header is a word longer).
+std::vector<Case> read_cases() {
+    std::vector<Case> cases;
+    for (const Row& row : kRows) {
+        if (row.reader == write) {
+            continue;
+        }
+        for (Card card : {Card::isa, Card::usb_jov}) {
+            cases.push_back({&row, card, row.lead == selector ? 2 : 1, bare_name(row) + "_" + card_kind(card)});
+        }
+    }
+    return cases;
+}
+
+class CommandUnread : public CommandExports {};
+
+TEST_P(CommandUnread, LeavesTheCallerMemoryWholeWhenNothingIsRead) {
+    ASSERT_EXPORT(fn);
+    const Case& c = GetParam();
+    start(card_kind(c.card));
+    for (const Unread& u : unread_answers(row(), c.card)) {
+        fake_reset();
+        push(u.answer);
+        GuardedBuffer out(out_bytes(row(), c.card));
+        EXPECT_EQ(call(fn, c.lead, out.data()), u.result) << u.name;
+        EXPECT_TRUE(out.canary_intact()) << u.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CommandUnread, ::testing::ValuesIn(read_cases()), ByName{});
+
 // ---- Channel and selector checks ----------------------------------------------------------
 
 class CommandCheck : public CommandExports {};
