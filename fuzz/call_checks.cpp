@@ -221,8 +221,7 @@ bool is_lifecycle(size_t index) noexcept {
 }
 
 ContextView context_view() noexcept {
-    return ContextView{g_context.RG_bDebug, g_context.RG_bUSBCard, g_context.RG_bUSBJovCard,
-                       g_context.RG_pUartReply};
+    return ContextView{g_context.RG_bDebug, g_context.RG_bUSBCard, g_context.RG_bUSBJovCard, g_context.RG_pUartReply};
 }
 
 void check_call(const CallRecord& record) { Checker(record).all(); }

@@ -22,12 +22,12 @@ struct ContextView {
 
 struct CallRecord {
     const PreparedCall& call;
-    int position;             // in the input's sequence
+    int position; // in the input's sequence
     int32_t result;
-    uint32_t boxes;           // message boxes shown during the call
-    uint32_t pieces;          // trace pieces written during the call
+    uint32_t boxes;  // message boxes shown during the call
+    uint32_t pieces; // trace pieces written during the call
     ContextView before;
-    uint8_t cleanup_result;   // what the driver's CleanupMeas answered
+    uint8_t cleanup_result; // what the driver's CleanupMeas answered
 };
 
 // Fails (and aborts) on the first broken expectation.

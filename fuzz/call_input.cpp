@@ -21,9 +21,9 @@ constexpr std::array<uint32_t, 8> kSelectors = {0, 1, 2, 3, 0xFFFFFFFF, 0x800000
 // Received_Data_Size: the edges of every header and sample block, sizes that wrap when
 // something is added to them, and the allocation cap. Codes past the list read a 16-bit or
 // 32-bit size from the input; the rest stand for themselves.
-constexpr std::array<uint32_t, 18> kSizes = {0,    35,   36,   39,   40,         4036,       4037,       2036,
-                                             2040, 4040, 4041, 1036, 1040,       0xFFFFFFFF, 0x80000000, 0xFFFFFFFE,
-                                             kAllocCap,  kAllocCap + 1};
+constexpr std::array<uint32_t, 18> kSizes = {0,    35,         36,         39,         40,        4036,
+                                             4037, 2036,       2040,       4040,       4041,      1036,
+                                             1040, 0xFFFFFFFF, 0x80000000, 0xFFFFFFFE, kAllocCap, kAllocCap + 1};
 constexpr uint8_t kSize16 = kSizes.size();
 constexpr uint8_t kSize32 = kSizes.size() + 1;
 

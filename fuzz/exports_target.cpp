@@ -104,11 +104,7 @@ void end_session() {
 
 // Lifecycle exports take their answers from the same scalars as an exchange would.
 FakeLifecycle lifecycle_answer(const DriverAnswer& a) noexcept {
-    return FakeLifecycle{a.send_result,
-                         a.get_result,
-                         a.send_result,
-                         a.get_result,
-                         static_cast<uint8_t>(a.status_comm),
+    return FakeLifecycle{a.send_result,  a.get_result, a.send_result, a.get_result, static_cast<uint8_t>(a.status_comm),
                          a.received_size};
 }
 
@@ -140,8 +136,8 @@ void run_call(const PreparedCall& call, int position) {
     const uint32_t boxes = log.boxes;
     const uint32_t pieces = log.pieces;
     const int32_t result = call.spec->invoke(g_entries[call.index], call.frame);
-    check_call(CallRecord{call, position, result, log.boxes - boxes, log.pieces - pieces, before,
-                          answers.cleanup_result});
+    check_call(
+        CallRecord{call, position, result, log.boxes - boxes, log.pieces - pieces, before, answers.cleanup_result});
 }
 
 } // namespace

@@ -56,8 +56,8 @@ void sleep_ms(uint32_t milliseconds) noexcept {
     ++platform_log().pauses;
 }
 
-uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer,
-                        uint32_t size, const char* /*file*/) noexcept {
+uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer, uint32_t size,
+                        const char* /*file*/) noexcept {
     return profile_string_from(std::string_view(platform_log().config), section, key, default_value, buffer, size);
 }
 

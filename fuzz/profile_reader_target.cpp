@@ -28,9 +28,7 @@ class Reader {
         offset_ += taken;
         return out;
     }
-    std::string_view rest() const noexcept {
-        return {reinterpret_cast<const char*>(data_ + offset_), size_ - offset_};
-    }
+    std::string_view rest() const noexcept { return {reinterpret_cast<const char*>(data_ + offset_), size_ - offset_}; }
 
   private:
     const uint8_t* data_;
@@ -84,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (flags & 1) != 0 ? std::nullopt : std::optional<std::string_view>(std::string_view(file.get(), rest.size()));
 
     const auto value = std::make_unique<char[]>(value_size);
-    const uint32_t copied = profile_string_from(content, section.get(), key.get(), fallback.get(), value.get(),
-                                                value_size);
+    const uint32_t copied =
+        profile_string_from(content, section.get(), key.get(), fallback.get(), value.get(), value_size);
     if (value_size == 0) {
         if (copied != 0) {
             fail("a value copied into a buffer of no bytes");
