@@ -15,10 +15,9 @@ namespace kalvesta::testing {
 namespace {
 
 class GuardedMaintenance : public BlackBoxTest {
-protected:
+  protected:
     // Runs body once with each placement of the guard, on a fresh script and log.
-    template <class Body>
-    static void each_placement(Body body) {
+    template <class Body> static void each_placement(Body body) {
         for (GuardAt at : kGuardPlacements) {
             SCOPED_TRACE(guard_name(at));
             fake_reset();

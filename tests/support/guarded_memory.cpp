@@ -122,8 +122,8 @@ void GuardedBuffer::put(size_t offset, std::span<const uint8_t> bytes) {
 
 ::testing::AssertionResult GuardedBuffer::holds(std::span<const uint8_t> want) const {
     if (want.size() != size_) {
-        return ::testing::AssertionFailure() << "expected an image of " << want.size() << " bytes for a buffer of "
-                                             << size_;
+        return ::testing::AssertionFailure()
+               << "expected an image of " << want.size() << " bytes for a buffer of " << size_;
     }
     size_t differing = 0;
     size_t first = size_;

@@ -21,7 +21,7 @@ const char* guard_name(GuardAt at);
 inline constexpr GuardAt kGuardPlacements[] = {GuardAt::end, GuardAt::start};
 
 class GuardedBuffer {
-public:
+  public:
     // size bytes, all holding the canary. A size of 0 gives a pointer right at the guard.
     explicit GuardedBuffer(size_t size, GuardAt at = GuardAt::end);
     ~GuardedBuffer();
@@ -45,7 +45,7 @@ public:
     // The whole buffer equals want; otherwise names the first byte that differs.
     [[nodiscard]] ::testing::AssertionResult holds(std::span<const uint8_t> want) const;
 
-private:
+  private:
     uint8_t* mapping_ = nullptr;
     size_t mapping_size_ = 0;
     uint8_t* data_ = nullptr;

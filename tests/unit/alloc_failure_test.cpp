@@ -110,8 +110,7 @@ bool heap_counter_blind() {
 #endif
 }
 
-template <class Body>
-size_t heap_allocations_during(Body&& body) {
+template <class Body> size_t heap_allocations_during(Body&& body) {
     g_heap_allocations = 0;
     g_counting = true;
     body();
@@ -135,7 +134,8 @@ GateState g_gate;
 
 bool gate(AllocSite site, size_t size) {
     const size_t n = ++g_gate.requests;
-    const bool fail = g_gate.fail_at != 0 && (g_gate.mode == FailMode::once ? n == g_gate.fail_at : n >= g_gate.fail_at);
+    const bool fail =
+        g_gate.fail_at != 0 && (g_gate.mode == FailMode::once ? n == g_gate.fail_at : n >= g_gate.fail_at);
     if (fail) {
         if (!g_gate.failed) {
             g_gate.first_failed = site;
@@ -238,7 +238,7 @@ Scenario measurement(const char* name, AnyExport fn, Lead lead, int words, Reply
     return s;
 }
 
-#define KV_ENTRY(fn) #fn, reinterpret_cast<AnyExport>(&(fn))
+#define KV_ENTRY(fn) #fn, reinterpret_cast < AnyExport>(&(fn))
 
 std::vector<Scenario> measurement_scenarios() {
     using Lead::channel;
@@ -365,40 +365,44 @@ std::vector<Scenario> other_scenarios() {
     std::vector<Scenario> all;
 
     // Board lifecycle: nothing allocated on these paths; each must still complete.
-    all.push_back(custom("_WAITBOARDINIT", {}, [](const Memory& m) {
-        return _WAITBOARDINIT(0, 0, reinterpret_cast<uint32_t*>(m.out.data()));
-    }, 0, 0));
+    all.push_back(custom(
+        "_WAITBOARDINIT", {},
+        [](const Memory& m) { return _WAITBOARDINIT(0, 0, reinterpret_cast<uint32_t*>(m.out.data())); }, 0, 0));
     all.back().out_bytes = sizeof(uint32_t);
-    all.push_back(custom("_APPLI_START", {}, [](const Memory&) { return _APPLI_START(kBoard, "USB_JOV"); }, 0, 0));
+    all.push_back(custom(
+        "_APPLI_START", {}, [](const Memory&) { return _APPLI_START(kBoard, "USB_JOV"); }, 0, 0));
     all.back().board_found = true;
-    all.push_back(custom("_RESETBOARD", {}, [](const Memory&) { return _RESETBOARD(kBoard); }, 0, 0));
+    all.push_back(custom(
+        "_RESETBOARD", {}, [](const Memory&) { return _RESETBOARD(kBoard); }, 0, 0));
     all.back().board_found = true;
-    all.push_back(custom("_CLOSEBOARD", {}, [](const Memory&) { return _CLOSEBOARD(); }, 0, 0));
-    all.push_back(custom("_CLEANUPMEAS", {}, [](const Memory&) { return _CLEANUPMEAS(); }, 0, 0));
+    all.push_back(custom(
+        "_CLOSEBOARD", {}, [](const Memory&) { return _CLOSEBOARD(); }, 0, 0));
+    all.push_back(custom(
+        "_CLEANUPMEAS", {}, [](const Memory&) { return _CLEANUPMEAS(); }, 0, 0));
 
     // Firmware information, EEPROM, RAM self-test, downloads.
     for (auto [name, fn] : {std::pair{"_INFO_BOOT", &_INFO_BOOT}, std::pair{"_INFO_APPLI", &_INFO_APPLI},
                             std::pair{"_INFO_APPLI_ENCOURS", &_INFO_APPLI_ENCOURS}}) {
-        all.push_back(custom(name, {Answer::with_reply(info, 1)},
-                             [fn = fn](const Memory& m) { return fn(kBoard, text_of(m)); }, 0, 1, 1));
+        all.push_back(custom(
+            name, {Answer::with_reply(info, 1)}, [fn = fn](const Memory& m) { return fn(kBoard, text_of(m)); }, 0, 1,
+            1));
         all.back().out_bytes = info.size();
     }
-    all.push_back(custom("_AUTOTEST_RAM", {Answer::with_reply(pattern(6), 1)}, [](const Memory& m) {
-        return _AUTOTEST_RAM(kBoard, "ALL", m.out.data());
-    }, 1, 1, 1));
+    all.push_back(custom(
+        "_AUTOTEST_RAM", {Answer::with_reply(pattern(6), 1)},
+        [](const Memory& m) { return _AUTOTEST_RAM(kBoard, "ALL", m.out.data()); }, 1, 1, 1));
     all.back().out_bytes = 6;
-    all.push_back(custom("_READ_EEPROM", {Answer::with_reply(pattern(16), 1)}, [](const Memory& m) {
-        return _READ_EEPROM(kBoard, m.out.data(), 0x10, 0x20);
-    }, 0, 1, 1));
+    all.push_back(custom(
+        "_READ_EEPROM", {Answer::with_reply(pattern(16), 1)},
+        [](const Memory& m) { return _READ_EEPROM(kBoard, m.out.data(), 0x10, 0x20); }, 0, 1, 1));
     all.back().out_bytes = 16;
     // A reply too long for the reply slot comes from the heap.
-    all.push_back(custom("_READ_EEPROM_large", {Answer::with_reply(pattern(5000), 1)}, [](const Memory& m) {
-        return _READ_EEPROM(kBoard, m.out.data(), 0x10, 0x20);
-    }, 0, 1, 1));
+    all.push_back(custom(
+        "_READ_EEPROM_large", {Answer::with_reply(pattern(5000), 1)},
+        [](const Memory& m) { return _READ_EEPROM(kBoard, m.out.data(), 0x10, 0x20); }, 0, 1, 1));
     all.back().out_bytes = 5000;
-    all.push_back(custom("_WRITE_EEPROM", {Answer::status(3)}, [](const Memory&) {
-        return _WRITE_EEPROM(kBoard, eeprom_bytes().data(), 16);
-    }));
+    all.push_back(custom("_WRITE_EEPROM", {Answer::status(3)},
+                         [](const Memory&) { return _WRITE_EEPROM(kBoard, eeprom_bytes().data(), 16); }));
     all.push_back(custom("_WRITE_EEPROM_EXP", {Answer::status(3)}, [](const Memory&) {
         return _WRITE_EEPROM_EXP(kBoard, eeprom_bytes().data(), 0x00AB12CD, 16);
     }));
@@ -406,26 +410,34 @@ std::vector<Scenario> other_scenarios() {
     all.push_back(custom("_WRITE_EEPROM_EXP_large", {Answer::status(3)}, [](const Memory&) {
         return _WRITE_EEPROM_EXP(kBoard, eeprom_bytes().data(), 0x00AB12CD, 120);
     }));
-    all.push_back(custom("_DOWNLOAD_APPLI", {}, [](const Memory&) { return _DOWNLOAD_APPLI(); }, 0, 0));
-    all.push_back(custom("_PROGRAM_EPLD", {}, [](const Memory&) { return _PROGRAM_EPLD(); }, 0, 0));
-    all.push_back(custom("_IS_APPLI_DOWNLOADABLE", {}, [](const Memory&) { return _IS_APPLI_DOWNLOADABLE(); }, 1, 0));
-    all.push_back(custom("_IS_BOOT_DOWNLOADABLE", {}, [](const Memory&) { return _IS_BOOT_DOWNLOADABLE(); }, 1, 0));
+    all.push_back(custom(
+        "_DOWNLOAD_APPLI", {}, [](const Memory&) { return _DOWNLOAD_APPLI(); }, 0, 0));
+    all.push_back(custom(
+        "_PROGRAM_EPLD", {}, [](const Memory&) { return _PROGRAM_EPLD(); }, 0, 0));
+    all.push_back(custom(
+        "_IS_APPLI_DOWNLOADABLE", {}, [](const Memory&) { return _IS_APPLI_DOWNLOADABLE(); }, 1, 0));
+    all.push_back(custom(
+        "_IS_BOOT_DOWNLOADABLE", {}, [](const Memory&) { return _IS_BOOT_DOWNLOADABLE(); }, 1, 0));
 
     // Serial pass-through, with a reply held from an earlier receive where it matters.
-    all.push_back(custom("_OPEN_UART_COM", {Answer::status(0)}, [](const Memory&) { return _OPEN_UART_COM(kBoard, 9600); }));
-    all.push_back(custom("_SEND_UART_COM", {Answer::status(0)}, [](const Memory&) {
-        return _SEND_UART_COM(kBoard, eeprom_bytes().data(), 7);
-    }));
-    all.push_back(custom("_RECEIVE_UART_COM", {Answer::with_reply(pattern(12), 1)}, [](const Memory& m) {
-        return _RECEIVE_UART_COM(kBoard, reinterpret_cast<uint8_t**>(m.out.data()),
-                                 reinterpret_cast<uint32_t*>(m.second.data()));
-    }, 1, 1, 1));
+    all.push_back(
+        custom("_OPEN_UART_COM", {Answer::status(0)}, [](const Memory&) { return _OPEN_UART_COM(kBoard, 9600); }));
+    all.push_back(custom("_SEND_UART_COM", {Answer::status(0)},
+                         [](const Memory&) { return _SEND_UART_COM(kBoard, eeprom_bytes().data(), 7); }));
+    all.push_back(custom(
+        "_RECEIVE_UART_COM", {Answer::with_reply(pattern(12), 1)},
+        [](const Memory& m) {
+            return _RECEIVE_UART_COM(kBoard, reinterpret_cast<uint8_t**>(m.out.data()),
+                                     reinterpret_cast<uint32_t*>(m.second.data()));
+        },
+        1, 1, 1));
     all.back().out_bytes = sizeof(uint8_t*);
     all.back().second_bytes = sizeof(uint32_t);
     all.back().holds_serial_reply = true;
     all.back().nulls_pointer = true;
     all.back().holds_after = 1;
-    all.push_back(custom("_CLOSE_UART_COM", {Answer::status(0)}, [](const Memory&) { return _CLOSE_UART_COM(kBoard); }));
+    all.push_back(
+        custom("_CLOSE_UART_COM", {Answer::status(0)}, [](const Memory&) { return _CLOSE_UART_COM(kBoard); }));
     all.back().holds_serial_reply = true;
     return all;
 }
@@ -452,7 +464,7 @@ struct CallRun {
 };
 
 class AllocFailureTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         start_counting_heap();
