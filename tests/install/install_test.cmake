@@ -1,0 +1,269 @@
+# The installed package as a host developer meets it. Run as
+#   cmake -DSTEP=<step> -D... -P install_test.cmake
+# Steps:
+#   install       every component into a prefix of its own and all into PREFIX; each holds
+#                 exactly the files of its table below
+#   find_package  a host project built through find_package(Kalvesta CONFIG), run against
+#                 the virtual board of the prefix
+#   pkg_config    the same host compiled through pkg-config (Windows: also linked with the
+#                 MSVC import library), run
+#   cli           the installed kalvesta-cli, run
+#   examples      examples/c and examples/cpp built against the prefix and run
+#   package       cpack's packages: per component exactly the files of the tables, and the
+#                 host above built and run against their unpacked contents
+# Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX,
+# GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
+# TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run), PKG_CONFIG, CPACK, DPKG_DEB.
+cmake_minimum_required(VERSION 3.25)
+
+# ---- What each component installs, relative to the prefix; "a -> b" is a symbolic link ----
+set(Linux_library "lib/libkalvesta.so.3.1.1" "lib/libkalvesta.so.3 -> libkalvesta.so.3.1.1")
+set(Linux_dev
+    "include/kalvesta.h"
+    "lib/libkalvesta.so -> libkalvesta.so.3"
+    "lib/cmake/Kalvesta/KalvestaConfig.cmake"
+    "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
+    "lib/pkgconfig/kalvesta.pc")
+set(Linux_cli "bin/kalvesta-cli")
+set(Linux_sim "lib/kalvesta/sim/libtarvion.so")
+set(Windows_library "bin/Kalvesta.dll")
+set(Windows_dev
+    "include/kalvesta.h"
+    "lib/libKalvesta.dll.a"
+    "lib/Kalvesta.lib"
+    "lib/cmake/Kalvesta/KalvestaConfig.cmake"
+    "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
+    "lib/pkgconfig/kalvesta.pc")
+set(Windows_cli "bin/kalvesta-cli.exe")
+set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
+set(components library dev cli sim)
+
+# Debian package of each component, and what its Depends must and must not name.
+set(deb_library libkalvesta3)
+set(deb_dev libkalvesta-dev)
+set(deb_cli kalvesta-cli)
+set(deb_sim kalvesta-sim)
+set(depends_dev "libkalvesta3 (= 3.1.1)")
+set(depends_cli "libkalvesta3 (= 3.1.1)")
+
+function(fail)
+  string(JOIN "" _text ${ARGN})
+  message(FATAL_ERROR "${_text}")
+endfunction()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _status EQUAL 0)
+    string(JOIN " " _command ${ARGN})
+    fail("failed (${_status}): ${_command}\n${_out}")
+  endif()
+  set(run_output "${_out}" PARENT_SCOPE)
+endfunction()
+
+# The files and links under dir, as in the tables.
+function(list_tree dir out)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)
+  set(_entries "")
+  foreach(_file IN LISTS _files)
+    if(IS_SYMLINK ${dir}/${_file})
+      file(READ_SYMLINK ${dir}/${_file} _target)
+      list(APPEND _entries "${_file} -> ${_target}")
+    else()
+      list(APPEND _entries "${_file}")
+    endif()
+  endforeach()
+  list(SORT _entries)
+  set(${out} "${_entries}" PARENT_SCOPE)
+endfunction()
+
+function(expect_entries what actual expected)
+  list(SORT expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    set(_extra ${actual})
+    set(_missing ${expected})
+    if(expected)
+      list(REMOVE_ITEM _extra ${expected})
+    endif()
+    if(actual)
+      list(REMOVE_ITEM _missing ${actual})
+    endif()
+    string(REPLACE ";" "\n  " _extra "${_extra}")
+    string(REPLACE ";" "\n  " _missing "${_missing}")
+    fail("${what}: not the expected files\nmissing:\n  ${_missing}\nunexpected:\n  ${_extra}")
+  endif()
+endfunction()
+
+# ---- Running a host against the virtual board of a prefix -------------------------------
+# In a directory of its own, so that no KALVESTA.INI or board configuration of another run
+# is read.
+function(run_host prefix name)
+  set(_dir ${WORK_DIR}/run-${name})
+  file(REMOVE_RECURSE ${_dir})
+  file(MAKE_DIRECTORY ${_dir})
+  if(SYSTEM STREQUAL "Windows")
+    # Kalvesta.dll and the virtual board's Tarvion.dll found through the search path.
+    set(_env "WINEPATH=${prefix}/bin\\;${prefix}/lib/kalvesta/sim")
+    set(_runner ${RUNNER})
+  else()
+    set(_env "LD_LIBRARY_PATH=${prefix}/lib/kalvesta/sim:${prefix}/lib")
+    set(_runner "")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${_env} ${_runner} ${ARGN}
+                  WORKING_DIRECTORY ${_dir} RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  message(STATUS "${name}: ${_out}")
+  if(NOT _status EQUAL 0)
+    fail("${name} failed against the virtual board of ${prefix} (${_status}):\n${_out}")
+  endif()
+endfunction()
+
+function(build_with_find_package prefix source name)
+  set(_build ${WORK_DIR}/build-${name})
+  file(REMOVE_RECURSE ${_build})
+  set(_args -S ${source} -B ${_build} -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+      "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  if(TOOLCHAIN_FILE)
+    list(APPEND _args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+  endif()
+  run(${CMAKE_COMMAND} ${_args})
+  run(${CMAKE_COMMAND} --build ${_build})
+  set(built_dir ${_build} PARENT_SCOPE)
+endfunction()
+
+function(exe name out)
+  if(SYSTEM STREQUAL "Windows")
+    set(${out} ${name}.exe PARENT_SCOPE)
+  else()
+    set(${out} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(check_find_package prefix tag)
+  build_with_find_package(${prefix} ${CMAKE_CURRENT_LIST_DIR}/consumer consumer-${tag})
+  exe(kalvesta_consumer _exe)
+  run_host(${prefix} find_package-${tag} ${built_dir}/${_exe})
+endfunction()
+
+function(check_pkg_config prefix tag)
+  set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/lib/pkgconfig) # this prefix's kalvesta.pc only
+  unset(ENV{PKG_CONFIG_PATH})
+  run(${PKG_CONFIG} --cflags kalvesta)
+  separate_arguments(_cflags UNIX_COMMAND "${run_output}")
+  run(${PKG_CONFIG} --libs kalvesta)
+  separate_arguments(_libs UNIX_COMMAND "${run_output}")
+  separate_arguments(_flags UNIX_COMMAND "${C_FLAGS} ${LINK_FLAGS}")
+  set(_dir ${WORK_DIR}/build-pkg-config-${tag})
+  file(REMOVE_RECURSE ${_dir})
+  file(MAKE_DIRECTORY ${_dir})
+  exe(consumer _exe)
+  run(${C_COMPILER} ${_flags} ${_cflags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c ${_libs} -o ${_dir}/${_exe})
+  run_host(${prefix} pkg-config-${tag} ${_dir}/${_exe})
+  if(SYSTEM STREQUAL "Windows")
+    # The import library made for MSVC, read here by the mingw linker: the same names.
+    exe(consumer-msvc-implib _exe)
+    run(${C_COMPILER} ${_flags} ${_cflags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c
+        ${prefix}/lib/Kalvesta.lib -o ${_dir}/${_exe})
+    run_host(${prefix} msvc-implib-${tag} ${_dir}/${_exe})
+  endif()
+endfunction()
+
+function(check_cli prefix tag)
+  exe(kalvesta-cli _exe)
+  run_host(${prefix} cli-${tag} ${prefix}/bin/${_exe} call _INFO_BOOT)
+endfunction()
+
+# ---- The steps ----------------------------------------------------------------------------
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR}/components)
+  set(_all "")
+  foreach(_component IN LISTS components)
+    set(_dir ${WORK_DIR}/components/${_component})
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_dir} --component ${_component})
+    list_tree(${_dir} _entries)
+    expect_entries("component ${_component}" "${_entries}" "${${SYSTEM}_${_component}}")
+    list(APPEND _all ${${SYSTEM}_${_component}})
+  endforeach()
+  # Everything at once: no file outside the four components.
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  list_tree(${PREFIX} _entries)
+  expect_entries("the whole install" "${_entries}" "${_all}")
+elseif(STEP STREQUAL "find_package")
+  check_find_package(${PREFIX} prefix)
+elseif(STEP STREQUAL "pkg_config")
+  check_pkg_config(${PREFIX} prefix)
+elseif(STEP STREQUAL "cli")
+  check_cli(${PREFIX} prefix)
+elseif(STEP STREQUAL "examples")
+  foreach(_example c cpp)
+    if(NOT EXISTS ${SOURCE_DIR}/examples/${_example}/CMakeLists.txt)
+      message(STATUS "no examples/${_example}")
+      continue()
+    endif()
+    build_with_find_package(${PREFIX} ${SOURCE_DIR}/examples/${_example} example-${_example})
+    exe(kalvesta_example_${_example} _exe)
+    run_host(${PREFIX} example-${_example} ${built_dir}/${_exe})
+  endforeach()
+elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
+  set(_out ${WORK_DIR}/deb)
+  file(REMOVE_RECURSE ${_out} ${WORK_DIR}/root)
+  run(${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${_out})
+  file(GLOB _debs ${_out}/*.deb)
+  list(LENGTH _debs _count)
+  list(LENGTH components _expected)
+  if(NOT _count EQUAL _expected)
+    fail("expected one .deb per component, found: ${_debs}")
+  endif()
+  foreach(_component IN LISTS components)
+    file(GLOB _deb ${_out}/${deb_${_component}}_3.1.1_*.deb)
+    if(NOT _deb)
+      fail("no package ${deb_${_component}} for component ${_component} among ${_debs}")
+    endif()
+    # The files of `dpkg-deb -c` (mode, owner, size, date, time, ./path[ -> target]).
+    run(${DPKG_DEB} -c ${_deb})
+    string(REPLACE "\n" ";" _lines "${run_output}")
+    set(_entries "")
+    foreach(_line IN LISTS _lines)
+      if(_line MATCHES "^[^d][^ ]* +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +\\./usr/(.*)$")
+        list(APPEND _entries "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    list(SORT _entries)
+    expect_entries("${deb_${_component}}" "${_entries}" "${Linux_${_component}}")
+    run(${DPKG_DEB} -f ${_deb} Depends)
+    string(STRIP "${run_output}" _depends)
+    string(REPLACE ", " ";" _depends_list "${_depends}")
+    if(DEFINED depends_${_component} AND NOT depends_${_component} IN_LIST _depends_list)
+      fail("${deb_${_component}} Depends: \"${_depends}\" lacks ${depends_${_component}}")
+    endif()
+    if(_depends MATCHES "tarvion")
+      fail("${deb_${_component}} must not depend on the driver: \"${_depends}\"")
+    endif()
+    # Unpacked as dpkg would install it, into a scratch root.
+    run(${DPKG_DEB} -x ${_deb} ${WORK_DIR}/root)
+  endforeach()
+  check_find_package(${WORK_DIR}/root/usr deb)
+  check_pkg_config(${WORK_DIR}/root/usr deb)
+  check_cli(${WORK_DIR}/root/usr deb)
+elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
+  set(_out ${WORK_DIR}/zip)
+  file(REMOVE_RECURSE ${_out})
+  run(${CPACK} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${_out})
+  set(_zip ${_out}/Kalvesta-3.1.1-win32.zip)
+  if(NOT EXISTS ${_zip})
+    fail("no ${_zip}")
+  endif()
+  file(MAKE_DIRECTORY ${_out}/unpacked)
+  run(${CMAKE_COMMAND} -E chdir ${_out}/unpacked ${CMAKE_COMMAND} -E tar xf ${_zip})
+  set(_root ${_out}/unpacked/Kalvesta-3.1.1-win32)
+  list_tree(${_root} _entries)
+  set(_all "")
+  foreach(_component IN LISTS components)
+    list(APPEND _all ${Windows_${_component}})
+  endforeach()
+  expect_entries("the .zip" "${_entries}" "${_all}")
+  check_find_package(${_root} zip)
+  check_cli(${_root} zip)
+else()
+  fail("unknown STEP \"${STEP}\" for ${SYSTEM}")
+endif()
