@@ -39,6 +39,9 @@
 // The sanitizer runtime's own hook interface; GCC ships no header for it.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
+#elif defined(_WIN32)
+#include <windows.h>
+#undef MessageBox // the recording platform's record of one, not the Windows call
 #endif
 
 // ---- Counting the process's heap allocations during a call --------------------------------
@@ -66,6 +69,85 @@ constexpr bool kCountsMalloc = true;
 void start_counting_heap() {
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
     EXPECT_TRUE(installed) << "the sanitizer refused the allocation hooks";
+}
+} // namespace
+#elif defined(_WIN32)
+namespace {
+// This program reaches the C runtime's heap through its import slots, operator new included
+// (libstdc++ is linked in): counting stand-ins in the slots see every allocation it makes.
+void* (*g_malloc)(size_t) = nullptr;
+void* (*g_calloc)(size_t, size_t) = nullptr;
+void* (*g_realloc)(void*, size_t) = nullptr;
+char* (*g_strdup)(const char*) = nullptr;
+
+void* __cdecl counting_malloc(size_t size) {
+    count_allocation();
+    return g_malloc(size);
+}
+void* __cdecl counting_calloc(size_t count, size_t size) {
+    count_allocation();
+    return g_calloc(count, size);
+}
+void* __cdecl counting_realloc(void* block, size_t size) {
+    count_allocation();
+    return g_realloc(block, size);
+}
+char* __cdecl counting_strdup(const char* text) {
+    count_allocation();
+    return g_strdup(text);
+}
+
+struct Stand {
+    const char* name;
+    void* replacement;
+    void** original;
+};
+
+void point_slot_at(IMAGE_THUNK_DATA* slot, const Stand& stand) {
+    if (*stand.original == nullptr) {
+        *stand.original = reinterpret_cast<void*>(slot->u1.Function);
+    }
+    DWORD old = 0;
+    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old);
+    slot->u1.Function = reinterpret_cast<uintptr_t>(stand.replacement);
+    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
+}
+
+// Returns whether malloc's slot was found.
+bool count_runtime_imports() {
+    const Stand stands[] = {
+        {"malloc", reinterpret_cast<void*>(&counting_malloc), reinterpret_cast<void**>(&g_malloc)},
+        {"calloc", reinterpret_cast<void*>(&counting_calloc), reinterpret_cast<void**>(&g_calloc)},
+        {"realloc", reinterpret_cast<void*>(&counting_realloc), reinterpret_cast<void**>(&g_realloc)},
+        {"_strdup", reinterpret_cast<void*>(&counting_strdup), reinterpret_cast<void**>(&g_strdup)},
+        {"strdup", reinterpret_cast<void*>(&counting_strdup), reinterpret_cast<void**>(&g_strdup)},
+    };
+    auto* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name != 0; ++imp) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                continue;
+            }
+            const char* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
+            for (const Stand& stand : stands) {
+                if (std::strcmp(name, stand.name) == 0) {
+                    point_slot_at(slots, stand);
+                }
+            }
+        }
+    }
+    return g_malloc != nullptr;
+}
+
+constexpr bool kCountsMalloc = true;
+void start_counting_heap() {
+    static const bool counting = count_runtime_imports();
+    EXPECT_TRUE(counting) << "this program imports no malloc to count";
 }
 } // namespace
 #else
