@@ -101,6 +101,8 @@ def main():
         total["branches"] += branch_total
         total["open_branches"] += len(open_branches)
         total["excused"] += excused_count
+        total["raw_open_lines"] += len(missed_lines)
+        total["raw_open_branches"] += len(missed)
         for l in open_lines:
             failures.append(f"{name}:{l}: line never run")
         if STRICT.match(name):
@@ -128,6 +130,9 @@ def main():
         failures.append(f"branches {branch_pct:.2f}% < {BRANCH_GOAL}%")
     for failure in failures:
         print("FAIL:", failure)
+    raw_lines = 100.0 * (total["lines"] - total["raw_open_lines"]) / total["lines"]
+    raw_branches = 100.0 * (total["branches"] - total["raw_open_branches"]) / total["branches"]
+    print(f"before the allow-list: lines {raw_lines:.2f}%, branches {raw_branches:.2f}%")
     print(f"coverage: lines {line_pct:.2f}%, branches {branch_pct:.2f}% "
           f"({total['excused']} excused by {allow_path.rsplit('/', 1)[-1]})")
     return 1 if failures else 0
