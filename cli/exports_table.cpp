@@ -96,7 +96,8 @@ constexpr auto table = std::to_array<ExportSpec>({
     KALVESTA_ROW(_APPLI_START, B, TEXT_IN),
     KALVESTA_ROW(_RESETBOARD, B),
     KALVESTA_ROW(_CLOSEBOARD),
-    KALVESTA_ROW(_CLEANUPMEAS),
+    // The driver's own clean-up result, passed through: the driver answers 1 for success.
+    succeeds_with(KALVESTA_ROW(_CLEANUPMEAS), 1),
 
     // Multimeter, transducer, thermistor, thermocouple
     KALVESTA_ROW(_VOLTMETRE_START, B, CH, W, W, W, W, W),

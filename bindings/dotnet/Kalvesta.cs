@@ -237,7 +237,7 @@ public static class Native
     [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
     public static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
 
-    /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
     [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
     public static extern int CLEANUPMEAS();
 

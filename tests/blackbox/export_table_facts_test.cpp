@@ -100,6 +100,9 @@ TEST_P(ExportTableFacts, CommandBlockIsTheRowsOne) {
     const TableFact& row = GetParam();
     const std::string code = row.code;
     if (code == "-") {
+        // A driver answers 1 for success, its clean-up included, which _CLEANUPMEAS passes on.
+        const FakeLifecycle succeeding{1, 1, 1, 1, 1, 1};
+        fake_set_lifecycle(&succeeding);
         CallBuffers b;
         const int32_t result = row.call(b);
         EXPECT_TRUE(sends().empty()) << row.name << " sends a command its row does not name";

@@ -49,7 +49,7 @@ ROWS = {
         (0,), '-'),
     '_CLEANUPMEAS': Row(
         '_CLEANUPMEAS', 14, (),
-        (0,), '-'),
+        (1,), '-'),
     '_CLEAR_CALIB': Row(
         '_CLEAR_CALIB', 15, (Arg('board'), Arg('word')),
         (0,), '-'),
@@ -377,7 +377,7 @@ class Exports:
         return self._call(ROWS['_CDE_SEL_FILLE'], board, p1, p2)
 
     def CLEANUPMEAS(self) -> Outcome:
-        """_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 0."""
+        """_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1."""
         return self._call(ROWS['_CLEANUPMEAS'])
 
     def CLEAR_CALIB(self, board: int, p1: int) -> Outcome:
