@@ -71,24 +71,23 @@ int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
+    const FetchedReply reply = fetch_announced(board, status);
+    if (!reply.bytes.ok()) {
+        return kExchangeFailed;
+    }
+    trace_fetch_line(read.fetch_prefix, status, reply.got);
+    if (reply.got != 1) {
+        return kExchangeFailed;
+    }
     const uint32_t reply_size = status.Received_Data_Size;
-    ScopedBuffer reply(AllocSite::reply, reply_size);
-    if (!reply.ok()) {
-        return kExchangeFailed;
-    }
-    const uint8_t got = fetch_reply(board, reply_size, reply.data());
-    trace_fetch_line(read.fetch_prefix, status, got);
-    if (got != 1) {
-        return kExchangeFailed;
-    }
     if (reply_size < kBlockHeaderBytes) {
         // No whole header: nothing usable, and a short reply is not a successful read.
         failure_pause(read);
         return kExchangeFailed;
     }
 
-    std::memcpy(g_context.RG_lHeader, reply.data(), kBlockHeaderBytes);
-    stage_samples(reply.data(), reply_size, kBlockHeaderBytes);
+    std::memcpy(g_context.RG_lHeader, reply.bytes.data(), kBlockHeaderBytes);
+    stage_samples(reply.bytes.data(), reply_size, kBlockHeaderBytes);
     auto* out = static_cast<uint8_t*>(record);
     std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
     std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));

@@ -43,6 +43,14 @@ uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
     return GetMeasBoardResult(board, size, buffer);
 }
 
+FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status, AllocSite site) noexcept {
+    FetchedReply fetched{ScopedBuffer(site, status.Received_Data_Size), 0};
+    if (fetched.bytes.ok()) {
+        fetched.got = fetch_reply(board, status.Received_Data_Size, fetched.bytes.data());
+    }
+    return fetched;
+}
+
 int32_t status_result(const MeasBoardStatus& status) noexcept {
     return status.Status_General != 0 ? kExchangeFailed : static_cast<int32_t>(status.Status_Comm);
 }
@@ -124,19 +132,18 @@ int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeou
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
+    const FetchedReply reply = fetch_announced(board, status);
+    if (!reply.bytes.ok()) {
+        return kExchangeFailed;
+    }
+    trace_fetch_line("ReadResults GetMeasBoardResult \n         ", status, reply.got);
+    if (reply.got != 1) {
+        return kExchangeFailed;
+    }
     const uint32_t reply_size = status.Received_Data_Size;
-    ScopedBuffer reply(AllocSite::reply, reply_size);
-    if (!reply.ok()) {
-        return kExchangeFailed;
-    }
-    const uint8_t got = fetch_reply(board, reply_size, reply.data());
-    trace_fetch_line("ReadResults GetMeasBoardResult \n         ", status, got);
-    if (got != 1) {
-        return kExchangeFailed;
-    }
     if (reply_size > 0) {
         const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
-        std::memcpy(result, reply.data(), static_cast<size_t>(std::min<uint64_t>(reply_size, room)));
+        std::memcpy(result, reply.bytes.data(), static_cast<size_t>(std::min<uint64_t>(reply_size, room)));
     } else {
         pause_after_empty_read(kScopePauseLine);
     }

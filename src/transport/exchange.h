@@ -22,6 +22,15 @@ using Words = std::span<const int32_t>;
 // Waits the configured pause, then fetches size reply bytes into buffer.
 [[nodiscard]] uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept;
 
+// A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
+// size taken from site.
+struct FetchedReply {
+    ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
+    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched
+};
+[[nodiscard]] FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
+                                           AllocSite site = AllocSite::reply) noexcept;
+
 // 254 when the general status is set, else the board's Status_Comm.
 [[nodiscard]] int32_t status_result(const MeasBoardStatus& status) noexcept;
 

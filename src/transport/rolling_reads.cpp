@@ -67,18 +67,19 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
         return refused_result(x);
     }
 
-    const uint32_t reply_size = x.status.Received_Data_Size;
-    ScopedBuffer reply(AllocSite::reply, reply_size);
-    if (!reply.ok()) {
+    const FetchedReply fetched = fetch_announced(board, x.status);
+    if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
-    x.got = fetch_reply(board, reply_size, reply.data());
+    x.got = fetched.got;
+    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint8_t* reply = fetched.bytes.data();
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
     const bool whole_header = reply_size >= header_bytes;
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
     // the line shows 0.
-    const int32_t shown = x.got == 1 && whole_header ? header_word(reply.data(), layout.count1_word) : 0;
+    const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
     char line[500];
     trace_format(line, sizeof line,
                  "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9" "el d'acqui: %d\n",
@@ -92,7 +93,7 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     }
 
     auto* out = static_cast<uint8_t*>(record);
-    std::memcpy(out, reply.data(), header_bytes);
+    std::memcpy(out, reply, header_bytes);
     const int32_t count = shown;
     if (count < 0 || count > kRollCapacity) {
         char message[500];
@@ -101,7 +102,7 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
         platform::message_box(message, "Kalvesta");
         return kNullOrCount;
     }
-    stage_samples(reply.data(), reply_size, header_bytes);
+    stage_samples(reply, reply_size, header_bytes);
     std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
     return status_result(x.status);
 }
@@ -117,12 +118,13 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
         return refused_result(x);
     }
 
-    const uint32_t reply_size = x.status.Received_Data_Size;
-    ScopedBuffer reply(AllocSite::reply, reply_size);
-    if (!reply.ok()) {
+    const FetchedReply fetched = fetch_announced(board, x.status);
+    if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
-    x.got = fetch_reply(board, reply_size, reply.data());
+    x.got = fetched.got;
+    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint8_t* reply = fetched.bytes.data();
     trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
@@ -131,13 +133,13 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
     }
 
     auto* out = static_cast<uint8_t*>(record);
-    std::memcpy(out, reply.data(), header_bytes);
-    const int32_t c1 = header_word(reply.data(), layout.count1_word);
-    const int32_t c2 = header_word(reply.data(), layout.count2_word);
+    std::memcpy(out, reply, header_bytes);
+    const int32_t c1 = header_word(reply, layout.count1_word);
+    const int32_t c2 = header_word(reply, layout.count2_word);
     if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
         return kNullOrCount;
     }
-    stage_samples(reply.data(), reply_size, header_bytes);
+    stage_samples(reply, reply_size, header_bytes);
     const auto n1 = static_cast<uint32_t>(c1);
     const auto n2 = static_cast<uint32_t>(c2);
     if (n1 > 0 && n2 <= kHalfCapacity) {
