@@ -1,7 +1,9 @@
 // The allocator's site names, which the allocation-failure tests report sites by: one per
-// site, none shared, and a value outside the enumeration never mistaken for a site.
+// site, none shared, and a value outside the enumeration never mistaken for a site. And the
+// heap's own refusal, which the gate-driven tests never reach.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -27,6 +29,27 @@ TEST(AllocSiteName, EverySiteHasItsOwnName) {
     }
     EXPECT_EQ(seen.size(), std::size(sites));
     EXPECT_STREQ(alloc_site_name(static_cast<AllocSite>(kAllocSiteCount)), "unknown");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_TEST_ASAN 1
+#endif
+#endif
+
+// A request the heap cannot meet is a null block, counted as nothing live.
+TEST(AllocHeap, RefusedRequestIsNullAndNotCounted) {
+#if defined(KV_TEST_ASAN)
+    GTEST_SKIP() << "the address sanitizer treats an impossible request as a fatal error";
+#else
+    const size_t live = live_blocks();
+    // Half the address space: more than any process can have, yet no negative size that
+    // valgrind would report.
+    EXPECT_EQ(allocate(AllocSite::uart_reply, SIZE_MAX / 2), nullptr);
+    EXPECT_EQ(live_blocks(), live);
+#endif
 }
 
 } // namespace
