@@ -1,4 +1,5 @@
 #include "support/blackbox.h"
+#include "support/sanitizer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +13,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KALVESTA_TEST_ASAN)
 #include <sanitizer/common_interface_defs.h>
 #endif
 #endif
@@ -109,7 +110,7 @@ Captured Capture::take() {
 // Standard error becomes one end of a datagram socket pair: every write(2) the library
 // makes arrives as one message, so piece boundaries survive.
 Capture::Capture() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KALVESTA_TEST_ASAN)
     static const int report_fd = dup(STDERR_FILENO);
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(report_fd)));
 #endif

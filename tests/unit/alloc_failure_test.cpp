@@ -23,19 +23,13 @@
 #include "support/guarded_memory.h"
 #include "transport/driver.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ALLOC_FAILURE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALLOC_FAILURE_ASAN 1
-#endif
-#endif
+#include "support/sanitizer.h"
 
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
 #endif
 
-#if defined(ALLOC_FAILURE_ASAN)
+#if defined(KALVESTA_TEST_ASAN)
 // The sanitizer runtime's own hook interface; GCC ships no header for it.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
@@ -59,7 +53,7 @@ void count_allocation() {
 
 } // namespace
 
-#if defined(ALLOC_FAILURE_ASAN)
+#if defined(KALVESTA_TEST_ASAN)
 namespace {
 // The sanitizer's allocator serves malloc and operator new alike and reports both here.
 void on_malloc(const volatile void*, size_t) { count_allocation(); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/alloc.h"
+#include "support/sanitizer.h"
 
 namespace kalvesta {
 namespace {
@@ -31,17 +32,9 @@ TEST(AllocSiteName, EverySiteHasItsOwnName) {
     EXPECT_STREQ(alloc_site_name(static_cast<AllocSite>(kAllocSiteCount)), "unknown");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_TEST_ASAN 1
-#endif
-#endif
-
 // A request the heap cannot meet is a null block, counted as nothing live.
 TEST(AllocHeap, RefusedRequestIsNullAndNotCounted) {
-#if defined(KV_TEST_ASAN)
+#if defined(KALVESTA_TEST_ASAN)
     GTEST_SKIP() << "the address sanitizer treats an impossible request as a fatal error";
 #else
     const size_t live = live_blocks();

@@ -9,14 +9,8 @@
 #include "frame/alloc.h"
 #include "support/core_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ALLOC_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALLOC_TEST_ASAN 1
-#endif
-#endif
-#if defined(ALLOC_TEST_ASAN)
+#include "support/sanitizer.h"
+#if defined(KALVESTA_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
 // The sanitizer's allocator query; GCC ships no header for it.
 extern "C" int __sanitizer_get_ownership(const volatile void* block);
@@ -48,7 +42,7 @@ class AllocTest : public CoreTest {
     }
     static void* slot_of(AllocSite site) { return slots_[static_cast<size_t>(site)]; }
     static bool on_heap(const void* block) {
-#if defined(ALLOC_TEST_ASAN)
+#if defined(KALVESTA_TEST_ASAN)
         return __sanitizer_get_ownership(block) != 0;
 #else
         for (AllocSite site : kSlotSites) {
@@ -186,7 +180,7 @@ TEST_F(AllocTest, ZeroSizeGivesUniqueReleasableBlocks) {
     release(nullptr);
 }
 
-#if defined(ALLOC_TEST_ASAN)
+#if defined(KALVESTA_TEST_ASAN)
 TEST_F(AllocTest, SanitizerSeesPastTheRequestAndAfterRelease) {
     for (const size_t size : {size_t{0}, size_t{5}, size_t{20}, size_t{36}}) {
         auto* block = static_cast<uint8_t*>(allocate(AllocSite::reply, size));

@@ -166,7 +166,11 @@ TEST_F(BoardInfoTest, DownloadAnswersExchangeNothing) {
     EXPECT_EQ(_PROGRAM_EPLD(), 0);
     EXPECT_EQ(_IS_APPLI_DOWNLOADABLE(), 1);
     EXPECT_EQ(_IS_BOOT_DOWNLOADABLE(), 1);
-    EXPECT_EQ(&_IS_BOOT_DOWNLOADABLE, &_IS_APPLI_DOWNLOADABLE) << "one entry point under two names";
+    // Read back through volatile objects: a compiler may fold the comparison of two named
+    // functions to "different", not knowing that one is an alias of the other.
+    decltype(&_IS_BOOT_DOWNLOADABLE) volatile boot = &_IS_BOOT_DOWNLOADABLE;
+    decltype(&_IS_APPLI_DOWNLOADABLE) volatile appli = &_IS_APPLI_DOWNLOADABLE;
+    EXPECT_EQ(boot, appli) << "one entry point under two names";
     EXPECT_THAT(rec().pieces,
                 ElementsAre("--------Kalvesta : DOWNLOAD_APPLI-------- \n", "Kalvesta : PROGRAM_EPLD \n"));
     EXPECT_TRUE(driver_calls().empty());
