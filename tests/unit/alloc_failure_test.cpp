@@ -744,7 +744,7 @@ TEST_F(AllocFailureTest, EveryExportSurvivesEveryFailedAllocation) {
     for (int site = 0; site < kAllocSiteCount; ++site) {
         const auto which = static_cast<AllocSite>(site);
         // The configuration file is read by the POSIX platform layer only, which this
-        // binary replaces with the recording platform: no call here can reach it.
+        // binary replaces with the recording platform: tests/posix/ fails that one.
         if (which == AllocSite::config_file) {
             continue;
         }
