@@ -41,8 +41,7 @@ int32_t run_command(const CommandRow& row, uint32_t board, int32_t channel, void
 
     switch (row.reader) {
     case Reader::write_command: return WriteCommand(board, kClassMeasure, code, row.timeout_ms, payload);
-    case Reader::read_results:
-        return ReadResults(board, out, code, row.timeout_ms, reply_words_for_card(row), payload);
+    case Reader::read_results: return ReadResults(board, out, code, row.timeout_ms, reply_words_for_card(row), payload);
     case Reader::read_scope: return ReadResultsScope(board, out, code, row.timeout_ms, reply_words_for_card(row));
     case Reader::read_buffer:
         return ReadResultsBuffer(board, out, code, row.timeout_ms, reply_words_for_card(row), payload);

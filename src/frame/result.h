@@ -10,8 +10,8 @@ namespace kalvesta {
 
 enum Result : int32_t {
     kOk = KALVESTA_OK,
-    kBadArgument = KALVESTA_BAD_ARGUMENT,     // bad channel or argument, nothing sent
-    kNullOrCount = KALVESTA_NULL_OR_COUNT,    // null pointer, or an element count out of range
+    kBadArgument = KALVESTA_BAD_ARGUMENT,       // bad channel or argument, nothing sent
+    kNullOrCount = KALVESTA_NULL_OR_COUNT,      // null pointer, or an element count out of range
     kExchangeFailed = KALVESTA_EXCHANGE_FAILED, // failed exchange, general status, no board, failed lifecycle step
 };
 

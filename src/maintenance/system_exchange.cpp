@@ -1,6 +1,5 @@
 #include "maintenance/system_exchange.h"
 
-
 namespace kalvesta {
 
 uint8_t send_system(uint32_t board, uint8_t code, uint32_t timeout_ms, const void* payload, uint32_t size,

@@ -15,8 +15,8 @@ void sleep_ms(uint32_t milliseconds) noexcept;
 
 // GetPrivateProfileStringA: the value text (or default_value when missing) copied into
 // buffer, always NUL-terminated. Returns the number of characters copied.
-uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer,
-                        uint32_t size, const char* file) noexcept;
+uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer, uint32_t size,
+                        const char* file) noexcept;
 
 // GetPrivateProfileIntA: the value as an unsigned integer, or default_value when missing.
 uint32_t profile_int(const char* section, const char* key, int32_t default_value, const char* file) noexcept;

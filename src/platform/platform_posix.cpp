@@ -140,8 +140,8 @@ void sleep_ms(uint32_t milliseconds) noexcept {
     }
 }
 
-uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer,
-                        uint32_t size, const char* file) noexcept {
+uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer, uint32_t size,
+                        const char* file) noexcept {
     const FileBytes bytes = read_profile(file);
     const uint32_t copied = profile_string_from(content_of(bytes), section, key, default_value, buffer, size);
     release(bytes.data);

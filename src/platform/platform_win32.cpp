@@ -9,8 +9,8 @@ void debug_output(const char* text) noexcept { OutputDebugStringA(text); }
 
 void sleep_ms(uint32_t milliseconds) noexcept { Sleep(milliseconds); }
 
-uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer,
-                        uint32_t size, const char* file) noexcept {
+uint32_t profile_string(const char* section, const char* key, const char* default_value, char* buffer, uint32_t size,
+                        const char* file) noexcept {
     return GetPrivateProfileStringA(section, key, default_value, buffer, size, file);
 }
 

@@ -14,14 +14,14 @@ namespace {
 // What distinguishes the four block reads; the sequence itself is one.
 struct BlockRead {
     const char* banner;
-    const char* send_prefix;  // nullptr: the scope's own send line, which shows Status_General too
+    const char* send_prefix; // nullptr: the scope's own send line, which shows Status_General too
     const char* fetch_prefix;
     uint32_t sample_bytes;
-    bool pause_on_failure;    // only the scope read pauses on a refused send or a short reply
+    bool pause_on_failure; // only the scope read pauses on a refused send or a short reply
 };
 
-constexpr BlockRead kScope{"Kalvesta : ReadResultsScope\n", nullptr,
-                           "ReadResultsScope GetMeasBoardResult\n         ", 2000, true};
+constexpr BlockRead kScope{"Kalvesta : ReadResultsScope\n", nullptr, "ReadResultsScope GetMeasBoardResult\n         ",
+                           2000, true};
 constexpr BlockRead kBuffer{"Kalvesta : ReadResultsBuffer \n", "ReadResultsBuffer SendMeasBoardCmd \n     ",
                             "ReadResultsBuffer GetMeasBoardResult \n   ", 2000, false};
 constexpr BlockRead kData{"Kalvesta : ReadResultsData \n", "ReadResultsData SendMeasBoardCmd \n     ",
@@ -42,8 +42,8 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
     trace_format(line, sizeof line,
                  "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\n"
                  "Received_Data_Size : %d\n",
-                 static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General),
-                 static_cast<int>(sent), static_cast<int32_t>(status.Received_Data_Size));
+                 static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
+                 static_cast<int32_t>(status.Received_Data_Size));
 }
 
 int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,

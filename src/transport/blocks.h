@@ -10,7 +10,7 @@ namespace kalvesta {
 
 #pragma pack(push, 1)
 struct MeasBoardCmd {
-    uint8_t Class;     // 1 measurement command, 0 system command
+    uint8_t Class; // 1 measurement command, 0 system command
     uint8_t Code;
     uint8_t Marker;    // always kMarker
     uint8_t Reserved;  // never read by anyone; kept at 0

@@ -11,8 +11,7 @@ namespace kalvesta {
 
 using Words = std::span<const int32_t>;
 
-[[nodiscard]] MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                        uint32_t data_size) noexcept;
+[[nodiscard]] MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms, uint32_t data_size) noexcept;
 
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
