@@ -35,8 +35,8 @@ std::optional<std::vector<std::uint8_t>> parse_bytes(const std::string& text) {
 }
 
 // Checks one typed argument against its kind; the error names what was expected.
-std::optional<std::string> take_argument(const ArgSpec& spec, const std::string& text, TypedArg& arg) {
-    switch (spec.kind) {
+std::optional<std::string> take_argument(const ArgSpec& signature, const std::string& text, TypedArg& arg) {
+    switch (signature.kind) {
     case ArgKind::channel:
     case ArgKind::word:
     case ArgKind::selector:
@@ -51,7 +51,7 @@ std::optional<std::string> take_argument(const ArgSpec& spec, const std::string&
     }
     case ArgKind::text_in:
         arg.text = text;
-        arg.null_text = spec.size == nullable_text && text == "null";
+        arg.null_text = signature.size == nullable_text && text == "null";
         return std::nullopt;
     case ArgKind::bytes_in: {
         auto bytes = parse_bytes(text);
@@ -61,16 +61,15 @@ std::optional<std::string> take_argument(const ArgSpec& spec, const std::string&
         arg.bytes = std::move(*bytes);
         return std::nullopt;
     }
-    default:
-        return "internal: not a typed argument";
+    default: return "internal: not a typed argument";
     }
 }
 
 } // namespace
 
-std::string usage_of(const ExportSpec& spec) {
-    std::string text(spec.name);
-    for (const ArgSpec& arg : spec.args) {
+std::string usage_of(const ExportSpec& signature) {
+    std::string text(signature.name);
+    for (const ArgSpec& arg : signature.args) {
         if (typed_by_user(arg.kind)) {
             text += ' ';
             text += placeholder(arg);
@@ -109,20 +108,13 @@ std::optional<std::int64_t> parse_integer(const std::string& text, std::int64_t 
 
 const char* placeholder(const ArgSpec& arg) {
     switch (arg.kind) {
-    case ArgKind::channel:
-        return "CHANNEL";
-    case ArgKind::selector:
-        return "SELECTOR";
-    case ArgKind::word:
-        return "WORD";
-    case ArgKind::uword:
-        return "UWORD";
-    case ArgKind::text_in:
-        return arg.size == nullable_text ? "TEXT|null" : "TEXT";
-    case ArgKind::bytes_in:
-        return "BYTE,BYTE,...";
-    default:
-        return "";
+    case ArgKind::channel: return "CHANNEL";
+    case ArgKind::selector: return "SELECTOR";
+    case ArgKind::word: return "WORD";
+    case ArgKind::uword: return "UWORD";
+    case ArgKind::text_in: return arg.size == nullable_text ? "TEXT|null" : "TEXT";
+    case ArgKind::bytes_in: return "BYTE,BYTE,...";
+    default: return "";
     }
 }
 
@@ -133,8 +125,8 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
         return parsed;
     }
     CallLine call;
-    call.spec = find_export(words[0]);
-    if (call.spec == nullptr) {
+    call.signature = find_export(words[0]);
+    if (call.signature == nullptr) {
         parsed.error = "unknown export '" + words[0] + "' (kalvesta-cli list shows them all)";
         return parsed;
     }
@@ -168,7 +160,7 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
 
     std::size_t next = 0;
     bool has_samples = false;
-    for (const ArgSpec& arg : call.spec->args) {
+    for (const ArgSpec& arg : call.signature->args) {
         has_samples = has_samples || arg.kind == ArgKind::block_record || arg.kind == ArgKind::data_record ||
                       arg.kind == ArgKind::roll_record || arg.kind == ArgKind::roll_record_v1v2;
         if (!typed_by_user(arg.kind)) {
@@ -179,22 +171,24 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
         }
         TypedArg typed;
         if (auto error = take_argument(arg, positional[next], typed)) {
-            parsed.error = std::string(call.spec->name) + ": " + *error;
+            parsed.error = std::string(call.signature->name) + ": " + *error;
             return parsed;
         }
         call.args.push_back(std::move(typed));
         call.typed_text.push_back(positional[next++]);
     }
-    const std::size_t wanted = static_cast<std::size_t>(
-        std::count_if(call.spec->args.begin(), call.spec->args.end(), [](const ArgSpec& a) { return typed_by_user(a.kind); }));
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::count_if(call.signature->args.begin(), call.signature->args.end(),
+                                               [](const ArgSpec& a) { return typed_by_user(a.kind); }));
     if (positional.size() != wanted) {
-        parsed.error = std::string(call.spec->name) + " takes " + std::to_string(wanted) + " argument" +
-                       (wanted == 1 ? "" : "s") + ", not " + std::to_string(positional.size()) + " (usage: " +
-                       usage_of(*call.spec) + ")";
+        parsed.error = std::string(call.signature->name) + " takes " + std::to_string(wanted) + " argument" +
+                       (wanted == 1 ? "" : "s") + ", not " + std::to_string(positional.size()) +
+                       " (usage: " + usage_of(*call.signature) + ")";
         return parsed;
     }
     if (!has_samples && (!call.csv_path.empty() || !call.plot_path.empty())) {
-        parsed.error = std::string(call.spec->name) + " fills no record: --csv and --plot need a block or rolling read";
+        parsed.error =
+            std::string(call.signature->name) + " fills no record: --csv and --plot need a block or rolling read";
         return parsed;
     }
     for (const std::string* path : {&call.csv_path, &call.plot_path}) {

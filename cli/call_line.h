@@ -13,7 +13,7 @@
 namespace kalvesta_cli {
 
 struct CallLine {
-    const ExportSpec* spec = nullptr;
+    const ExportSpec* signature = nullptr;
     std::vector<TypedArg> args;
     std::vector<std::string> typed_text; // the arguments as written, to echo them
     std::string csv_path;
@@ -37,7 +37,7 @@ struct ParsedCall {
 [[nodiscard]] const char* placeholder(const ArgSpec& arg);
 
 // NAME followed by the placeholders of the arguments the user types.
-[[nodiscard]] std::string usage_of(const ExportSpec& spec);
+[[nodiscard]] std::string usage_of(const ExportSpec& signature);
 
 // Splits a run-file line into words; a '#' starts a comment.
 [[nodiscard]] std::vector<std::string> split_line(const std::string& line);

@@ -30,33 +30,31 @@ template <> struct KindType<ArgKind::serial_reply> { using type = std::uint8_t**
 template <> struct KindType<ArgKind::serial_size> { using type = std::uint32_t*; };
 template <> struct KindType<ArgKind::driver_count> { using type = std::uint32_t*; };
 
-template <ArgSpec... Specs, typename... A> constexpr bool kinds_fit(std::int32_t(KALVESTA_CALL*)(A...)) {
-    static_assert(sizeof...(A) == sizeof...(Specs), "a row lists one kind per parameter");
-    return (std::is_same_v<A, typename KindType<Specs.kind>::type> && ...);
+template <ArgSpec... Kinds, typename... A> constexpr bool kinds_fit(std::int32_t(KALVESTA_CALL*)(A...)) {
+    static_assert(sizeof...(A) == sizeof...(Kinds), "a row lists one kind per parameter");
+    return (std::is_same_v<A, typename KindType<Kinds.kind>::type> && ...);
 }
 
 // At most one byte list per export, and a byte count only next to one.
-template <ArgSpec... Specs> constexpr bool byte_count_has_bytes() {
-    const int lists = ((Specs.kind == ArgKind::bytes_in ? 1 : 0) + ... + 0);
-    const int counts = ((Specs.kind == ArgKind::byte_count ? 1 : 0) + ... + 0);
+template <ArgSpec... Kinds> constexpr bool byte_count_has_bytes() {
+    const int lists = ((Kinds.kind == ArgKind::bytes_in ? 1 : 0) + ... + 0);
+    const int counts = ((Kinds.kind == ArgKind::byte_count ? 1 : 0) + ... + 0);
     return lists <= 1 && counts == lists;
 }
 
-template <ArgSpec... Specs> struct ArgList {
-    static constexpr std::array<ArgSpec, sizeof...(Specs)> value{Specs...};
-};
+template <ArgSpec... Kinds> struct ArgList { static constexpr std::array<ArgSpec, sizeof...(Kinds)> value{Kinds...}; };
 
-template <typename Fn, ArgSpec... Specs> constexpr ExportSpec row(std::string_view name) {
-    static_assert(kinds_fit<Specs...>(static_cast<Fn*>(nullptr)), "a kind does not fit its parameter type");
-    static_assert(byte_count_has_bytes<Specs...>(), "a byte count goes with one byte list");
-    return ExportSpec{name, ArgList<Specs...>::value, &AdapterFor<Fn>::invoke};
+template <typename Fn, ArgSpec... Kinds> constexpr ExportSpec row(std::string_view name) {
+    static_assert(kinds_fit<Kinds...>(static_cast<Fn*>(nullptr)), "a kind does not fit its parameter type");
+    static_assert(byte_count_has_bytes<Kinds...>(), "a byte count goes with one byte list");
+    return ExportSpec{name, ArgList<Kinds...>::value, &AdapterFor<Fn>::invoke};
 }
 
-constexpr ExportSpec succeeds_with(ExportSpec spec, std::int32_t success,
+constexpr ExportSpec succeeds_with(ExportSpec signature, std::int32_t success,
                                    std::int32_t also = ExportSpec::no_second_success) {
-    spec.success = success;
-    spec.also_success = also;
-    return spec;
+    signature.success = success;
+    signature.also_success = also;
+    return signature;
 }
 
 constexpr ArgSpec B{ArgKind::board};
@@ -235,8 +233,8 @@ static_assert(names_unique(), "each export has one row");
 std::span<const ExportSpec> all_exports() { return table; }
 
 const ExportSpec* find_export(std::string_view name) {
-    const auto* found = std::find_if(table.begin(), table.end(),
-                                     [&](const ExportSpec& spec) { return spec.name == name; });
+    const auto* found =
+        std::find_if(table.begin(), table.end(), [&](const ExportSpec& signature) { return signature.name == name; });
     return found == table.end() ? nullptr : &*found;
 }
 

@@ -14,24 +14,24 @@ namespace kalvesta_cli {
 // How one argument of an export is produced. The first group is typed by the user on the
 // command line; the rest the tool provides itself and reads back after the call.
 enum class ArgKind : std::uint8_t {
-    board,          // the board handle (--board)
-    channel,        // a signed word, 1 or 2 for the library
-    selector,       // an unsigned word, 0 to 2 for the library
-    word,           // a signed 32-bit parameter word
-    uword,          // an unsigned 32-bit value
-    text_in,        // a NUL-terminated text ("null" for a null pointer where allowed)
-    bytes_in,       // a comma-separated list of byte values
-    byte_count,     // the number of bytes of the bytes_in argument, filled in by the tool
-    result_words,   // the caller's result array of `size` words
-    block_record,   // KalvestaBlockRecord; `size` header words (`size_usb` on a USB card)
-    data_record,    // KalvestaDataRecord; `size` header words, then byte samples
-    roll_record,    // KalvestaRollRecord
+    board,            // the board handle (--board)
+    channel,          // a signed word, 1 or 2 for the library
+    selector,         // an unsigned word, 0 to 2 for the library
+    word,             // a signed 32-bit parameter word
+    uword,            // an unsigned 32-bit value
+    text_in,          // a NUL-terminated text ("null" for a null pointer where allowed)
+    bytes_in,         // a comma-separated list of byte values
+    byte_count,       // the number of bytes of the bytes_in argument, filled in by the tool
+    result_words,     // the caller's result array of `size` words
+    block_record,     // KalvestaBlockRecord; `size` header words (`size_usb` on a USB card)
+    data_record,      // KalvestaDataRecord; `size` header words, then byte samples
+    roll_record,      // KalvestaRollRecord
     roll_record_v1v2, // KalvestaRollRecordV1V2
-    text_out,       // a text buffer the library fills
-    bytes_out,      // a byte buffer the library fills, as long as the board's reply
-    serial_reply,   // uint8_t**: the library's serial reply buffer
-    serial_size,    // uint32_t*: the size of that reply
-    driver_count,   // uint32_t*: the number of drivers found
+    text_out,         // a text buffer the library fills
+    bytes_out,        // a byte buffer the library fills, as long as the board's reply
+    serial_reply,     // uint8_t**: the library's serial reply buffer
+    serial_size,      // uint32_t*: the size of that reply
+    driver_count,     // uint32_t*: the number of drivers found
 };
 
 // The `size` of a text_in argument that may be given as "null".
@@ -52,10 +52,8 @@ constexpr bool typed_by_user(ArgKind kind) {
     case ArgKind::word:
     case ArgKind::uword:
     case ArgKind::text_in:
-    case ArgKind::bytes_in:
-        return true;
-    default:
-        return false;
+    case ArgKind::bytes_in: return true;
+    default: return false;
     }
 }
 
@@ -74,8 +72,8 @@ struct ExportSpec {
 [[nodiscard]] std::span<const ExportSpec> all_exports();
 [[nodiscard]] const ExportSpec* find_export(std::string_view name);
 
-[[nodiscard]] constexpr bool is_success(const ExportSpec& spec, std::int32_t code) {
-    return code == spec.success || code == spec.also_success;
+[[nodiscard]] constexpr bool is_success(const ExportSpec& signature, std::int32_t code) {
+    return code == signature.success || code == signature.also_success;
 }
 
 } // namespace kalvesta_cli

@@ -68,16 +68,17 @@ void read_roll(const KalvestaRollRecord& record, const BoardSetting& board, Outc
 void read_roll_v1v2(const KalvestaRollRecordV1V2& record, const BoardSetting& board, Outcome& out) {
     out.has_record = true;
     out.header = header_from(record.header, board.usb_jov ? 10 : 9);
-    const auto area = samples_from(reinterpret_cast<const std::uint8_t*>(&record) + offsetof(KalvestaRollRecordV1V2, channel1),
-                                   KALVESTA_ROLL_SAMPLES);
+    const auto area =
+        samples_from(reinterpret_cast<const std::uint8_t*>(&record) + offsetof(KalvestaRollRecordV1V2, channel1),
+                     KALVESTA_ROLL_SAMPLES);
     const std::size_t half = KALVESTA_ROLL_SAMPLES / 2;
     const std::int32_t count1 = record.header[board.usb ? 3 : 2];
     const std::int32_t count2 = record.header[board.usb ? 7 : 5];
     const std::size_t n1 = clamp_count(count1, KALVESTA_ROLL_SAMPLES);
     const std::size_t n2 = count1 <= static_cast<std::int32_t>(half) ? clamp_count(count2, half) : 0;
     out.channels.push_back({area.begin(), area.begin() + static_cast<std::ptrdiff_t>(n1)});
-    out.channels.push_back({area.begin() + static_cast<std::ptrdiff_t>(half),
-                            area.begin() + static_cast<std::ptrdiff_t>(half + n2)});
+    out.channels.push_back(
+        {area.begin() + static_cast<std::ptrdiff_t>(half), area.begin() + static_cast<std::ptrdiff_t>(half + n2)});
 }
 
 void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_list, const BoardSetting& board,
@@ -85,24 +86,14 @@ void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_lis
     auto& number = frame.numbers[slot];
     auto& pointer = frame.pointers[slot];
     switch (arg.kind) {
-    case ArgKind::board:
-        number = board.board;
-        break;
+    case ArgKind::board: number = board.board; break;
     case ArgKind::channel:
     case ArgKind::selector:
     case ArgKind::word:
-    case ArgKind::uword:
-        number = typed->number;
-        break;
-    case ArgKind::text_in:
-        pointer = typed->null_text ? nullptr : const_cast<char*>(typed->text.c_str());
-        break;
-    case ArgKind::bytes_in:
-        pointer = const_cast<std::uint8_t*>(typed->bytes.data());
-        break;
-    case ArgKind::byte_count:
-        number = static_cast<std::uint32_t>(byte_list->bytes.size());
-        break;
+    case ArgKind::uword: number = typed->number; break;
+    case ArgKind::text_in: pointer = typed->null_text ? nullptr : const_cast<char*>(typed->text.c_str()); break;
+    case ArgKind::bytes_in: pointer = const_cast<std::uint8_t*>(typed->bytes.data()); break;
+    case ArgKind::byte_count: number = static_cast<std::uint32_t>(byte_list->bytes.size()); break;
     case ArgKind::result_words:
         buffers.words.assign(arg.size, unwritten_word);
         pointer = buffers.words.data();
@@ -131,15 +122,9 @@ void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_lis
         buffers.bytes.assign(unsized_buffer_bytes, 0);
         pointer = buffers.bytes.data();
         break;
-    case ArgKind::serial_reply:
-        pointer = &buffers.serial_reply;
-        break;
-    case ArgKind::serial_size:
-        pointer = &buffers.serial_size;
-        break;
-    case ArgKind::driver_count:
-        pointer = &buffers.driver_count;
-        break;
+    case ArgKind::serial_reply: pointer = &buffers.serial_reply; break;
+    case ArgKind::serial_size: pointer = &buffers.serial_size; break;
+    case ArgKind::driver_count: pointer = &buffers.driver_count; break;
     }
 }
 
@@ -151,21 +136,15 @@ void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buf
             out.words_written.push_back(w != unwritten_word);
         }
         break;
-    case ArgKind::block_record:
-        read_block(*buffers.block, arg, board, out);
-        break;
+    case ArgKind::block_record: read_block(*buffers.block, arg, board, out); break;
     case ArgKind::data_record:
         // The long block of the transponder read carries bytes, not 16-bit samples.
         out.has_record = true;
         out.header = header_from(buffers.data->header, arg.size);
         out.channels.push_back({std::begin(buffers.data->samples), std::end(buffers.data->samples)});
         break;
-    case ArgKind::roll_record:
-        read_roll(*buffers.roll, board, out);
-        break;
-    case ArgKind::roll_record_v1v2:
-        read_roll_v1v2(*buffers.roll_v1v2, board, out);
-        break;
+    case ArgKind::roll_record: read_roll(*buffers.roll, board, out); break;
+    case ArgKind::roll_record_v1v2: read_roll_v1v2(*buffers.roll_v1v2, board, out); break;
     case ArgKind::text_out:
         out.has_text = true;
         out.text.assign(buffers.text.data(), strnlen(buffers.text.data(), buffers.text.size()));
@@ -173,7 +152,8 @@ void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buf
     case ArgKind::bytes_out: {
         // The reply's length is not returned; what follows its last nonzero byte is taken
         // as unwritten.
-        const auto last = std::find_if(buffers.bytes.rbegin(), buffers.bytes.rend(), [](std::uint8_t b) { return b != 0; });
+        const auto last =
+            std::find_if(buffers.bytes.rbegin(), buffers.bytes.rend(), [](std::uint8_t b) { return b != 0; });
         out.has_bytes = true;
         out.bytes.assign(buffers.bytes.begin(), last.base());
         break;
@@ -192,35 +172,34 @@ void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buf
         out.has_driver_count = true;
         out.driver_count = buffers.driver_count;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 } // namespace
 
-Outcome invoke_export(const ExportSpec& spec, AnyEntry entry, const std::vector<TypedArg>& typed,
+Outcome invoke_export(const ExportSpec& signature, AnyEntry entry, const std::vector<TypedArg>& typed,
                       const BoardSetting& board) {
     Buffers buffers;
     CallFrame frame;
     const TypedArg* byte_list = nullptr;
     std::size_t next_typed = 0;
-    std::vector<const TypedArg*> typed_of(spec.args.size(), nullptr);
-    for (std::size_t i = 0; i < spec.args.size(); ++i) {
-        if (typed_by_user(spec.args[i].kind)) {
+    std::vector<const TypedArg*> typed_of(signature.args.size(), nullptr);
+    for (std::size_t i = 0; i < signature.args.size(); ++i) {
+        if (typed_by_user(signature.args[i].kind)) {
             typed_of[i] = &typed.at(next_typed++);
-            if (spec.args[i].kind == ArgKind::bytes_in) {
+            if (signature.args[i].kind == ArgKind::bytes_in) {
                 byte_list = typed_of[i];
             }
         }
     }
-    for (std::size_t i = 0; i < spec.args.size(); ++i) {
-        prepare(spec.args[i], typed_of[i], byte_list, board, buffers, frame, i);
+    for (std::size_t i = 0; i < signature.args.size(); ++i) {
+        prepare(signature.args[i], typed_of[i], byte_list, board, buffers, frame, i);
     }
 
     Outcome out;
-    out.code = spec.invoke(entry, frame);
-    for (const ArgSpec& arg : spec.args) {
+    out.code = signature.invoke(entry, frame);
+    for (const ArgSpec& arg : signature.args) {
         read_back(arg, board, buffers, out);
     }
     return out;

@@ -44,9 +44,8 @@ template <typename... A> struct Adapter {
 
     static std::int32_t invoke(AnyEntry entry, const CallFrame& frame) {
         auto typed = reinterpret_cast<Entry>(entry);
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return typed(frame_slot<A>(frame, I)...);
-        }(std::index_sequence_for<A...>{});
+        return [&]<std::size_t... I>(std::index_sequence<I...>) { return typed(frame_slot<A>(frame, I)...); }
+        (std::index_sequence_for<A...>{});
     }
 };
 
@@ -61,9 +60,9 @@ struct ExportSpec;
 
 // One argument as the user typed it, already checked against its kind.
 struct TypedArg {
-    std::uint32_t number = 0;       // channel, selector, word, uword (bit pattern)
-    std::string text;               // text_in
-    bool null_text = false;         // text_in given as "null"
+    std::uint32_t number = 0;        // channel, selector, word, uword (bit pattern)
+    std::string text;                // text_in
+    bool null_text = false;          // text_in given as "null"
     std::vector<std::uint8_t> bytes; // bytes_in
 };
 
@@ -75,14 +74,14 @@ struct BoardSetting {
 
 struct Outcome {
     std::int32_t code = 0;
-    std::vector<std::int32_t> words;      // result words
-    std::vector<bool> words_written;      // which of them the library wrote
-    std::vector<std::int32_t> header;     // record header words the export takes
+    std::vector<std::int32_t> words;                 // result words
+    std::vector<bool> words_written;                 // which of them the library wrote
+    std::vector<std::int32_t> header;                // record header words the export takes
     std::vector<std::vector<std::int16_t>> channels; // a record's samples, per channel
     bool has_record = false;
-    std::string text;                     // text_out
+    std::string text; // text_out
     bool has_text = false;
-    std::vector<std::uint8_t> bytes;      // bytes_out (trailing zero bytes cut) or serial reply
+    std::vector<std::uint8_t> bytes; // bytes_out (trailing zero bytes cut) or serial reply
     bool has_bytes = false;
     bool has_serial = false;
     bool serial_reply_null = true;
@@ -92,7 +91,7 @@ struct Outcome {
 };
 
 // Makes the buffers the export needs, calls it once and reads back what it filled.
-[[nodiscard]] Outcome invoke_export(const ExportSpec& spec, AnyEntry entry,
-                                    const std::vector<TypedArg>& typed, const BoardSetting& board);
+[[nodiscard]] Outcome invoke_export(const ExportSpec& signature, AnyEntry entry, const std::vector<TypedArg>& typed,
+                                    const BoardSetting& board);
 
 } // namespace kalvesta_cli

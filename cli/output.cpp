@@ -34,7 +34,9 @@ void print_bytes(std::ostream& out, const char* label, const std::vector<std::ui
         out << " ...";
     }
     if (!bytes.empty()) {
-        out << "  \"" << printable({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), shown))}) << '"';
+        out << "  \""
+            << printable({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), shown))})
+            << '"';
     }
     out << '\n';
 }
@@ -90,10 +92,10 @@ std::string number(double value) {
 } // namespace
 
 void print_export_list(std::ostream& out) {
-    for (const ExportSpec& spec : all_exports()) {
-        out << usage_of(spec);
+    for (const ExportSpec& signature : all_exports()) {
+        out << usage_of(signature);
         std::string fills;
-        for (const ArgSpec& arg : spec.args) {
+        for (const ArgSpec& arg : signature.args) {
             std::string what;
             switch (arg.kind) {
             case ArgKind::result_words: what = std::to_string(arg.size) + " result words"; break;
@@ -124,28 +126,25 @@ void print_export_list(std::ostream& out) {
     }
 }
 
-std::string result_meaning(const ExportSpec& spec, std::int32_t code) {
+std::string result_meaning(const ExportSpec& signature, std::int32_t code) {
     switch (code) {
-    case KALVESTA_OK:
-        return is_success(spec, code) ? "KALVESTA_OK: success" : "KALVESTA_OK";
-    case KALVESTA_BAD_ARGUMENT:
-        return "KALVESTA_BAD_ARGUMENT: bad channel or argument, nothing sent";
-    case KALVESTA_NULL_OR_COUNT:
-        return "KALVESTA_NULL_OR_COUNT: null pointer or element count out of range";
+    case KALVESTA_OK: return is_success(signature, code) ? "KALVESTA_OK: success" : "KALVESTA_OK";
+    case KALVESTA_BAD_ARGUMENT: return "KALVESTA_BAD_ARGUMENT: bad channel or argument, nothing sent";
+    case KALVESTA_NULL_OR_COUNT: return "KALVESTA_NULL_OR_COUNT: null pointer or element count out of range";
     case KALVESTA_EXCHANGE_FAILED:
         return "KALVESTA_EXCHANGE_FAILED: the exchange failed, the board reported a general error, or no board";
     default:
         return "board status " + std::to_string(code) +
-               (is_success(spec, code) ? ": success" : ", passed through: the call failed");
+               (is_success(signature, code) ? ": success" : ", passed through: the call failed");
     }
 }
 
 void print_result_line(std::ostream& out, const CallLine& call, std::int32_t code) {
-    out << call.spec->name;
+    out << call.signature->name;
     for (const std::string& arg : call.typed_text) {
         out << ' ' << arg;
     }
-    out << " -> " << code << " (" << result_meaning(*call.spec, code) << ")\n";
+    out << " -> " << code << " (" << result_meaning(*call.signature, code) << ")\n";
 }
 
 void print_filled(std::ostream& out, const Outcome& outcome) {

@@ -16,7 +16,7 @@ namespace kalvesta_cli {
 void print_export_list(std::ostream& out);
 
 // "KALVESTA_OK: success", "board status 3, passed through", ...
-[[nodiscard]] std::string result_meaning(const ExportSpec& spec, std::int32_t code);
+[[nodiscard]] std::string result_meaning(const ExportSpec& signature, std::int32_t code);
 
 // The call as typed, then its result code with its meaning.
 void print_result_line(std::ostream& out, const CallLine& call, std::int32_t code);

@@ -21,7 +21,7 @@ std::string trimmed(const std::string& text) {
 
 // Shows how far a repeated read has come, on a terminal only, so that logs stay clean.
 class Progress {
-public:
+  public:
     explicit Progress(std::uint32_t total)
         : total_(total), shown_(total > 1 && stderr_is_terminal()), shares_terminal_(stdout_is_terminal()) {}
     ~Progress() { clear(); }
@@ -44,7 +44,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint32_t total_;
     bool shown_;
     bool shares_terminal_;
@@ -71,8 +71,8 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
     std::uint32_t drivers = 0;
     const std::int32_t found = _WAITBOARDINIT(0, 0, &drivers);
     if (found != KALVESTA_OK) {
-        failure_ = "board start failed: _WAITBOARDINIT -> " + std::to_string(found) + " (" +
-                   std::to_string(drivers) + " drivers found)";
+        failure_ = "board start failed: _WAITBOARDINIT -> " + std::to_string(found) + " (" + std::to_string(drivers) +
+                   " drivers found)";
         return;
     }
     const std::int32_t started = _APPLI_START(setting_.board, card.c_str());
@@ -87,9 +87,9 @@ BoardSession::~BoardSession() {
 }
 
 bool BoardSession::call(const CallLine& call, std::ostream& out) {
-    const AnyEntry entry = find_entry(std::string(call.spec->name));
+    const AnyEntry entry = find_entry(std::string(call.signature->name));
     if (entry == nullptr) {
-        out << call.spec->name << ": not exported by the loaded Kalvesta library\n";
+        out << call.signature->name << ": not exported by the loaded Kalvesta library\n";
         return false;
     }
     Collected collected;
@@ -98,10 +98,10 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     bool succeeded = true;
     while (succeeded && reads < call.repeat) {
         progress.at(reads + 1);
-        const Outcome outcome = invoke_export(*call.spec, entry, call.args, setting_);
+        const Outcome outcome = invoke_export(*call.signature, entry, call.args, setting_);
         progress.before_output();
         ++reads;
-        succeeded = is_success(*call.spec, outcome.code);
+        succeeded = is_success(*call.signature, outcome.code);
         if (call.repeat > 1) {
             out << "read " << reads << " of " << call.repeat << ": ";
         }
@@ -118,7 +118,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     if (call.repeat > 1 && !collected.channels.empty()) {
         print_collected(out, collected, reads);
     }
-    const std::string title = std::string(call.spec->name) + (reads > 1 ? ", " + std::to_string(reads) + " reads" : "");
+    const std::string title =
+        std::string(call.signature->name) + (reads > 1 ? ", " + std::to_string(reads) + " reads" : "");
     // Nothing to draw when no read delivered a record.
     const auto save = [&](const std::string& path, const char* what, bool written) {
         out << "  " << (written ? what : "could not write") << ' ' << path << '\n';

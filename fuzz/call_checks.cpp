@@ -29,11 +29,11 @@ struct ExportRoles {
 };
 
 size_t index_of(std::string_view name) {
-    const auto* spec = kalvesta_cli::find_export(name);
-    if (spec == nullptr) {
+    const auto* signature = kalvesta_cli::find_export(name);
+    if (signature == nullptr) {
         fail("an export the checks name is not in the table", std::string(name).c_str());
     }
-    return static_cast<size_t>(spec - kalvesta_cli::all_exports().data());
+    return static_cast<size_t>(signature - kalvesta_cli::all_exports().data());
 }
 
 const ExportRoles& roles() {
@@ -95,7 +95,7 @@ DriverView driver_view() noexcept {
 }
 
 bool takes(const PreparedCall& call, kalvesta_cli::ArgKind kind) noexcept {
-    for (const auto& arg : call.spec->args) {
+    for (const auto& arg : call.signature->args) {
         if (arg.kind == kind) {
             return true;
         }
@@ -111,7 +111,7 @@ bool is_library_code(int32_t result) noexcept {
 class Checker {
   public:
     explicit Checker(const CallRecord& record) noexcept
-        : r_(record), index_(record.call.index), name_(record.call.spec->name), driver_(driver_view()) {}
+        : r_(record), index_(record.call.index), name_(record.call.signature->name), driver_(driver_view()) {}
 
     void all() const {
         exchange_shape();
@@ -150,7 +150,7 @@ class Checker {
         const int32_t result = r_.result;
         const bool board_status = driver_.sends == 1 && result == r_.call.answer.comm_seen();
         const bool cleanup = index_ == roles().cleanup && result == r_.cleanup_result;
-        const bool fixed_answer = fake_call_count() == 0 && result == r_.call.spec->success;
+        const bool fixed_answer = fake_call_count() == 0 && result == r_.call.signature->success;
         expect(is_library_code(result) || board_status || cleanup || fixed_answer,
                "a result that is neither the library's own code nor a status the board gave");
         expect(result != KALVESTA_BAD_ARGUMENT || driver_.sends == 0 || board_status,

@@ -204,16 +204,16 @@ PreparedCall read_call(InputReader& in) {
     PreparedCall call;
     const auto exports = kalvesta_cli::all_exports();
     call.index = in.u8() % exports.size();
-    call.spec = &exports[call.index];
+    call.signature = &exports[call.index];
     ArgState state;
-    for (size_t slot = 0; slot < call.spec->args.size(); ++slot) {
-        read_argument(in, call.spec->args[slot], slot, call, state);
+    for (size_t slot = 0; slot < call.signature->args.size(); ++slot) {
+        read_argument(in, call.signature->args[slot], slot, call, state);
     }
     call.answer = read_answer(in);
     // The caller sizes these for the whole reply; an empty reply still gets its empty text.
     const size_t reply_room = std::min<size_t>(call.answer.announced(), kAllocCap);
     for (const size_t slot : state.reply_sized_slots) {
-        const bool text = call.spec->args[slot].kind == ArgKind::text_out;
+        const bool text = call.signature->args[slot].kind == ArgKind::text_out;
         call.frame.pointers[slot] = add_buffer(call, text ? std::max<size_t>(reply_room, 1) : reply_room);
     }
     return call;

@@ -77,7 +77,7 @@ struct DriverAnswer {
 // sanitizer sees the first byte past it.
 struct PreparedCall {
     size_t index = 0; // in the export table
-    const kalvesta_cli::ExportSpec* spec = nullptr;
+    const kalvesta_cli::ExportSpec* signature = nullptr;
     kalvesta_cli::CallFrame frame{};
     DriverAnswer answer;
     std::vector<std::unique_ptr<uint8_t[]>> buffers;

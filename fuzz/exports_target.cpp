@@ -135,7 +135,7 @@ void run_call(const PreparedCall& call, int position) {
     const PlatformLog& log = platform_log();
     const uint32_t boxes = log.boxes;
     const uint32_t pieces = log.pieces;
-    const int32_t result = call.spec->invoke(g_entries[call.index], call.frame);
+    const int32_t result = call.signature->invoke(g_entries[call.index], call.frame);
     check_call(
         CallRecord{call, position, result, log.boxes - boxes, log.pieces - pieces, before, answers.cleanup_result});
 }

@@ -55,18 +55,18 @@ std::string table_kind(const ArgSpec& arg) {
     return "?";
 }
 
-std::string table_args(const ExportSpec& spec) {
+std::string table_args(const ExportSpec& signature) {
     std::string text;
-    for (const ArgSpec& arg : spec.args) {
+    for (const ArgSpec& arg : signature.args) {
         text += (text.empty() ? "" : " ") + table_kind(arg);
     }
     return text.empty() ? "-" : text;
 }
 
-std::string table_success(const ExportSpec& spec) {
-    std::string text = std::to_string(spec.success);
-    if (spec.also_success != ExportSpec::no_second_success) {
-        text += " " + std::to_string(spec.also_success);
+std::string table_success(const ExportSpec& signature) {
+    std::string text = std::to_string(signature.success);
+    if (signature.also_success != ExportSpec::no_second_success) {
+        text += " " + std::to_string(signature.also_success);
     }
     return text;
 }
@@ -77,20 +77,20 @@ TEST(CliExportTable, ListsExactlyTheTablesExports) {
         table.insert(row.name);
     }
     std::set<std::string> cli;
-    for (const ExportSpec& spec : kalvesta_cli::all_exports()) {
-        cli.insert(std::string(spec.name));
+    for (const ExportSpec& signature : kalvesta_cli::all_exports()) {
+        cli.insert(std::string(signature.name));
     }
     EXPECT_EQ(cli, table);
 }
 
 TEST(CliExportTable, EachExportTakesTheTablesKindsAndSucceedsAlike) {
     for (const TableRow& row : kTableRows) {
-        const ExportSpec* spec = kalvesta_cli::find_export(row.name);
-        if (spec == nullptr) {
+        const ExportSpec* signature = kalvesta_cli::find_export(row.name);
+        if (signature == nullptr) {
             continue; // reported by ListsExactlyTheTablesExports
         }
-        EXPECT_EQ(table_args(*spec), row.args) << row.name;
-        EXPECT_EQ(table_success(*spec), row.success) << row.name;
+        EXPECT_EQ(table_args(*signature), row.args) << row.name;
+        EXPECT_EQ(table_success(*signature), row.success) << row.name;
     }
 }
 
