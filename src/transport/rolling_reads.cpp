@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "frame/alloc.h"
 #include "frame/context.h"
@@ -53,18 +54,28 @@ int32_t refused_result(const RollExchange& x) noexcept {
     return x.sent != 1 ? kExchangeFailed : status_result(x.status);
 }
 
+// The opening both reads share: the send and its line, then, when the reply is not ready,
+// the 10 ms pause and the result. Empty when there is a reply to fetch.
+std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
+                                 const char* pause_line, RollExchange& x) noexcept {
+    x.sent = send_command(board, command, x.status, nullptr);
+    trace_send_line(send_prefix, x.status, x.sent);
+    if (ready(x)) {
+        return std::nullopt;
+    }
+    pause_after_empty_read(pause_line);
+    return refused_result(x);
+}
+
 } // namespace
 
 int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
     trace_piece("Kalvesta : ReadRollVX : \n");
     RollExchange x;
-    x.sent = send_command(board, command, x.status, nullptr);
-    trace_send_line("ReadRollVX SendMeasBoardCmd \n   ", x.status, x.sent);
     constexpr const char* kPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
-    if (!ready(x)) {
-        pause_after_empty_read(kPause);
-        return refused_result(x);
+    if (const auto refused = send_roll(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
+        return *refused;
     }
 
     const FetchedReply fetched = fetch_announced(board, x.status);
@@ -110,12 +121,9 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
 int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
     RollExchange x;
-    x.sent = send_command(board, command, x.status, nullptr);
-    trace_send_line("ReadRollV1V2 SendMeasBoardCmd \n    ", x.status, x.sent);
     constexpr const char* kPause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
-    if (!ready(x)) {
-        pause_after_empty_read(kPause);
-        return refused_result(x);
+    if (const auto refused = send_roll(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
+        return *refused;
     }
 
     const FetchedReply fetched = fetch_announced(board, x.status);
