@@ -29,6 +29,15 @@ struct Answer {
         a.comm = comm_status;
         return a;
     }
+    // These bytes, with the send and fetch results and the status a case table gives.
+    static Answer with_reply(std::vector<uint8_t> bytes, uint8_t send_result, uint8_t get_result,
+                             uint16_t general_status, uint16_t comm_status) {
+        Answer a = with_reply(std::move(bytes), comm_status);
+        a.send = send_result;
+        a.get = get_result;
+        a.general = general_status;
+        return a;
+    }
     static Answer status(uint16_t comm_status, uint16_t general_status = 0, uint8_t send_result = 1) {
         Answer a;
         a.comm = comm_status;

@@ -52,12 +52,7 @@ TEST_P(EepromRead, SendFetchAndStatusDecideResultAndCopy) {
     const ReadCase& c = GetParam();
     std::array<uint8_t, 4> destination{};
     destination.fill(0xEE);
-    Answer a = Answer::with_reply({0x11, 0x22});
-    a.send = c.send;
-    a.get = c.get;
-    a.general = c.general;
-    a.comm = c.comm;
-    push(a);
+    push(Answer::with_reply({0x11, 0x22}, c.send, c.get, c.general, c.comm));
     EXPECT_EQ(_READ_EEPROM(1, destination.data(), 0, 0), c.result);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
     EXPECT_EQ(destination[0], c.copied ? 0x11 : 0xEE);

@@ -110,12 +110,7 @@ TEST_P(InfoStatus, ExchangeAndStatusDecideTheResult) {
     const InfoStatusCase& c = GetParam();
     std::array<char, 8> text{};
     text.fill('#');
-    Answer a = Answer::with_reply({'O', 'K', 0});
-    a.send = c.send;
-    a.get = c.get;
-    a.general = c.general;
-    a.comm = c.comm;
-    push(a);
+    push(Answer::with_reply({'O', 'K', 0}, c.send, c.get, c.general, c.comm));
     EXPECT_EQ(ReadBoardInfo(1, text.data(), 252), c.result);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
     if (c.text_written) {

@@ -62,12 +62,7 @@ class RamStatus : public RamTest, public ::testing::WithParamInterface<RamCase> 
 TEST_P(RamStatus, BoardStatusIsPassedThrough) {
     const RamCase& c = GetParam();
     std::array<uint8_t, 4> result{};
-    Answer a = Answer::with_reply({1, 2});
-    a.send = c.send;
-    a.get = c.get;
-    a.general = c.general;
-    a.comm = c.comm;
-    push(a);
+    push(Answer::with_reply({1, 2}, c.send, c.get, c.general, c.comm));
     EXPECT_EQ(_AUTOTEST_RAM(1, "", result.data()), c.result);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
 }
