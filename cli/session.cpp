@@ -1,24 +1,15 @@
 #include "session.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "config.h"
 #include "library.h"
 #include "output.h"
 #include "records.h"
 
 namespace kalvesta_cli {
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Shows how far a repeated read has come, on a terminal only, so that logs stay clean.
 class Progress {
@@ -54,18 +45,9 @@ class Progress {
 } // namespace
 
 std::string default_card_kind() {
-    const char* configured = std::getenv("KALVESTA_SIM_CONFIG");
-    std::ifstream file(configured != nullptr && *configured != '\0' ? configured : "kalvesta-sim.ini");
-    std::string line;
-    std::string card;
-    while (std::getline(file, line)) {
-        line = line.substr(0, line.find_first_of("#;"));
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && trimmed(line.substr(0, equals)) == "card") {
-            card = trimmed(line.substr(equals + 1));
-        }
-    }
-    return card.empty() ? "ISA" : card;
+    // The virtual board's own reading of its file; its messages are the board's to show.
+    std::vector<std::string> ignored;
+    return sim::card_name(sim::read_config(ignored).card);
 }
 
 BoardSession::BoardSession(const BoardSetting& setting, const std::string& card) : setting_(setting) {
