@@ -78,6 +78,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         return false;
     }
     Collected collected;
+    CsvStream csv;
+    bool csv_good = true;
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
@@ -97,10 +99,18 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
             } else {
                 print_filled(out, outcome);
             }
-            collected.add(outcome);
+            if (outcome.has_record) {
+                // Samples go to the file as they come; only what the plot draws is kept.
+                if (!call.csv_path.empty() && csv_good) {
+                    csv_good = csv.add(call.csv_path, outcome);
+                }
+                if (!call.plot_path.empty() || call.repeat > 1) {
+                    collected.add(outcome);
+                }
+            }
         }
     }
-    if (call.repeat > 1 && !collected.channels.empty()) {
+    if (call.repeat > 1 && !collected.summaries.empty()) {
         print_collected(out, collected, reads);
     }
     const std::string title =
@@ -110,8 +120,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         out << "  " << (written ? what : "could not write") << ' ' << path << '\n';
         succeeded = succeeded && written;
     };
-    if (!collected.channels.empty() && !call.csv_path.empty()) {
-        save(call.csv_path, "samples written to", write_csv(call.csv_path, collected));
+    if (csv.started()) {
+        save(call.csv_path, "samples written to", csv.finish() && csv_good);
     }
     if (!collected.channels.empty() && !call.plot_path.empty()) {
         save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected));
