@@ -52,7 +52,16 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
     if (!start_helper()) {
         return kFailed;
     }
-    return plain(Call::LoadMeasDrivers);
+    // The driver reads its settings as it would in the host: same environment, same directory.
+    const auto surroundings = put_surroundings();
+    if (!surroundings) {
+        return kFailed;
+    }
+    CallBlock block{};
+    block.call = static_cast<uint32_t>(Call::LoadMeasDrivers);
+    block.size = *surroundings;
+    const auto answer = round_trip(block, 0);
+    return answer ? static_cast<uint8_t>(answer->result) : kFailed;
 }
 
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {

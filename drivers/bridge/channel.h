@@ -39,7 +39,8 @@ struct CallBlock {
     uint32_t board;
     uint32_t first;  // EnumMeasDrivers' first argument; Remap: the new section's handle
     uint32_t second; // EnumMeasDrivers' second argument
-    uint32_t size;   // GetMeasBoardResult's byte count; Remap: the new section's data bytes
+    uint32_t size;   // GetMeasBoardResult's byte count; Remap: the new section's data bytes;
+                     // LoadMeasDrivers: the bytes of the host's surroundings in the data area
     uint32_t given;  // kGiven... bits
     MeasBoardCmd command;
     MeasBoardStatus status;
@@ -65,6 +66,15 @@ enum class Failure : uint32_t {
     BadRequest,      // a size or a call the helper refuses
     RemapFailed,
 };
+
+// LoadMeasDrivers carries the host's environment and working directory, which the real
+// driver would see in the host's process: two counts of UTF-16 units, then the environment
+// block (with its final terminator) and the directory (without one).
+struct SurroundingsHeader {
+    uint32_t environment_units;
+    uint32_t directory_units;
+};
+static_assert(sizeof(SurroundingsHeader) == 8);
 
 // The data area follows the block, 128 bytes in.
 inline constexpr uint32_t kDataOffset = 128;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "channel.h"
 #include "transport/driver.h"
@@ -106,6 +108,51 @@ bool load_driver(const Channel& channel, Driver& driver) {
     return true;
 }
 
+// Takes on the host's environment and working directory, as the bridge sent them.
+void take_surroundings(const Channel& channel, uint32_t bytes) {
+    SurroundingsHeader header{};
+    if (bytes < sizeof header || bytes > channel.data_bytes) {
+        return;
+    }
+    std::memcpy(&header, channel.data(), sizeof header);
+    if (sizeof header + 2 * (uint64_t{header.environment_units} + header.directory_units) > bytes) {
+        return;
+    }
+    std::vector<wchar_t> text(header.environment_units + header.directory_units + 1, 0);
+    std::memcpy(text.data(), channel.data() + sizeof header, 2 * (text.size() - 1));
+
+    // Variables whose names start with '=' are the system's own per-drive directories; the
+    // processor's are this process's own (a 32-bit host would see them so).
+    const auto kept = [](const std::wstring& name) {
+        return name.empty() || name[0] == L'=' || _wcsicmp(name.c_str(), L"PROCESSOR_ARCHITECTURE") == 0 ||
+               _wcsicmp(name.c_str(), L"PROCESSOR_ARCHITEW6432") == 0;
+    };
+    std::vector<std::wstring> own_names;
+    if (wchar_t* own = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = own; *entry != 0; entry += std::wcslen(entry) + 1) {
+            if (const wchar_t* equals = std::wcschr(entry + 1, L'='); equals != nullptr) {
+                own_names.emplace_back(entry, equals);
+            }
+        }
+        FreeEnvironmentStringsW(own);
+    }
+    for (const std::wstring& name : own_names) {
+        if (!kept(name)) {
+            SetEnvironmentVariableW(name.c_str(), nullptr);
+        }
+    }
+    const wchar_t* const end = text.data() + header.environment_units;
+    for (const wchar_t* entry = text.data(); entry < end && *entry != 0; entry += std::wcslen(entry) + 1) {
+        const wchar_t* equals = std::wcschr(entry + 1, L'=');
+        if (equals != nullptr && !kept(std::wstring(entry, equals))) {
+            SetEnvironmentVariableW(std::wstring(entry, equals).c_str(), equals + 1);
+        }
+    }
+    if (header.directory_units > 0) {
+        SetCurrentDirectoryW(end);
+    }
+}
+
 // The bridge has made a larger section and put its handle in this process.
 bool remap(Channel& channel, const CallBlock& call) {
     const auto section = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(call.first));
@@ -138,7 +185,10 @@ void serve(Channel& channel, const Driver& driver, const CallBlock& call) {
     uint32_t count = call.count;
     uint8_t result = 0;
     switch (static_cast<Call>(call.call)) {
-    case Call::LoadMeasDrivers: result = driver.load(); break;
+    case Call::LoadMeasDrivers:
+        take_surroundings(channel, call.size);
+        result = driver.load();
+        break;
     case Call::EnumMeasDrivers:
         result = driver.enumerate(call.first, call.second, (call.given & kGivenCount) != 0 ? &count : nullptr);
         break;

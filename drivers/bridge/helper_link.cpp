@@ -365,6 +365,37 @@ bool put_payload(const void* payload, uint32_t bytes) noexcept {
     return true;
 }
 
+std::optional<uint32_t> put_surroundings() noexcept {
+    if (!g_link.up) {
+        return 0U;
+    }
+    wchar_t* environment = GetEnvironmentStringsW();
+    size_t environment_units = 0;
+    while (environment != nullptr && (environment[environment_units] != 0 || environment[environment_units + 1] != 0)) {
+        ++environment_units;
+    }
+    environment_units += environment != nullptr ? 2 : 0;
+    const DWORD directory_units = GetCurrentDirectoryW(0, nullptr); // with its terminator
+    const uint64_t bytes = sizeof(SurroundingsHeader) + 2 * (uint64_t{environment_units} + directory_units);
+    bool put = bytes <= kMaximumDataBytes && make_room(static_cast<uint32_t>(bytes));
+    if (put) {
+        uint8_t* data = data_of(g_link.view);
+        auto* text = reinterpret_cast<wchar_t*>(data + sizeof(SurroundingsHeader));
+        std::memcpy(text, environment, 2 * environment_units);
+        const DWORD written = directory_units > 0 ? GetCurrentDirectoryW(directory_units, text + environment_units) : 0;
+        const SurroundingsHeader header{static_cast<uint32_t>(environment_units),
+                                        written < directory_units ? static_cast<uint32_t>(written) : 0U};
+        std::memcpy(data, &header, sizeof header);
+    } else {
+        say("the host's environment (%llu bytes) does not fit in the data area",
+            static_cast<unsigned long long>(bytes));
+    }
+    if (environment != nullptr) {
+        FreeEnvironmentStringsW(environment);
+    }
+    return put ? std::optional<uint32_t>(static_cast<uint32_t>(bytes)) : std::nullopt;
+}
+
 void take_reply(void* buffer, uint32_t bytes) noexcept {
     if (g_link.up && bytes > 0 && bytes <= g_link.data_bytes) {
         std::memcpy(buffer, data_of(g_link.view), bytes);

@@ -24,6 +24,9 @@ void stop_helper() noexcept;
 [[nodiscard]] bool make_room(uint32_t bytes) noexcept;
 // Puts a send's payload in the data area.
 [[nodiscard]] bool put_payload(const void* payload, uint32_t bytes) noexcept;
+// Puts the host's environment and working directory in the data area; their bytes, or
+// nothing (said) when they do not fit.
+[[nodiscard]] std::optional<uint32_t> put_surroundings() noexcept;
 // Copies a fetch's reply out of the data area.
 void take_reply(void* buffer, uint32_t bytes) noexcept;
 
