@@ -108,13 +108,6 @@ public static class Native
     /// <summary>Resolves to Kalvesta.dll on Windows and libkalvesta.so on Linux.</summary>
     public const string Library = "kalvesta";
 
-    static Native()
-    {
-        // A 64-bit process cannot load the 32-bit DLL; say so instead of a bare BadImageFormatException.
-        if (Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size != 4)
-            throw new PlatformNotSupportedException("Kalvesta.dll is a 32-bit DLL: build the host for x86");
-    }
-
     /// <summary>The text a text buffer holds, up to its terminating NUL.</summary>
     public static string Text(byte[] buffer)
     {
