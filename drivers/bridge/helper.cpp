@@ -175,14 +175,24 @@ bool remap(Channel& channel, const CallBlock& call) {
     return true;
 }
 
-// Makes the one driver call the block asks for. The command and status blocks are copied
-// out of the shared block and back, so that the driver sees memory only this process writes;
-// the payload and the reply stay in the data area, each checked against its size.
+// What the driver is handed for the command, the status and the count: this process's own
+// memory, which the host cannot change under the driver, and which lasts from call to call
+// for a driver that keeps a pointer (what it writes there later never reaches the host).
+struct Held {
+    MeasBoardCmd command;
+    MeasBoardStatus status;
+    uint32_t count;
+};
+Held g_held{};
+
+// Makes the one driver call the block asks for; the payload and the reply stay in the data
+// area, each checked against its size.
 void serve(Channel& channel, const Driver& driver, const CallBlock& call) {
     CallBlock* out = channel.block();
-    MeasBoardCmd command = call.command;
-    MeasBoardStatus status = call.status;
-    uint32_t count = call.count;
+    g_held = Held{call.command, call.status, call.count};
+    MeasBoardCmd& command = g_held.command;
+    MeasBoardStatus& status = g_held.status;
+    uint32_t& count = g_held.count;
     uint8_t result = 0;
     switch (static_cast<Call>(call.call)) {
     case Call::LoadMeasDrivers:
