@@ -184,6 +184,27 @@ TEST_F(BridgeFaults, DriverThatNeverAnswersIsGivenItsTimeoutAndTheMarginThenStop
     EXPECT_TRUE(running_helpers().empty());
 }
 
+TEST_F(BridgeFaults, PayloadLargerThanTheSharedAreaGrowsItAndOneBeyondTheLimitIsRefused) {
+    SetEnvironmentVariableA("KALVESTA_DRIVER32", g_board.c_str());
+    ASSERT_EQ(bridge_.load(), 1);
+    std::vector<uint8_t> payload(300000, 0x5A);
+    kalvesta::MeasBoardCmd cmd = command(100);
+    cmd.DataSize = static_cast<uint32_t>(payload.size());
+    kalvesta::MeasBoardStatus status{};
+    EXPECT_EQ(bridge_.send(1, &cmd, &status, payload.data()), 1);
+    EXPECT_EQ(status.Status_General, 0);
+    uint32_t count = 0;
+    EXPECT_EQ(bridge_.enumerate(0, 0, &count), 1) << "the channel goes on in the larger area";
+    EXPECT_TRUE(g_said.empty()) << g_said.front();
+
+    cmd.DataSize = 64U * 1024 * 1024 + 1; // more than the bridge carries; nothing is read of it
+    status = kalvesta::MeasBoardStatus{};
+    EXPECT_EQ(bridge_.send(1, &cmd, &status, payload.data()), 0);
+    EXPECT_EQ(status.Status_General, 1);
+    EXPECT_TRUE(said("67108865 bytes are more than the bridge carries in one call"));
+    EXPECT_EQ(bridge_.enumerate(0, 0, &count), 1) << "the helper is still there";
+}
+
 TEST_F(BridgeFaults, HelperEndsWithAHostThatEndsWithoutCleanup) {
     const std::string pid_file =
         (std::filesystem::temp_directory_path() / ("kalvesta-bridge-host-" + std::to_string(GetCurrentProcessId())))
