@@ -173,7 +173,8 @@ bool create_suspended(const wchar_t* program, wchar_t* command_line, HANDLE* han
 }
 
 // A job that ends the helper when its last handle closes: at stop_helper, or when the host
-// process ends, however it ends.
+// process ends, however it ends. Where the host's own job forbids it, the helper still ends
+// by itself when the host's process does (it waits on it).
 HANDLE bind_to_host(HANDLE process) {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -277,7 +278,7 @@ void stop_helper() noexcept {
         say("kalvesta-driver32.exe did not end after CleanupMeas; it was stopped");
     }
     take_down(true);
-    g_link.reason_said = true; // a call before the next LoadMeasDrivers is the host's own mistake, said once
+    g_link.reason_said = false; // a call before the next LoadMeasDrivers is said, once
 }
 
 std::optional<CallBlock> round_trip(CallBlock call, uint32_t timeout_ms) noexcept {
