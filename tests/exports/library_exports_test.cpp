@@ -133,12 +133,12 @@ const std::vector<std::string> kExportNames = {
 
 constexpr const char* kSharedEntry[] = {"_IS_APPLI_DOWNLOADABLE", "_IS_BOOT_DOWNLOADABLE"};
 
-const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers", "GetMeasBoardResult",
-                                                "InitialiseMeasBoard", "LoadMeasDrivers", "ResetMeasBoard",
+const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers",  "GetMeasBoardResult",
+                                                "InitialiseMeasBoard", "LoadMeasDrivers",  "ResetMeasBoard",
                                                 "SendMeasBoardCmd"};
 
 class LibraryExports : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ImageOrError read = read_library_image(g_library_path);
         ASSERT_TRUE(read.image.has_value()) << read.error;

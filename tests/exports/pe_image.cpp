@@ -14,7 +14,7 @@ struct Section {
 };
 
 class PeFile {
-  public:
+public:
     explicit PeFile(const ByteReader& file) : file_(file) {
         const auto pe = file.read<uint32_t>(0x3c);
         if (file.read<uint32_t>(pe) != 0x00004550) {
@@ -31,8 +31,8 @@ class PeFile {
         wide_ = magic == 0x20b;
         directories_ = optional + (wide_ ? 112 : 96);
         for (uint64_t s = optional + optional_size, i = 0; i < sections; ++i, s += 40) {
-            sections_.push_back({file.read<uint32_t>(s + 12), file.read<uint32_t>(s + 8), file.read<uint32_t>(s + 16),
-                                 file.read<uint32_t>(s + 20)});
+            sections_.push_back({file.read<uint32_t>(s + 12), file.read<uint32_t>(s + 8),
+                                 file.read<uint32_t>(s + 16), file.read<uint32_t>(s + 20)});
         }
     }
 
@@ -54,10 +54,11 @@ class PeFile {
         throw std::out_of_range("RVA outside every section: " + std::to_string(rva));
     }
 
-    template <typename T> [[nodiscard]] T at(uint32_t rva) const { return file_.read<T>(offset(rva)); }
+    template <typename T>
+    [[nodiscard]] T at(uint32_t rva) const { return file_.read<T>(offset(rva)); }
     [[nodiscard]] std::string string_at(uint32_t rva) const { return file_.c_string(offset(rva)); }
 
-  private:
+private:
     const ByteReader& file_;
     uint16_t machine_ = 0;
     bool wide_ = false;
@@ -150,8 +151,9 @@ void read_version_block(const ByteReader& file, uint64_t start, uint64_t block, 
         image.version_strings[path + key] = file.utf16_string(value);
     }
 
-    const std::string child_path =
-        key == "VS_VERSION_INFO" || key == "StringFileInfo" || key == "VarFileInfo" ? std::string{} : path + key + "/";
+    const std::string child_path = key == "VS_VERSION_INFO" || key == "StringFileInfo" || key == "VarFileInfo"
+                                       ? std::string{}
+                                       : path + key + "/";
     for (uint64_t child = align(value + value_bytes); child + 6 < block + length;) {
         const auto child_length = file.read<uint16_t>(child);
         if (child_length == 0) {
