@@ -2,8 +2,8 @@
 // records they fill, laid out byte for byte as in kalvesta.h.
 //
 // Every export is cdecl and exported with a leading underscore; the managed names drop it
-// (EntryPoint keeps the real one). Kalvesta.dll is a 32-bit DLL: a Windows host must be
-// built for x86 (csc -platform:x86, <PlatformTarget>x86</PlatformTarget>). On Linux the
+// (EntryPoint keeps the real one). A Windows host loads the Kalvesta.dll of its own
+// width: the 32-bit one, or the 64-bit one with the driver bridge (see bindings/README.md). On Linux the
 // name "kalvesta" resolves to libkalvesta.so through the loader's search (LD_LIBRARY_PATH).
 //
 // None of the exports is told the size of the caller's memory: allocate result arrays by the
@@ -157,13 +157,6 @@ public static class Native
 {
     /// <summary>Resolves to Kalvesta.dll on Windows and libkalvesta.so on Linux.</summary>
     public const string Library = "kalvesta";
-
-    static Native()
-    {
-        // A 64-bit process cannot load the 32-bit DLL; say so instead of a bare BadImageFormatException.
-        if (Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size != 4)
-            throw new PlatformNotSupportedException("Kalvesta.dll is a 32-bit DLL: build the host for x86");
-    }
 
     /// <summary>Latin-1, refusing a character beyond it rather than sending '?'.</summary>
     public static readonly Encoding TextEncoding =

@@ -17,7 +17,7 @@ struct ExportedName {
 };
 
 struct LibraryImage {
-    enum class Format { pe32_i386, elf64_x86_64, elf32_i386 } format{};
+    enum class Format { pe32_i386, pe32plus_x86_64, elf64_x86_64, elf32_i386 } format{};
     std::string export_dll_name;                           // PE: the name in the export directory
     uint32_t ordinal_base = 0;                             // PE
     std::vector<ExportedName> exports;                     // in the image's own order

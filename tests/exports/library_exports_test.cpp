@@ -1,6 +1,9 @@
 // What a host's loader sees of the shipped library: exactly the 103 export names (with
 // their ordinals in the DLL), the one entry point two of them share, the driver library it
-// depends on, and the DLL's version resource. The library file is the first argument.
+// depends on, and the DLL's version resource; built for this tree's machine (i386, x86-64).
+// The library file is the argument. With --driver first, the file is a driver library of
+// this tree (the 64-bit bridge): exactly the seven driver functions, and nothing it needs
+// but Windows' own DLLs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -141,7 +144,10 @@ protected:
         ASSERT_TRUE(read.image.has_value()) << read.error;
         image_ = *read.image;
     }
-    [[nodiscard]] bool is_dll() const { return image_.format == LibraryImage::Format::pe32_i386; }
+    [[nodiscard]] bool is_dll() const {
+        return image_.format == LibraryImage::Format::pe32_i386 ||
+               image_.format == LibraryImage::Format::pe32plus_x86_64;
+    }
     LibraryImage image_;
 };
 
@@ -149,6 +155,34 @@ std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
+
+// The image's machine is the one this test program (built by the same toolchain) runs on.
+void expect_this_machine(const LibraryImage& image) {
+    const bool wide =
+        image.format == LibraryImage::Format::pe32plus_x86_64 || image.format == LibraryImage::Format::elf64_x86_64;
+    EXPECT_EQ(wide, sizeof(void*) == 8) << "an image of the other word size";
+}
+
+using DriverExports = LibraryExports;
+
+TEST_F(DriverExports, ExportsExactlyTheSevenDriverFunctionsForThisMachine) {
+    expect_this_machine(image_);
+    ASSERT_TRUE(is_dll());
+    std::set<std::string> names;
+    for (const ExportedName& e : image_.exports) {
+        names.insert(e.name);
+    }
+    EXPECT_EQ(names, kDriverFunctions);
+    EXPECT_EQ(image_.exports.size(), kDriverFunctions.size());
+    EXPECT_EQ(image_.export_dll_name, "Tarvion.dll");
+    std::set<std::string> dlls;
+    for (const auto& [dll, imported] : image_.imports) {
+        dlls.insert(lower(dll));
+    }
+    EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
+}
+
+TEST_F(LibraryExports, IsBuiltForThisMachine) { expect_this_machine(image_); }
 
 TEST_F(LibraryExports, NameListIsInAsciiOrder) {
     ASSERT_EQ(kExportNames.size(), 103U);
@@ -245,10 +279,15 @@ TEST_F(LibraryExports, DllCarriesItsVersionResource) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s LIBRARY-FILE\n", argv[0]);
+    const bool driver = argc == 3 && std::string(argv[1]) == "--driver";
+    if (argc != 2 && !driver) {
+        std::fprintf(stderr, "usage: %s [--driver] LIBRARY-FILE\n", argv[0]);
         return 2;
     }
-    kalvesta::testing::g_library_path = argv[1];
+    kalvesta::testing::g_library_path = argv[argc - 1];
+    std::string& filter = ::testing::GTEST_FLAG(filter);
+    if (filter == "*") {
+        filter = driver ? "DriverExports.*" : "-DriverExports.*";
+    }
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
-// The PE32 structures of a DLL that matter to a host: export directory, import
-// descriptors and the version resource.
+// The PE32 (i386) and PE32+ (x86-64) structures of a DLL that matter to a host: export
+// directory, import descriptors and the version resource.
 #include "byte_reader.h"
 #include "exports/binary_image.h"
 
@@ -24,10 +24,12 @@ public:
         const auto sections = file.read<uint16_t>(pe + 6);
         const auto optional_size = file.read<uint16_t>(pe + 20);
         const uint64_t optional = pe + 24;
-        if (file.read<uint16_t>(optional) != 0x10b) {
-            throw std::runtime_error("not a PE32 optional header");
+        const auto magic = file.read<uint16_t>(optional);
+        if (!(machine_ == 0x14c && magic == 0x10b) && !(machine_ == 0x8664 && magic == 0x20b)) {
+            throw std::runtime_error("neither an i386 PE32 nor an x86-64 PE32+ image");
         }
-        directories_ = optional + 96;
+        wide_ = magic == 0x20b;
+        directories_ = optional + (wide_ ? 112 : 96);
         for (uint64_t s = optional + optional_size, i = 0; i < sections; ++i, s += 40) {
             sections_.push_back({file.read<uint32_t>(s + 12), file.read<uint32_t>(s + 8),
                                  file.read<uint32_t>(s + 16), file.read<uint32_t>(s + 20)});
@@ -35,6 +37,7 @@ public:
     }
 
     [[nodiscard]] uint16_t machine() const { return machine_; }
+    [[nodiscard]] bool wide() const { return wide_; }
 
     // The RVA and size of data directory `index` (0 exports, 1 imports, 2 resources).
     [[nodiscard]] std::pair<uint32_t, uint32_t> directory(int index) const {
@@ -58,6 +61,7 @@ public:
 private:
     const ByteReader& file_;
     uint16_t machine_ = 0;
+    bool wide_ = false;
     uint64_t directories_ = 0;
     std::vector<Section> sections_;
 };
@@ -85,9 +89,15 @@ void read_imports(const PeFile& pe, LibraryImage& image) {
     for (uint32_t d = dir; dir != 0 && pe.at<uint32_t>(d + 12) != 0; d += 20) {
         std::vector<std::string>& names = image.imports[pe.string_at(pe.at<uint32_t>(d + 12))];
         uint32_t thunk = pe.at<uint32_t>(d) != 0 ? pe.at<uint32_t>(d) : pe.at<uint32_t>(d + 16);
-        for (uint32_t entry = pe.at<uint32_t>(thunk); entry != 0; thunk += 4, entry = pe.at<uint32_t>(thunk)) {
-            names.push_back((entry & 0x80000000U) != 0 ? "#" + std::to_string(entry & 0xffffU)
-                                                       : pe.string_at(entry + 2));
+        // Thunks are pointer-sized; the top bit marks an import by ordinal.
+        const uint32_t step = pe.wide() ? 8 : 4;
+        const uint64_t by_ordinal = pe.wide() ? uint64_t{1} << 63 : uint64_t{1} << 31;
+        const auto read_thunk = [&](uint32_t at) {
+            return pe.wide() ? pe.at<uint64_t>(at) : uint64_t{pe.at<uint32_t>(at)};
+        };
+        for (uint64_t entry = read_thunk(thunk); entry != 0; thunk += step, entry = read_thunk(thunk)) {
+            names.push_back((entry & by_ordinal) != 0 ? "#" + std::to_string(entry & 0xffffU)
+                                                      : pe.string_at(static_cast<uint32_t>(entry) + 2));
         }
     }
 }
@@ -158,10 +168,7 @@ void read_version_block(const ByteReader& file, uint64_t start, uint64_t block, 
 
 void read_pe_image(const ByteReader& file, LibraryImage& image) {
     const PeFile pe(file);
-    if (pe.machine() != 0x14c) {
-        throw std::runtime_error("PE machine is not i386");
-    }
-    image.format = LibraryImage::Format::pe32_i386;
+    image.format = pe.wide() ? LibraryImage::Format::pe32plus_x86_64 : LibraryImage::Format::pe32_i386;
     read_exports(pe, image);
     read_imports(pe, image);
     constexpr uint32_t kVersionResource = 16;

@@ -13,7 +13,8 @@
 #                 host above built and run against their unpacked contents
 # Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX,
 # GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
-# TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run), PKG_CONFIG, CPACK, DPKG_DEB.
+# TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run or wine-run64), POINTER_BYTES,
+# PKG_CONFIG, CPACK, DPKG_DEB.
 cmake_minimum_required(VERSION 3.25)
 
 # ---- What each component installs, relative to the prefix; "a -> b" is a symbolic link ----
@@ -37,6 +38,13 @@ set(Windows_dev
 set(Windows_cli "bin/kalvesta-cli.exe")
 set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
 set(components library dev cli sim)
+set(Windows_package Kalvesta-3.1.1-win32)
+if(POINTER_BYTES EQUAL 8)
+  # A 64-bit host's library comes with the bridge and its 32-bit helper; the virtual board is
+  # the 32-bit one, which KALVESTA_DRIVER32 names for the helper.
+  list(APPEND Windows_library "bin/Tarvion.dll" "bin/driver32/kalvesta-driver32.exe")
+  set(Windows_package Kalvesta-3.1.1-win64)
+endif()
 
 # Debian package of each component, and what its Depends must and must not name.
 set(deb_library libkalvesta3)
@@ -103,6 +111,9 @@ function(run_host prefix name)
   if(SYSTEM STREQUAL "Windows")
     # Kalvesta.dll and the virtual board's Tarvion.dll found through the search path.
     set(_env "WINEPATH=${prefix}/bin\\;${prefix}/lib/kalvesta/sim")
+    if(POINTER_BYTES EQUAL 8)
+      list(APPEND _env "KALVESTA_DRIVER32=Z:${prefix}/lib/kalvesta/sim/Tarvion.dll")
+    endif()
     set(_runner ${RUNNER})
   else()
     set(_env "LD_LIBRARY_PATH=${prefix}/lib/kalvesta/sim:${prefix}/lib")
@@ -249,13 +260,13 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
   set(_out ${WORK_DIR}/zip)
   file(REMOVE_RECURSE ${_out})
   run(${CPACK} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${_out})
-  set(_zip ${_out}/Kalvesta-3.1.1-win32.zip)
+  set(_zip ${_out}/${Windows_package}.zip)
   if(NOT EXISTS ${_zip})
     fail("no ${_zip}")
   endif()
   file(MAKE_DIRECTORY ${_out}/unpacked)
   run(${CMAKE_COMMAND} -E chdir ${_out}/unpacked ${CMAKE_COMMAND} -E tar xf ${_zip})
-  set(_root ${_out}/unpacked/Kalvesta-3.1.1-win32)
+  set(_root ${_out}/unpacked/${Windows_package})
   list_tree(${_root} _entries)
   set(_all "")
   foreach(_component IN LISTS components)

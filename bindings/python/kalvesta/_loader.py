@@ -21,8 +21,9 @@ class LibraryNotFound(OSError):
         lines = ["the Kalvesta library could not be loaded; tried:"]
         lines += [f"  {what}: {why}" for what, why in self.attempts]
         lines.append(f"name the library file explicitly, or set {ENVIRONMENT_VARIABLE} to its path")
-        if sys.platform == "win32" and sys.maxsize > 2**32:
-            lines.append("Kalvesta.dll is a 32-bit DLL: it loads only into a 32-bit Python")
+        if sys.platform == "win32":
+            lines.append("a Python of %d bits loads the %d-bit Kalvesta.dll (bindings/README.md lists its files)"
+                         % ((64, 64) if sys.maxsize > 2**32 else (32, 32)))
         super().__init__("\n".join(lines))
 
 

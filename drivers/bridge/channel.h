@@ -1,0 +1,95 @@
+// What the 64-bit bridge (Tarvion.dll) and the 32-bit helper (kalvesta-driver32.exe) share:
+// one section of memory holding a call block and a data area, and two events. The bridge
+// fills the block (and the payload), signals `request`, and waits for `reply`; the helper
+// makes the driver call with the data area as the driver's buffer and answers in the same
+// block. One round trip per driver call, nothing copied but the bytes the call's sizes say.
+// The layout is fixed and packed: both builds (i686 and x86-64) check it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "transport/blocks.h"
+
+namespace kalvesta::bridge {
+
+enum class Call : uint32_t {
+    Start = 1, // the helper's first answer: the real driver loaded (or why not)
+    LoadMeasDrivers,
+    EnumMeasDrivers,
+    InitialiseMeasBoard,
+    ResetMeasBoard,
+    CleanupMeas,
+    SendMeasBoardCmd,
+    GetMeasBoardResult,
+    Remap, // a larger section replaces the current one (its handle in `first`, its size in `size`)
+};
+
+// Which of the host's pointers were given: a null one is passed on as null.
+inline constexpr uint32_t kGivenCommand = 1U << 0;
+inline constexpr uint32_t kGivenStatus = 1U << 1;
+inline constexpr uint32_t kGivenPayload = 1U << 2;
+inline constexpr uint32_t kGivenCount = 1U << 3;
+inline constexpr uint32_t kGivenBuffer = 1U << 4;
+
+#pragma pack(push, 1)
+struct CallBlock {
+    uint32_t sequence; // set by the bridge for every request; the answer repeats it
+    uint32_t call;     // Call
+    uint32_t board;
+    uint32_t first;  // EnumMeasDrivers' first argument; Remap: the new section's handle
+    uint32_t second; // EnumMeasDrivers' second argument
+    uint32_t size;   // GetMeasBoardResult's byte count; Remap: the new section's data bytes;
+                     // LoadMeasDrivers: the bytes of the host's surroundings in the data area
+    uint32_t given;  // kGiven... bits
+    MeasBoardCmd command;
+    MeasBoardStatus status;
+    uint32_t count; // EnumMeasDrivers' count
+    // Written by the helper:
+    uint32_t answered; // the sequence it answers
+    uint32_t result;   // the driver's 8-bit result
+    uint32_t failure;  // nonzero: the helper could not make the call (a Failure); data holds its text
+    uint32_t reserved[2];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(CallBlock) == 72);
+static_assert(offsetof(CallBlock, command) == 28);
+static_assert(offsetof(CallBlock, status) == 40);
+static_assert(offsetof(CallBlock, count) == 48);
+static_assert(offsetof(CallBlock, answered) == 52);
+static_assert(offsetof(CallBlock, failure) == 60);
+
+enum class Failure : uint32_t {
+    None = 0,
+    DriverNotLoaded, // Start: the real driver could not be loaded
+    BadRequest,      // a size or a call the helper refuses
+    RemapFailed,
+};
+
+// LoadMeasDrivers carries the host's environment and working directory, which the real
+// driver would see in the host's process: two counts of UTF-16 units, then the environment
+// block (with its final terminator) and the directory (without one).
+struct SurroundingsHeader {
+    uint32_t environment_units;
+    uint32_t directory_units;
+};
+static_assert(sizeof(SurroundingsHeader) == 8);
+
+// The data area follows the block, 128 bytes in.
+inline constexpr uint32_t kDataOffset = 128;
+static_assert(kDataOffset >= sizeof(CallBlock));
+// The first section carries every call of the library's own commands; a larger payload or
+// fetch grows it (in powers of two) up to the limit, which a 32-bit helper can still map.
+inline constexpr uint32_t kInitialDataBytes = 64 * 1024;
+inline constexpr uint32_t kMaximumDataBytes = 64 * 1024 * 1024;
+
+// A call waits at most its command's Timeout (the send's, for the fetch after it) plus
+// this; a call without one, this alone.
+inline constexpr uint32_t kMarginMs = 10000;
+
+// The helper's command line: its program, then the section, the two events and the host
+// process, as inherited handle values in decimal.
+inline constexpr int kHandleArguments = 4;
+
+} // namespace kalvesta::bridge
