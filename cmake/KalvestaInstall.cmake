@@ -19,6 +19,7 @@ endforeach()
 # of the loader's default directories, it is used only when a run asks for it.
 set(KALVESTA_INSTALL_SIMDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/sim)
 set(KALVESTA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kalvesta)
+include(${CMAKE_CURRENT_LIST_DIR}/KalvestaRunPath.cmake)
 
 if(NOT WIN32)
   # Hosts link as -lkalvesta and record libkalvesta.so.3.
