@@ -23,31 +23,34 @@ constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
-    "usage: kalvesta-cli list | help [NAME] | --version\n"
-    "       kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
-    "       kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n";
+    "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n";
 
 constexpr const char* help_text_of_tool =
     "\n"
     "Commands:\n"
-    "  list             every export, the arguments it takes and what it fills\n"
-    "  help NAME        an export's arguments, as kalvesta.h names them, and what it fills\n"
-    "  call NAME ARG... start the board, make one call, print what it filled, close\n"
-    "  run FILE         one call per line (# starts a comment), on one open board\n"
-    "An export is named with or without its leading underscore.\n"
+    "  list                every export, the arguments it takes and what it fills\n"
+    "  help NAME           an export's arguments, as kalvesta.h names them, and what it\n"
+    "                      fills\n"
+    "  call NAME ARG...    start the board, make one call, print what it filled, close\n"
+    "  run FILE            one call per line (# starts a comment), on one open board\n"
+    "An export is named with or without its leading underscore. Only call and run load\n"
+    "the library.\n"
     "\n"
     "Options:\n"
-    "  --card KIND      the card _APPLI_START is given: ISA, USB or USB_JOV (default: the\n"
-    "                   virtual board's configured card, else ISA)\n"
-    "  --board N        the board handle (default 0)\n"
-    "  --keep-going     run every line of a run file, even after a failed call\n"
-    "  --csv FILE       the samples of a block or rolling record, as CSV\n"
-    "  --plot FILE.svg  a drawing of those samples\n"
-    "  --repeat N       repeat the call N times, collecting the samples of every read\n"
-    "  --version        the version of the tool and of the library it was built with\n"
+    "  --card KIND         the card _APPLI_START is given: ISA, USB or USB_JOV (default:\n"
+    "                      the virtual board's configured card, else ISA)\n"
+    "  --board N           the board handle (default 0)\n"
+    "  --keep-going        run every line of a run file, even after a failed call\n"
+    "  --csv FILE          write the samples of a block or rolling record as CSV\n"
+    "  --plot FILE.svg     draw those samples\n"
+    "  --repeat N          repeat the call N times, collecting the samples of every read\n"
+    "  --help              this text\n"
+    "  --version           the version of the tool and of the library it was built with\n"
     "\n"
-    "Exit status: 0 every call succeeded, 1 a call, the board start or loading the library\n"
-    "failed, 2 wrong usage.\n";
+    "Exit status: 0 every call succeeded, 1 a call, the board start or loading the\n"
+    "library failed, 2 wrong usage.\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "kalvesta-cli: " << message << '\n';
@@ -145,13 +148,15 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
     if (rest[0] == "--version") {
-        std::cout << "kalvesta-cli " KALVESTA_VERSION "\n";
+        // The tool is built with the library and shares its version; neither is loaded.
+        std::cout << "kalvesta-cli " KALVESTA_VERSION "\nfor the Kalvesta library " KALVESTA_VERSION "\n";
         return 0;
     }
     if (rest[0] == "--help" || (rest[0] == "help" && rest.size() == 1)) {
-        std::cout << "kalvesta-cli: calls the exports of the Kalvesta library, version " KALVESTA_VERSION
+        std::cout << usage_text
+                  << "\nCalls the exports of the Kalvesta library, version " KALVESTA_VERSION
                      ", from the command line.\n"
-                  << usage_text << help_text_of_tool;
+                  << help_text_of_tool;
         return 0;
     }
     if (rest[0] == "help") {
