@@ -44,7 +44,7 @@ debian_docs(dev _docs_dev)
 debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
-set(python_modules __init__ _calls _exports _header _loader codes library records)
+set(python_modules __init__ _calls _exports _header _loader _version codes library records)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
