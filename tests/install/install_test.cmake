@@ -205,6 +205,11 @@ function(build_pkg_config_host prefix tag)
   run(${PKG_CONFIG} --libs kalvesta)
   separate_arguments(_libs UNIX_COMMAND "${run_output}")
   separate_arguments(_flags UNIX_COMMAND "${C_FLAGS} ${LINK_FLAGS}")
+  if(SYSTEM STREQUAL "Windows")
+    # As the README links a mingw C host: gcc's own runtime goes inside by default, and
+    # -static would turn -lkalvesta away from the import library libkalvesta.dll.a.
+    list(REMOVE_ITEM _flags -static)
+  endif()
   set(_dir ${WORK_DIR}/build-pkg-config-${tag})
   file(REMOVE_RECURSE ${_dir})
   file(MAKE_DIRECTORY ${_dir})
