@@ -14,19 +14,27 @@ void* kalvesta = nullptr;
 
 // The directories the loader searches for a library this program loads, in its order:
 // LD_LIBRARY_PATH, the program's run path (its $ORIGIN resolved), the system's.
-std::string search_path() {
+std::vector<std::string> search_directories() {
+    std::vector<std::string> directories;
     void* self = dlopen(nullptr, RTLD_NOW);
     Dl_serinfo size{};
-    std::string list;
     if (self != nullptr && dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
         std::vector<unsigned char> storage(size.dls_size);
         auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
         *info = size;
         if (dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
             for (unsigned i = 0; i < info->dls_cnt; ++i) {
-                list += (list.empty() ? "" : ", ") + std::string(info->dls_serpath[i].dls_name);
+                directories.emplace_back(info->dls_serpath[i].dls_name);
             }
         }
+    }
+    return directories;
+}
+
+std::string search_path() {
+    std::string list;
+    for (const std::string& directory : search_directories()) {
+        list += (list.empty() ? "" : ", ") + directory;
     }
     return list.empty() ? "the loader's default directories" : list;
 }
@@ -58,13 +66,23 @@ std::string describe_failure(const std::string& error) {
 
 const std::string& load_library() {
     static const std::string failure = [] {
-        // The run path of this program leads the loader to the library it was built with.
-        kalvesta = dlopen(KALVESTA_CLI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (kalvesta != nullptr) {
-            return std::string();
+        const auto failed = [] {
+            const char* error = dlerror();
+            return describe_failure(error != nullptr ? error : "unknown error");
+        };
+        // The directories are tried one by one rather than by asking the loader for the
+        // name: the loader takes the run path of the object that calls dlopen, which is not
+        // this program where a sanitizer's runtime intercepts the call. The loader's cache
+        // comes last.
+        for (const std::string& directory : search_directories()) {
+            const std::string path = directory + "/" KALVESTA_CLI_LIBRARY;
+            if (access(path.c_str(), F_OK) == 0) {
+                kalvesta = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+                return kalvesta != nullptr ? std::string() : failed();
+            }
         }
-        const char* error = dlerror();
-        return describe_failure(error != nullptr ? error : "unknown error");
+        kalvesta = dlopen(KALVESTA_CLI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        return kalvesta != nullptr ? std::string() : failed();
     }();
     return failure;
 }

@@ -9,6 +9,12 @@
 # changelog), beside the README at the top of the Windows tree.
 # Included after the library target and before sim/ and cli/, which add their own install
 # rules with the destinations set here.
+# Linux libraries go to the multiarch directory (lib/x86_64-linux-gnu) as Debian has them,
+# whatever the prefix, so that the packages of any tree put kalvesta.pc where cross builds'
+# pkg-config looks. A value given on the command line wins.
+if(NOT WIN32 AND NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (lib/<multiarch>)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -298,17 +298,26 @@ class Names(CliCase):
 
 class Offline(CliCase):
     """Where the driver cannot be loaded: what needs no board works; a call says what is
-    missing and where it was looked for, and exits 1 (Linux: the search path is the test's
-    to change; under Wine the tool sits beside the virtual board)."""
+    missing and where it was looked for, and exits 1. Linux: without the virtual board on
+    the search path; Windows: the tool and Kalvesta.dll copied where no Tarvion.dll is."""
 
     def setUp(self):
         super().setUp()
-        if os.path.basename(CLI[0]) == "wine-run":
-            self.skipTest("the Windows tool finds the virtual board beside itself")
+        self.windows = os.path.basename(CLI[0]) == "wine-run"
+        self.command = list(CLI)
+        if self.windows:
+            tool = CLI[-1]
+            lone = self.path("lone")
+            os.mkdir(lone)
+            for name in (os.path.basename(tool), "Kalvesta.dll"):
+                with open(os.path.join(os.path.dirname(tool), name), "rb") as src, \
+                        open(os.path.join(lone, name), "wb") as dst:
+                    dst.write(src.read())
+            self.command[-1] = os.path.join(lone, os.path.basename(tool))
 
     def cli(self, *args):
-        env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
-        done = subprocess.run(CLI + list(args), cwd=self.dir.name, env=env, capture_output=True,
+        env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH")}
+        done = subprocess.run(self.command + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)
         return done.returncode, done.stdout, done.stderr
 
@@ -321,7 +330,10 @@ class Offline(CliCase):
         code, out, err = self.cli("call", "_INFO_BOOT")
         self.assertEqual(code, 1, err)
         self.assertEqual(len(err.strip().splitlines()), 1, err)
-        self.assertIn("libtarvion.so, which libkalvesta.so.3 needs, not found (looked in LD_LIBRARY_PATH (not set)", err)
+        if self.windows:
+            self.assertIn("Tarvion.dll, which Kalvesta.dll needs, not found (looked in the program's directory", err)
+        else:
+            self.assertIn("libtarvion.so, which libkalvesta.so.3 needs, not found (looked in LD_LIBRARY_PATH (not set)", err)
         self.assertEqual(out, "")
 
 
