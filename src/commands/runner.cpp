@@ -2,6 +2,7 @@
 
 #include "commands/command_row.h"
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "transport/block_reads.h"
 #include "transport/exchange.h"
@@ -18,6 +19,9 @@ uint32_t reply_words_for_card(const CommandRow& row) noexcept {
 
 int32_t run_command(const CommandRow& row, uint32_t board, int32_t channel, void* out,
                     std::initializer_list<int32_t> words) noexcept {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
     uint32_t code = row.code;
     if (row.check == Check::channel) {

@@ -20,6 +20,15 @@ enum class AllocSite : uint8_t {
 
 inline constexpr int kAllocSiteCount = 5;
 
+// Every block handed to the driver (payload, reply, information scratch, serial reply) is
+// aligned as alignof(std::max_align_t) and followed by a guard region of kGuardBytes, so that
+// a driver writing past what it was told lands in the guard, never in the context or another
+// buffer. The guard's first kCanaryBytes hold a canary that the exchange checks after a fetch.
+inline constexpr size_t kGuardBytes = 4096;
+inline constexpr size_t kCanaryBytes = 8;
+
+[[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
+
 // Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
 // information query's scratch area. A site with 0 has no slot.
 inline constexpr size_t kPayloadSlotBytes = 40;
@@ -35,6 +44,11 @@ const char* alloc_site_name(AllocSite site) noexcept;
 // called from one thread at a time, so the slots need no lock.
 [[nodiscard]] void* allocate(AllocSite site, size_t size) noexcept;
 void release(void* block) noexcept;
+
+// Whether the canary right after the first size bytes of a guarded block is as allocate left
+// it. Two loads and a compare: no scan.
+[[nodiscard]] bool guard_intact(const uint8_t* block, size_t size) noexcept;
+void restore_guard(uint8_t* block, size_t size) noexcept;
 
 // Test seam: decides whether an allocation may proceed, for every request and before a slot
 // or the heap is chosen. nullptr restores the default.

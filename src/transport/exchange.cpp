@@ -5,6 +5,7 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "platform/platform.h"
@@ -35,19 +36,30 @@ uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatu
                      const void* payload) noexcept {
     status = MeasBoardStatus{};
     pace();
+    const DriverCallScope inside;
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
 uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
     pace();
+    const DriverCallScope inside;
     return GetMeasBoardResult(board, size, buffer);
 }
 
-FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status, AllocSite site) noexcept {
-    FetchedReply fetched{ScopedBuffer(site, status.Received_Data_Size), 0};
+FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status, AllocSite site) noexcept {
+    const MeasBoardStatus announced = status;
+    FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
     if (fetched.bytes.ok()) {
-        fetched.got = fetch_reply(board, status.Received_Data_Size, fetched.bytes.data());
+        fetched.got = fetch_reply(board, fetched.size, fetched.bytes.data());
+        if (!guard_intact(fetched.bytes.data(), fetched.size)) {
+            restore_guard(fetched.bytes.data(), fetched.size);
+            trace_piece(kOverrunLine);
+            fetched.got = 0;
+        }
     }
+    // A driver that kept the status pointer may have rewritten the block during the fetch;
+    // the reply is judged by what the send announced.
+    status = announced;
     return fetched;
 }
 
@@ -140,7 +152,7 @@ int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeou
     if (reply.got != 1) {
         return kExchangeFailed;
     }
-    const uint32_t reply_size = status.Received_Data_Size;
+    const uint32_t reply_size = reply.size;
     if (reply_size > 0) {
         const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
         std::memcpy(result, reply.bytes.data(), static_cast<size_t>(std::min<uint64_t>(reply_size, room)));

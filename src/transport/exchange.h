@@ -5,6 +5,7 @@
 #include <span>
 
 #include "frame/alloc.h"
+#include "kalvesta.h"
 #include "transport/blocks.h"
 
 namespace kalvesta {
@@ -22,13 +23,24 @@ using Words = std::span<const int32_t>;
 [[nodiscard]] uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept;
 
 // A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
-// size taken from site.
+// size taken from site. The size travels with the buffer, and status is put back as the send
+// left it: nothing the driver writes into the status block during the fetch is believed.
+// A fetch that wrote into the buffer's guard counts as failed (got 0) and is traced.
 struct FetchedReply {
     ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
-    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched
+    uint32_t size = 0;  // the bytes the buffer was made for and the fetch asked for
+    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched or the fetch overran
 };
-[[nodiscard]] FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
+[[nodiscard]] FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
                                            AllocSite site = AllocSite::reply) noexcept;
+
+inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";
+
+// The replies copied into a caller buffer whose size the library is not told (information
+// texts, EEPROM bytes, RAM self-test report, serial reply) are refused beyond this.
+[[nodiscard]] inline bool fits_host_reply_buffer(const MeasBoardStatus& status) noexcept {
+    return status.Received_Data_Size <= KALVESTA_REPLY_BUFFER_BYTES;
+}
 
 // 254 when the general status is set, else the board's Status_Comm.
 [[nodiscard]] int32_t status_result(const MeasBoardStatus& status) noexcept;

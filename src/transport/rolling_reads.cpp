@@ -83,7 +83,7 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
         return kExchangeFailed;
     }
     x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
@@ -93,7 +93,8 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
     char line[500];
     trace_format(line, sizeof line,
-                 "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9" "el d'acqui: %d\n",
+                 "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
+                 "el d'acqui: %d\n",
                  static_cast<int>(x.status.Status_Comm), static_cast<int>(x.got), shown);
     if (x.got != 1) {
         return kExchangeFailed;
@@ -108,8 +109,9 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     const int32_t count = shown;
     if (count < 0 || count > kRollCapacity) {
         char message[500];
-        std::snprintf(message, sizeof message, "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d",
-                      count, kRollCapacity, static_cast<int>(g_context.RG_bUSBCard));
+        std::snprintf(message, sizeof message,
+                      "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d", count, kRollCapacity,
+                      static_cast<int>(g_context.RG_bUSBCard));
         platform::message_box(message, "Kalvesta");
         return kNullOrCount;
     }
@@ -131,7 +133,7 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
         return kExchangeFailed;
     }
     x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
     trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
     const RollLayout layout = current_layout();
