@@ -1,13 +1,18 @@
 // A measurement export is its row: everything that tells one command from another.
-// Families keep their rows in one constexpr table each; the exports hand their arguments
-// and their row to run_command.
+// Families keep their rows in one constexpr table each; each export hands its arguments to
+// run_command specialised for its row.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 
+#include "frame/context.h"
+#include "frame/result.h"
 #include "frame/trace.h"
+#include "transport/block_reads.h"
+#include "transport/exchange.h"
+#include "transport/rolling_reads.h"
 
 namespace kalvesta {
 
@@ -64,7 +69,8 @@ constexpr bool row_is_sound(const CommandRow& row) {
                              row.reader == Reader::read_data;
     const bool counted = row.reader == Reader::read_results || row.reader == Reader::read_scope ||
                          row.reader == Reader::read_buffer || row.reader == Reader::read_data;
-    return row.name != nullptr && (row.banner != BannerStyle::own_text || row.banner_text != nullptr) &&
+    const bool known_reader = row.reader <= Reader::roll_v1v2;
+    return known_reader && row.name != nullptr && (row.banner != BannerStyle::own_text || row.banner_text != nullptr) &&
            row.words + row.zero_words <= kMaxWords && (takes_words || row.words + row.zero_words == 0) &&
            (row.check != Check::channel || row.code_ch2 == row.code + 1) &&
            (row.check == Check::channel || row.code_ch2 == 0) && (row.check != Check::selector || row.words == 1) &&
@@ -79,9 +85,63 @@ template <size_t N> constexpr bool rows_are_sound(const CommandRow (&rows)[N]) {
 
 inline constexpr int32_t kNoChannel = 0;
 
+namespace detail {
+
+inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
+    return row.reply_words_usb != 0 && g_context.RG_bUSBCard == 1 ? row.reply_words_usb : row.reply_words;
+}
+
+} // namespace detail
+
 // The one body of every measurement export: banner and channel trace, the channel or
-// selector check, the null-pointer check, then the row's single transport call.
-[[nodiscard]] int32_t run_command(const CommandRow& row, uint32_t board, int32_t channel, void* out,
-                                  std::initializer_list<int32_t> words) noexcept;
+// selector check, the null-pointer check, then the row's single transport call. The row is
+// known where the export is compiled, so each export keeps only the checks its row asks
+// for and calls its reader directly. The export passes exactly its row's parameter words;
+// the row's zero words follow them.
+template <const CommandRow& row, typename... Word>
+[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    static_assert(row_is_sound(row));
+    static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
+    const std::array<int32_t, static_cast<size_t>(row.words) + row.zero_words> words{static_cast<int32_t>(given)...};
+
+    trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
+    uint32_t code = row.code;
+    if constexpr (row.check == Check::channel) {
+        trace_channel(channel);
+        if (channel != 1 && channel != 2) {
+            return kBadArgument;
+        }
+        code = channel == 1 ? row.code : row.code_ch2;
+    }
+    if constexpr (row.check == Check::selector) {
+        if (static_cast<uint32_t>(words[0]) > 2) {
+            return kBadArgument;
+        }
+    }
+    if constexpr (row.reader != Reader::write_command) {
+        if (out == nullptr) {
+            return kNullOrCount;
+        }
+    }
+
+    if constexpr (row.reader == Reader::write_command) {
+        return WriteCommand(board, kClassMeasure, code, row.timeout_ms, words);
+    } else if constexpr (row.reader == Reader::read_results) {
+        return ReadResults(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+    } else if constexpr (row.reader == Reader::read_scope) {
+        return ReadResultsScope(board, out, code, row.timeout_ms, detail::reply_words_for_card(row));
+    } else if constexpr (row.reader == Reader::read_buffer) {
+        return ReadResultsBuffer(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+    } else if constexpr (row.reader == Reader::read_data) {
+        return ReadResultsData(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+    } else if constexpr (row.reader == Reader::read_diesel) {
+        return ReadMeasureDiesel(board, out);
+    } else if constexpr (row.reader == Reader::roll_vx) {
+        return ReadRollVX(board, out, code);
+    } else {
+        static_assert(row.reader == Reader::roll_v1v2);
+        return ReadRollV1V2(board, out, code, row.timeout_ms);
+    }
+}
 
 } // namespace kalvesta
