@@ -37,7 +37,7 @@ void failure_pause(const BlockRead& read) noexcept {
     }
 }
 
-void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept {
+void write_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept {
     char line[500];
     trace_format(line, sizeof line,
                  "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\n"
@@ -47,24 +47,18 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
 }
 
 int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                   uint32_t header_words, Words words) noexcept {
-    const size_t count = stage_words(words);
-    const MeasBoardCmd command =
-        make_command(kClassMeasure, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
+                   uint32_t header_words, size_t count) noexcept {
     trace_piece(read.banner);
-    ScopedBuffer payload = staged_payload(count);
-    if (count != 0 && !payload.ok()) {
-        return kExchangeFailed;
-    }
     MeasBoardStatus status;
-    const uint8_t sent = send_command(board, command, status, payload.data());
+    const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
 
-    if (read.send_prefix == nullptr) {
-        trace_scope_send_line(status, sent);
-    } else {
-        trace_send_line(read.send_prefix, status, sent);
+    if (trace_on()) {
+        if (read.send_prefix == nullptr) {
+            write_scope_send_line(status, sent);
+        } else {
+            write_send_line(read.send_prefix, status, sent);
+        }
     }
-    release(payload.take());
 
     if (sent != 1 || status.Status_Comm != 0) {
         failure_pause(read);
@@ -103,21 +97,21 @@ void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offs
 
 int32_t ReadResultsScope(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
                          uint32_t header_words) noexcept {
-    return read_block(kScope, board, record, code, timeout_ms, header_words, {});
+    return read_block(kScope, board, record, code, timeout_ms, header_words, 0);
 }
 
-int32_t ReadResultsBuffer(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
-                          Words words) noexcept {
-    return read_block(kBuffer, board, record, code, timeout_ms, header_words, words);
+int32_t read_buffer_staged(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                           size_t count) noexcept {
+    return read_block(kBuffer, board, record, code, timeout_ms, header_words, count);
 }
 
-int32_t ReadResultsData(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
-                        Words words) noexcept {
-    return read_block(kData, board, record, code, timeout_ms, header_words, words);
+int32_t read_data_staged(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                         size_t count) noexcept {
+    return read_block(kData, board, record, code, timeout_ms, header_words, count);
 }
 
 int32_t ReadMeasureDiesel(uint32_t board, void* record) noexcept {
-    return read_block(kDiesel, board, record, 69, 5000, 3, {});
+    return read_block(kDiesel, board, record, 69, 5000, 3, 0);
 }
 
 } // namespace kalvesta

@@ -91,10 +91,13 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
     // the line shows 0.
     const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    char line[500];
-    trace_format(line, sizeof line,
-                 "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9" "el d'acqui: %d\n",
-                 static_cast<int>(x.status.Status_Comm), static_cast<int>(x.got), shown);
+    if (trace_on()) {
+        char line[500];
+        trace_format(line, sizeof line,
+                     "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
+                     "el d'acqui: %d\n",
+                     static_cast<int>(x.status.Status_Comm), static_cast<int>(x.got), shown);
+    }
     if (x.got != 1) {
         return kExchangeFailed;
     }
@@ -108,8 +111,9 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     const int32_t count = shown;
     if (count < 0 || count > kRollCapacity) {
         char message[500];
-        std::snprintf(message, sizeof message, "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d",
-                      count, kRollCapacity, static_cast<int>(g_context.RG_bUSBCard));
+        std::snprintf(message, sizeof message,
+                      "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d", count, kRollCapacity,
+                      static_cast<int>(g_context.RG_bUSBCard));
         platform::message_box(message, "Kalvesta");
         return kNullOrCount;
     }
