@@ -91,23 +91,29 @@ inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
     return row.reply_words_usb != 0 && g_context.RG_bUSBCard == 1 ? row.reply_words_usb : row.reply_words;
 }
 
-} // namespace detail
-
 // The one body of every measurement export: banner and channel trace, the channel or
 // selector check, the null-pointer check, then the row's single transport call. The row is
 // known where the export is compiled, so each export keeps only the checks its row asks
 // for and calls its reader directly. The export passes exactly its row's parameter words;
 // the row's zero words follow them.
-template <const CommandRow& row, typename... Word>
-[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+// Traced and untraced, as run_traced describes.
+template <const CommandRow& row, bool traced, typename... Word>
+[[nodiscard]] inline int32_t run_row(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
     static_assert(row_is_sound(row));
     static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
-    const std::array<int32_t, static_cast<size_t>(row.words) + row.zero_words> words{static_cast<int32_t>(given)...};
+    constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
+    // Never empty, so that even a row without words stages from real memory.
+    const std::array<int32_t, std::max<size_t>(kSent, 1)> padded{static_cast<int32_t>(given)...};
+    const Words words(padded.data(), kSent);
 
-    trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
+    if constexpr (traced) {
+        trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
+    }
     uint32_t code = row.code;
     if constexpr (row.check == Check::channel) {
-        trace_channel(channel);
+        if constexpr (traced) {
+            trace_channel(channel);
+        }
         if (channel != 1 && channel != 2) {
             return kBadArgument;
         }
@@ -142,6 +148,16 @@ template <const CommandRow& row, typename... Word>
         static_assert(row.reader == Reader::roll_v1v2);
         return ReadRollV1V2(board, out, code, row.timeout_ms);
     }
+}
+
+} // namespace detail
+
+template <const CommandRow& row, typename... Word>
+[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    if (trace_on()) {
+        return run_traced<&detail::run_row<row, true, Word...>>(board, channel, out, given...);
+    }
+    return detail::run_row<row, false>(board, channel, out, given...);
 }
 
 } // namespace kalvesta

@@ -37,7 +37,7 @@ void failure_pause(const BlockRead& read) noexcept {
     }
 }
 
-void write_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept {
+void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept {
     char line[500];
     trace_format(line, sizeof line,
                  "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\n"
@@ -46,17 +46,19 @@ void write_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
                  static_cast<int32_t>(status.Received_Data_Size));
 }
 
-int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                   uint32_t header_words, size_t count) noexcept {
-    trace_piece(read.banner);
+template <const BlockRead& read, bool traced>
+int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                   size_t count) noexcept {
+    if constexpr (traced) {
+        trace_piece(read.banner);
+    }
     MeasBoardStatus status;
     const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
-
-    if (trace_on()) {
-        if (read.send_prefix == nullptr) {
-            write_scope_send_line(status, sent);
+    if constexpr (traced) {
+        if constexpr (read.send_prefix == nullptr) {
+            trace_scope_send_line(status, sent);
         } else {
-            write_send_line(read.send_prefix, status, sent);
+            trace_send_line(read.send_prefix, status, sent);
         }
     }
 
@@ -69,7 +71,9 @@ int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t
     if (!reply.bytes.ok()) {
         return kExchangeFailed;
     }
-    trace_fetch_line(read.fetch_prefix, status, reply.got);
+    if constexpr (traced) {
+        trace_fetch_line(read.fetch_prefix, status, reply.got);
+    }
     if (reply.got != 1) {
         return kExchangeFailed;
     }
@@ -88,6 +92,15 @@ int32_t read_block(const BlockRead& read, uint32_t board, void* record, uint32_t
     return status_result(status);
 }
 
+template <const BlockRead& read>
+int32_t read_block_as(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                      size_t count) noexcept {
+    if (trace_on()) {
+        return run_traced<&read_block<read, true>>(board, record, code, timeout_ms, header_words, count);
+    }
+    return read_block<read, false>(board, record, code, timeout_ms, header_words, count);
+}
+
 } // namespace
 
 void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offset) noexcept {
@@ -97,21 +110,21 @@ void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offs
 
 int32_t ReadResultsScope(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
                          uint32_t header_words) noexcept {
-    return read_block(kScope, board, record, code, timeout_ms, header_words, 0);
+    return read_block_as<kScope>(board, record, code, timeout_ms, header_words, 0);
 }
 
 int32_t read_buffer_staged(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                            size_t count) noexcept {
-    return read_block(kBuffer, board, record, code, timeout_ms, header_words, count);
+    return read_block_as<kBuffer>(board, record, code, timeout_ms, header_words, count);
 }
 
 int32_t read_data_staged(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                          size_t count) noexcept {
-    return read_block(kData, board, record, code, timeout_ms, header_words, count);
+    return read_block_as<kData>(board, record, code, timeout_ms, header_words, count);
 }
 
 int32_t ReadMeasureDiesel(uint32_t board, void* record) noexcept {
-    return read_block(kDiesel, board, record, 69, 5000, 3, 0);
+    return read_block_as<kDiesel>(board, record, 69, 5000, 3, 0);
 }
 
 } // namespace kalvesta

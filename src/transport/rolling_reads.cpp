@@ -56,10 +56,13 @@ int32_t refused_result(const RollExchange& x) noexcept {
 
 // The opening both reads share: the send and its line, then, when the reply is not ready,
 // the 10 ms pause and the result. Empty when there is a reply to fetch.
+template <bool traced>
 std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
                                  const char* pause_line, RollExchange& x) noexcept {
     x.sent = send_command(board, command, x.status, nullptr);
-    trace_send_line(send_prefix, x.status, x.sent);
+    if constexpr (traced) {
+        trace_send_line(send_prefix, x.status, x.sent);
+    }
     if (ready(x)) {
         return std::nullopt;
     }
@@ -67,14 +70,14 @@ std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, co
     return refused_result(x);
 }
 
-} // namespace
-
-int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
+template <bool traced> int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
-    trace_piece("Kalvesta : ReadRollVX : \n");
+    if constexpr (traced) {
+        trace_piece("Kalvesta : ReadRollVX : \n");
+    }
     RollExchange x;
     constexpr const char* kPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
+    if (const auto refused = send_roll<traced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
         return *refused;
     }
 
@@ -91,7 +94,7 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
     // the line shows 0.
     const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    if (trace_on()) {
+    if constexpr (traced) {
         char line[500];
         trace_format(line, sizeof line,
                      "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
@@ -122,11 +125,11 @@ int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
     return status_result(x.status);
 }
 
-int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
+template <bool traced> int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
     RollExchange x;
     constexpr const char* kPause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
+    if (const auto refused = send_roll<traced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
         return *refused;
     }
 
@@ -137,7 +140,9 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
     x.got = fetched.got;
     const uint32_t reply_size = x.status.Received_Data_Size;
     const uint8_t* reply = fetched.bytes.data();
-    trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
+    if constexpr (traced) {
+        trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
+    }
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
     if (x.got != 1 || reply_size < header_bytes) {
@@ -167,6 +172,22 @@ int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeo
         pause_after_empty_read(kPause);
     }
     return status_result(x.status);
+}
+
+} // namespace
+
+int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
+    if (trace_on()) {
+        return run_traced<&roll_vx<true>>(board, record, code);
+    }
+    return roll_vx<false>(board, record, code);
+}
+
+int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
+    if (trace_on()) {
+        return run_traced<&roll_v1v2<true>>(board, record, code, timeout_ms);
+    }
+    return roll_v1v2<false>(board, record, code, timeout_ms);
 }
 
 } // namespace kalvesta
