@@ -4,16 +4,6 @@
 
 #include "frame/context.h"
 
-// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
-// that holds it, so an overrun or a use after release is reported as it is for the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
-
 #if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -31,15 +21,13 @@ struct alignas(alignof(std::max_align_t)) SlotMemory {
     uint8_t info_scratch[kInfoScratchSlotBytes];
 };
 
-struct Slot {
-    uint8_t* base;
-    size_t capacity;
-    bool held;
-};
-
 // Zero-initialised data only: loading the library runs no code.
 constinit SlotMemory g_memory{};
-// Indexed by AllocSite; a null base is a site without a slot.
+
+} // namespace
+
+namespace alloc_state {
+
 constinit Slot g_slots[kAllocSiteCount] = {
     {g_memory.payload, kPayloadSlotBytes, false},
     {g_memory.reply, kReplySlotBytes, false},
@@ -49,6 +37,15 @@ constinit Slot g_slots[kAllocSiteCount] = {
 };
 constinit AllocGate g_gate = nullptr;
 constinit size_t g_live_blocks = 0;
+
+} // namespace alloc_state
+
+namespace {
+
+using alloc_state::g_gate;
+using alloc_state::g_live_blocks;
+using alloc_state::g_slots;
+using alloc_state::Slot;
 
 void poison(const uint8_t* base, size_t size) noexcept {
 #if defined(KV_ASAN)
@@ -94,7 +91,7 @@ const char* alloc_site_name(AllocSite site) noexcept {
     return "unknown";
 }
 
-void* allocate(AllocSite site, size_t size) noexcept {
+void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }

@@ -8,7 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
+// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
+// that holds it, so an overrun or a use after release is reported as it is for the heap.
+// Every request then goes through the out-of-line path, which does the poisoning.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
 namespace kalvesta {
+
+#if defined(KV_ASAN)
+inline constexpr bool kSlotsTakenInline = false;
+#else
+inline constexpr bool kSlotsTakenInline = true;
+#endif
 
 enum class AllocSite : uint8_t {
     payload,      // parameter words or bytes sent with a command
@@ -30,16 +47,64 @@ inline constexpr size_t kInfoScratchSlotBytes = 200;
 
 const char* alloc_site_name(AllocSite site) noexcept;
 
-// Returns nullptr when the memory cannot be had. A zero size still gives a unique,
-// releasable block, so callers need no special case for empty replies. The library is
-// called from one thread at a time, so the slots need no lock.
-[[nodiscard]] void* allocate(AllocSite site, size_t size) noexcept;
-void release(void* block) noexcept;
-
 // Test seam: decides whether an allocation may proceed, for every request and before a slot
 // or the heap is chosen. nullptr restores the default.
 using AllocGate = bool (*)(AllocSite site, size_t size);
 void set_alloc_gate(AllocGate gate) noexcept;
+
+namespace alloc_state {
+
+struct Slot {
+    uint8_t* base; // nullptr: the site has no slot
+    size_t capacity;
+    bool held;
+};
+
+// Indexed by AllocSite. Read inline by allocate and release_from; written only there and in
+// alloc.cpp.
+extern Slot g_slots[kAllocSiteCount];
+extern AllocGate g_gate;
+extern size_t g_live_blocks;
+
+} // namespace alloc_state
+
+// The out-of-line halves: the gate, the heap, a held slot, and every request under the
+// address sanitizer.
+[[nodiscard]] void* allocate_elsewhere(AllocSite site, size_t size) noexcept;
+
+// Returns nullptr when the memory cannot be had. A zero size still gives a unique,
+// releasable block, so callers need no special case for empty replies. The library is
+// called from one thread at a time, so the slots need no lock. A free slot that fits is
+// taken inline: an exchange's buffer costs a few loads and stores, no call.
+[[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
+    if constexpr (kSlotsTakenInline) {
+        alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
+        if (alloc_state::g_gate == nullptr && slot.base != nullptr && !slot.held && size <= slot.capacity) {
+            slot.held = true;
+            ++alloc_state::g_live_blocks;
+            return slot.base;
+        }
+    }
+    return allocate_elsewhere(site, size);
+}
+
+void release(void* block) noexcept;
+
+// release, for a block known to come from site: its own slot is given back inline.
+inline void release_from(AllocSite site, void* block) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if constexpr (kSlotsTakenInline) {
+        alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
+        if (block == slot.base) {
+            slot.held = false;
+            --alloc_state::g_live_blocks;
+            return;
+        }
+    }
+    release(block);
+}
 
 // Test seam: blocks handed out and not yet released, slots and heap alike.
 [[nodiscard]] size_t live_blocks() noexcept;
@@ -48,9 +113,10 @@ void set_alloc_gate(AllocGate gate) noexcept;
 class ScopedBuffer {
   public:
     ScopedBuffer() noexcept = default;
-    ScopedBuffer(AllocSite site, size_t size) noexcept : data_(static_cast<uint8_t*>(allocate(site, size))) {}
-    ~ScopedBuffer() { release(data_); }
-    ScopedBuffer(ScopedBuffer&& other) noexcept : data_(other.take()) {}
+    ScopedBuffer(AllocSite site, size_t size) noexcept
+        : data_(static_cast<uint8_t*>(allocate(site, size))), site_(site) {}
+    ~ScopedBuffer() { release_from(site_, data_); }
+    ScopedBuffer(ScopedBuffer&& other) noexcept : site_(other.site_) { data_ = other.take(); }
     ScopedBuffer(const ScopedBuffer&) = delete;
     ScopedBuffer& operator=(const ScopedBuffer&) = delete;
     ScopedBuffer& operator=(ScopedBuffer&&) = delete;
@@ -66,6 +132,7 @@ class ScopedBuffer {
 
   private:
     uint8_t* data_ = nullptr;
+    AllocSite site_ = AllocSite::payload;
 };
 
 } // namespace kalvesta

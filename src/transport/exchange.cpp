@@ -12,14 +12,6 @@
 
 namespace kalvesta {
 
-FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status, AllocSite site) noexcept {
-    FetchedReply fetched{ScopedBuffer(site, status.Received_Data_Size), 0};
-    if (fetched.bytes.ok()) {
-        fetched.got = fetch_reply(board, status.Received_Data_Size, fetched.bytes.data());
-    }
-    return fetched;
-}
-
 void write_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept {
     char line[500];
     trace_format(line, sizeof line, "%sStatus_Comm : %d l_SendResult: %d\nReceived_Data_Size : %d\n", prefix,

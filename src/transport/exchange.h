@@ -72,8 +72,14 @@ struct FetchedReply {
     ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
     uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched
 };
-[[nodiscard]] FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
-                                           AllocSite site = AllocSite::reply) noexcept;
+[[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
+                                                  AllocSite site = AllocSite::reply) noexcept {
+    FetchedReply fetched{ScopedBuffer(site, status.Received_Data_Size), 0};
+    if (fetched.bytes.ok()) {
+        fetched.got = fetch_reply(board, status.Received_Data_Size, fetched.bytes.data());
+    }
+    return fetched;
+}
 
 // 254 when the general status is set, else the board's Status_Comm.
 [[nodiscard]] inline int32_t status_result(const MeasBoardStatus& status) noexcept {
