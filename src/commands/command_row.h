@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "transport/block_reads.h"
@@ -154,6 +155,9 @@ template <const CommandRow& row, bool traced, typename... Word>
 
 template <const CommandRow& row, typename... Word>
 [[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     if (trace_on()) {
         return run_traced<&detail::run_row<row, true, Word...>>(board, channel, out, given...);
     }

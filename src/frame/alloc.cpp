@@ -1,11 +1,18 @@
 #include "frame/alloc.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "frame/context.h"
 
 #if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
+#define KV_NO_ASAN __attribute__((no_sanitize("address")))
+#else
+#define KV_NO_ASAN
+#endif
+#if defined(_WIN32)
+#include <malloc.h>
 #endif
 
 namespace kalvesta {
@@ -14,11 +21,15 @@ namespace {
 static_assert(kPayloadSlotBytes == kStagingWords * sizeof(int32_t), "a payload of ten parameter words fits");
 static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sample stage fit");
 
-// Slot memory is aligned as malloc's, so callers cannot tell a slot from the heap.
-struct alignas(alignof(std::max_align_t)) SlotMemory {
-    uint8_t payload[kPayloadSlotBytes];
-    uint8_t reply[kReplySlotBytes];
-    uint8_t info_scratch[kInfoScratchSlotBytes];
+constexpr size_t kAlignment = alignof(std::max_align_t);
+
+// Each slot starts on its own malloc alignment and carries its guard region behind it.
+template <size_t Capacity> struct alignas(kAlignment) SlotBytes { uint8_t bytes[Capacity + kGuardBytes]; };
+
+struct SlotMemory {
+    SlotBytes<kPayloadSlotBytes> payload;
+    SlotBytes<kReplySlotBytes> reply;
+    SlotBytes<kInfoScratchSlotBytes> info_scratch;
 };
 
 // Zero-initialised data only: loading the library runs no code.
@@ -29,9 +40,9 @@ constinit SlotMemory g_memory{};
 namespace alloc_state {
 
 constinit Slot g_slots[kAllocSiteCount] = {
-    {g_memory.payload, kPayloadSlotBytes, false},
-    {g_memory.reply, kReplySlotBytes, false},
-    {g_memory.info_scratch, kInfoScratchSlotBytes, false},
+    {g_memory.payload.bytes, kPayloadSlotBytes, false},
+    {g_memory.reply.bytes, kReplySlotBytes, false},
+    {g_memory.info_scratch.bytes, kInfoScratchSlotBytes, false},
     {nullptr, 0, false}, // uart_reply: handed to the host and kept past the call
     {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
 };
@@ -65,13 +76,38 @@ void unpoison(const uint8_t* base, size_t size) noexcept {
 #endif
 }
 
+// The canary lies in a slot's poisoned guard: the library touches it only here.
+KV_NO_ASAN void write_canary(uint8_t* at) noexcept {
+    for (size_t i = 0; i < kCanaryBytes; ++i) {
+        at[i] = kCanary[i];
+    }
+}
+
+// The heap's blocks are aligned as a slot is, on every target (the 32-bit Windows heap
+// aligns only to 8).
+void* heap_allocate(size_t size) noexcept {
+#if defined(_WIN32)
+    return _aligned_malloc(size, kAlignment);
+#else
+    return std::aligned_alloc(kAlignment, (size + kAlignment - 1) / kAlignment * kAlignment);
+#endif
+}
+
+void heap_release(void* block) noexcept {
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
+
 Slot& slot_of(AllocSite site) noexcept { return g_slots[static_cast<size_t>(site)]; }
 
 void* take_slot(Slot& slot, size_t size) noexcept {
     slot.held = true;
     // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
     // bytes past the request poisoned, the partial last granule included.
-    poison(slot.base, slot.capacity);
+    poison(slot.base, slot.capacity + kGuardBytes);
     unpoison(slot.base, size);
     return slot.base;
 }
@@ -97,14 +133,19 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     }
     Slot& slot = slot_of(site);
     void* block = nullptr;
+    const size_t guard = is_guarded(site) ? kGuardBytes : 0;
     if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
         block = take_slot(slot, size);
-    } else {
-        block = std::malloc(size == 0 ? 1 : size);
+    } else if (size <= SIZE_MAX - guard - kAlignment) {
+        block = heap_allocate(size + guard == 0 ? 1 : size + guard);
     }
-    if (block != nullptr) {
-        ++g_live_blocks;
+    if (block == nullptr) {
+        return nullptr;
     }
+    if (guard != 0) {
+        write_canary(static_cast<uint8_t*>(block) + size);
+    }
+    ++g_live_blocks;
     return block;
 }
 
@@ -116,12 +157,23 @@ void release(void* block) noexcept {
     for (Slot& slot : g_slots) {
         if (block == slot.base) {
             slot.held = false;
-            poison(slot.base, slot.capacity);
+            poison(slot.base, slot.capacity + kGuardBytes);
             return;
         }
     }
-    std::free(block);
+    heap_release(block);
 }
+
+KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept {
+    const uint8_t* canary = block + size;
+    uint8_t differs = 0;
+    for (size_t i = 0; i < kCanaryBytes; ++i) {
+        differs |= static_cast<uint8_t>(canary[i] ^ kCanary[i]);
+    }
+    return differs == 0;
+}
+
+void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + size); }
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
 

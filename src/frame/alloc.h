@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
 // that holds it, so an overrun or a use after release is reported as it is for the heap.
@@ -22,9 +23,9 @@
 namespace kalvesta {
 
 #if defined(KV_ASAN)
-inline constexpr bool kSlotsTakenInline = false;
+inline constexpr bool kSlotsPoisoned = true;
 #else
-inline constexpr bool kSlotsTakenInline = true;
+inline constexpr bool kSlotsPoisoned = false;
 #endif
 
 enum class AllocSite : uint8_t {
@@ -36,6 +37,16 @@ enum class AllocSite : uint8_t {
 };
 
 inline constexpr int kAllocSiteCount = 5;
+
+// Every block handed to the driver (payload, reply, information scratch, serial reply) is
+// aligned as alignof(std::max_align_t) and followed by a guard region of kGuardBytes, so that
+// a driver writing past what it was told lands in the guard, never in the context or another
+// buffer. The guard's first kCanaryBytes hold a canary that the exchange checks after a fetch.
+inline constexpr size_t kGuardBytes = 4096;
+inline constexpr size_t kCanaryBytes = 8;
+inline constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
+
+[[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
 
 // Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
 // information query's scratch area. A site with 0 has no slot.
@@ -69,19 +80,21 @@ extern size_t g_live_blocks;
 } // namespace alloc_state
 
 // The out-of-line halves: the gate, the heap, a held slot, and every request under the
-// address sanitizer.
+// address sanitizer (where the canary lies in poisoned memory and is touched only there).
 [[nodiscard]] void* allocate_elsewhere(AllocSite site, size_t size) noexcept;
+[[nodiscard]] bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept;
 
 // Returns nullptr when the memory cannot be had. A zero size still gives a unique,
 // releasable block, so callers need no special case for empty replies. The library is
 // called from one thread at a time, so the slots need no lock. A free slot that fits is
 // taken inline: an exchange's buffer costs a few loads and stores, no call.
 [[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
-    if constexpr (kSlotsTakenInline) {
+    if constexpr (!kSlotsPoisoned) {
         alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
         if (alloc_state::g_gate == nullptr && slot.base != nullptr && !slot.held && size <= slot.capacity) {
             slot.held = true;
             ++alloc_state::g_live_blocks;
+            std::memcpy(slot.base + size, kCanary, kCanaryBytes); // every slot site is guarded
             return slot.base;
         }
     }
@@ -95,7 +108,7 @@ inline void release_from(AllocSite site, void* block) noexcept {
     if (block == nullptr) {
         return;
     }
-    if constexpr (kSlotsTakenInline) {
+    if constexpr (!kSlotsPoisoned) {
         alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
         if (block == slot.base) {
             slot.held = false;
@@ -105,6 +118,16 @@ inline void release_from(AllocSite site, void* block) noexcept {
     }
     release(block);
 }
+
+// Whether the canary right after the first size bytes of a guarded block is as allocate left
+// it. One load and a compare: no scan.
+[[nodiscard]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
+    if constexpr (!kSlotsPoisoned) {
+        return std::memcmp(block + size, kCanary, kCanaryBytes) == 0;
+    }
+    return guard_intact_unpoisoned(block, size);
+}
+void restore_guard(uint8_t* block, size_t size) noexcept;
 
 // Test seam: blocks handed out and not yet released, slots and heap alike.
 [[nodiscard]] size_t live_blocks() noexcept;

@@ -77,7 +77,7 @@ int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout
     if (reply.got != 1) {
         return kExchangeFailed;
     }
-    const uint32_t reply_size = status.Received_Data_Size;
+    const uint32_t reply_size = reply.size;
     if (reply_size < kBlockHeaderBytes) {
         // No whole header: nothing usable, and a short reply is not a successful read.
         failure_pause(read);

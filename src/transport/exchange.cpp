@@ -5,12 +5,18 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "platform/platform.h"
 #include "transport/driver.h"
 
 namespace kalvesta {
+
+void note_overrun(uint8_t* block, uint32_t size) noexcept {
+    restore_guard(block, size);
+    trace_piece(kOverrunLine);
+}
 
 void write_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept {
     char line[500];
@@ -84,7 +90,7 @@ int32_t read_result_words(uint32_t board, void* result, uint32_t code, uint32_t 
     if (reply.got != 1) {
         return kExchangeFailed;
     }
-    const uint32_t reply_size = status.Received_Data_Size;
+    const uint32_t reply_size = reply.size;
     if (reply_size > 0) {
         const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
         std::memcpy(result, reply.bytes.data(), static_cast<size_t>(std::min<uint64_t>(reply_size, room)));

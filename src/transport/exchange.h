@@ -7,8 +7,10 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
+#include "kalvesta.h"
 #include "platform/platform.h"
 #include "transport/blocks.h"
 #include "transport/driver.h"
@@ -40,12 +42,14 @@ inline void pace() noexcept {
                                           const void* payload) noexcept {
     status = MeasBoardStatus{};
     pace();
+    const DriverCallScope inside;
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
 // Waits the configured pause, then fetches size reply bytes into buffer.
 [[nodiscard]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
     pace();
+    const DriverCallScope inside;
     return GetMeasBoardResult(board, size, buffer);
 }
 
@@ -67,18 +71,41 @@ inline size_t stage_words(Words words) noexcept {
 }
 
 // A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
-// size taken from site.
+// size taken from site. The size travels with the buffer, and status is put back as the send
+// left it: nothing the driver writes into the status block during the fetch is believed.
+// A fetch that wrote into the buffer's guard counts as failed (got 0) and is traced.
 struct FetchedReply {
     ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
-    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched
+    uint32_t size = 0;  // the bytes the buffer was made for and the fetch asked for
+    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched or the fetch overran
 };
-[[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
+
+// A fetch that wrote into the guard: the guard is made whole again and the line traced.
+void note_overrun(uint8_t* block, uint32_t size) noexcept;
+
+[[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
                                                   AllocSite site = AllocSite::reply) noexcept {
-    FetchedReply fetched{ScopedBuffer(site, status.Received_Data_Size), 0};
+    const MeasBoardStatus announced = status;
+    FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
     if (fetched.bytes.ok()) {
-        fetched.got = fetch_reply(board, status.Received_Data_Size, fetched.bytes.data());
+        fetched.got = fetch_reply(board, fetched.size, fetched.bytes.data());
+        if (!guard_intact(fetched.bytes.data(), fetched.size)) {
+            note_overrun(fetched.bytes.data(), fetched.size);
+            fetched.got = 0;
+        }
     }
+    // A driver that kept the status pointer may have rewritten the block during the fetch;
+    // the reply is judged by what the send announced.
+    status = announced;
     return fetched;
+}
+
+inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";
+
+// The replies copied into a caller buffer whose size the library is not told (information
+// texts, EEPROM bytes, RAM self-test report, serial reply) are refused beyond this.
+[[nodiscard]] inline bool fits_host_reply_buffer(const MeasBoardStatus& status) noexcept {
+    return status.Received_Data_Size <= KALVESTA_REPLY_BUFFER_BYTES;
 }
 
 // 254 when the general status is set, else the board's Status_Comm.

@@ -86,7 +86,7 @@ template <bool traced> int32_t roll_vx(uint32_t board, void* record, uint32_t co
         return kExchangeFailed;
     }
     x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
@@ -138,7 +138,7 @@ template <bool traced> int32_t roll_v1v2(uint32_t board, void* record, uint32_t 
         return kExchangeFailed;
     }
     x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
+    const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
     if constexpr (traced) {
         trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
