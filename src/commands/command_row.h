@@ -11,8 +11,8 @@
 #include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "transport/block_reads.h"
-#include "transport/exchange.h"
+#include "transport/block_read_body.h"
+#include "transport/exchange_body.h"
 #include "transport/rolling_reads.h"
 
 namespace kalvesta {
@@ -132,17 +132,20 @@ template <const CommandRow& row, bool traced, typename... Word>
     }
 
     if constexpr (row.reader == Reader::write_command) {
-        return WriteCommand(board, kClassMeasure, code, row.timeout_ms, words);
+        return write_command_as<traced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
     } else if constexpr (row.reader == Reader::read_results) {
-        return ReadResults(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+        return read_results_as<traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                       stage_words(words));
     } else if constexpr (row.reader == Reader::read_scope) {
-        return ReadResultsScope(board, out, code, row.timeout_ms, detail::reply_words_for_card(row));
+        return block_read<kScope, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), 0);
     } else if constexpr (row.reader == Reader::read_buffer) {
-        return ReadResultsBuffer(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+        return block_read<kBuffer, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                           stage_words(words));
     } else if constexpr (row.reader == Reader::read_data) {
-        return ReadResultsData(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), words);
+        return block_read<kData, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                         stage_words(words));
     } else if constexpr (row.reader == Reader::read_diesel) {
-        return ReadMeasureDiesel(board, out);
+        return block_read<kDiesel, traced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
     } else if constexpr (row.reader == Reader::roll_vx) {
         return ReadRollVX(board, out, code);
     } else {

@@ -23,29 +23,13 @@ static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sa
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
 
-// Each slot starts on its own malloc alignment and carries its guard region behind it.
-template <size_t Capacity> struct alignas(kAlignment) SlotBytes { uint8_t bytes[Capacity + kGuardBytes]; };
-
-struct SlotMemory {
-    SlotBytes<kPayloadSlotBytes> payload;
-    SlotBytes<kReplySlotBytes> reply;
-    SlotBytes<kInfoScratchSlotBytes> info_scratch;
-};
-
-// Zero-initialised data only: loading the library runs no code.
-constinit SlotMemory g_memory{};
-
 } // namespace
 
 namespace alloc_state {
 
-constinit Slot g_slots[kAllocSiteCount] = {
-    {g_memory.payload.bytes, kPayloadSlotBytes, false},
-    {g_memory.reply.bytes, kReplySlotBytes, false},
-    {g_memory.info_scratch.bytes, kInfoScratchSlotBytes, false},
-    {nullptr, 0, false}, // uart_reply: handed to the host and kept past the call
-    {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
-};
+// Zero-initialised data only: loading the library runs no code.
+constinit SlotMemory g_memory{};
+constinit bool g_held[kAllocSiteCount] = {};
 constinit AllocGate g_gate = nullptr;
 constinit size_t g_live_blocks = 0;
 
@@ -54,9 +38,10 @@ constinit size_t g_live_blocks = 0;
 namespace {
 
 using alloc_state::g_gate;
+using alloc_state::g_held;
 using alloc_state::g_live_blocks;
-using alloc_state::g_slots;
 using alloc_state::Slot;
+using alloc_state::slot_of;
 
 void poison(const uint8_t* base, size_t size) noexcept {
 #if defined(KV_ASAN)
@@ -101,10 +86,8 @@ void heap_release(void* block) noexcept {
 #endif
 }
 
-Slot& slot_of(AllocSite site) noexcept { return g_slots[static_cast<size_t>(site)]; }
-
-void* take_slot(Slot& slot, size_t size) noexcept {
-    slot.held = true;
+void* take_slot(AllocSite site, const Slot& slot, size_t size) noexcept {
+    g_held[static_cast<size_t>(site)] = true;
     // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
     // bytes past the request poisoned, the partial last granule included.
     poison(slot.base, slot.capacity + kGuardBytes);
@@ -131,11 +114,11 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }
-    Slot& slot = slot_of(site);
+    const Slot slot = slot_of(site);
     void* block = nullptr;
     const size_t guard = is_guarded(site) ? kGuardBytes : 0;
-    if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
-        block = take_slot(slot, size);
+    if (slot.base != nullptr && !g_held[static_cast<size_t>(site)] && size <= slot.capacity) {
+        block = take_slot(site, slot, size);
     } else if (size <= SIZE_MAX - guard - kAlignment) {
         block = heap_allocate(size + guard == 0 ? 1 : size + guard);
     }
@@ -154,9 +137,10 @@ void release(void* block) noexcept {
         return;
     }
     --g_live_blocks;
-    for (Slot& slot : g_slots) {
+    for (size_t i = 0; i < kAllocSiteCount; ++i) {
+        const Slot slot = slot_of(static_cast<AllocSite>(i));
         if (block == slot.base) {
-            slot.held = false;
+            g_held[i] = false;
             poison(slot.base, slot.capacity + kGuardBytes);
             return;
         }

@@ -5,6 +5,7 @@
 // blocks outlive a call, go to the heap.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,8 @@ inline constexpr int kAllocSiteCount = 5;
 inline constexpr size_t kGuardBytes = 4096;
 inline constexpr size_t kCanaryBytes = 8;
 inline constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
+// The same bytes as one word, stored and compared in one instruction each.
+inline constexpr uint64_t kCanaryWord = std::bit_cast<uint64_t>(kCanary);
 
 [[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
 
@@ -65,15 +68,39 @@ void set_alloc_gate(AllocGate gate) noexcept;
 
 namespace alloc_state {
 
+// Each slot starts on malloc's alignment and carries its guard region behind it.
+template <size_t Capacity> struct alignas(alignof(std::max_align_t)) SlotBytes {
+    uint8_t bytes[Capacity + kGuardBytes];
+};
+
+struct SlotMemory {
+    SlotBytes<kPayloadSlotBytes> payload;
+    SlotBytes<kReplySlotBytes> reply;
+    SlotBytes<kInfoScratchSlotBytes> info_scratch;
+};
+
+extern SlotMemory g_memory;
+
 struct Slot {
     uint8_t* base; // nullptr: the site has no slot
     size_t capacity;
-    bool held;
 };
 
-// Indexed by AllocSite. Read inline by allocate and release_from; written only there and in
-// alloc.cpp.
-extern Slot g_slots[kAllocSiteCount];
+// A site's slot. For a site known where it is compiled, its base and capacity are constants.
+constexpr Slot slot_of(AllocSite site) noexcept {
+    switch (site) {
+    case AllocSite::payload: return {g_memory.payload.bytes, kPayloadSlotBytes};
+    case AllocSite::reply: return {g_memory.reply.bytes, kReplySlotBytes};
+    case AllocSite::info_scratch: return {g_memory.info_scratch.bytes, kInfoScratchSlotBytes};
+    case AllocSite::uart_reply:  // handed to the host and kept past the call
+    case AllocSite::config_file: // read once per _WAITBOARDINIT, not worth a slot
+        break;
+    }
+    return {nullptr, 0};
+}
+
+// Indexed by AllocSite. Read and written inline by allocate and release_from, and in alloc.cpp.
+extern bool g_held[kAllocSiteCount];
 extern AllocGate g_gate;
 extern size_t g_live_blocks;
 
@@ -90,11 +117,12 @@ extern size_t g_live_blocks;
 // taken inline: an exchange's buffer costs a few loads and stores, no call.
 [[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
     if constexpr (!kSlotsPoisoned) {
-        alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
-        if (alloc_state::g_gate == nullptr && slot.base != nullptr && !slot.held && size <= slot.capacity) {
-            slot.held = true;
+        const alloc_state::Slot slot = alloc_state::slot_of(site);
+        bool& held = alloc_state::g_held[static_cast<size_t>(site)];
+        if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
+            held = true;
             ++alloc_state::g_live_blocks;
-            std::memcpy(slot.base + size, kCanary, kCanaryBytes); // every slot site is guarded
+            std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
             return slot.base;
         }
     }
@@ -109,9 +137,8 @@ inline void release_from(AllocSite site, void* block) noexcept {
         return;
     }
     if constexpr (!kSlotsPoisoned) {
-        alloc_state::Slot& slot = alloc_state::g_slots[static_cast<size_t>(site)];
-        if (block == slot.base) {
-            slot.held = false;
+        if (block == alloc_state::slot_of(site).base) {
+            alloc_state::g_held[static_cast<size_t>(site)] = false;
             --alloc_state::g_live_blocks;
             return;
         }
@@ -123,7 +150,9 @@ inline void release_from(AllocSite site, void* block) noexcept {
 // it. One load and a compare: no scan.
 [[nodiscard]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
     if constexpr (!kSlotsPoisoned) {
-        return std::memcmp(block + size, kCanary, kCanaryBytes) == 0;
+        uint64_t canary;
+        std::memcpy(&canary, block + size, kCanaryBytes);
+        return canary == kCanaryWord;
     }
     return guard_intact_unpoisoned(block, size);
 }

@@ -2,7 +2,11 @@
 // context and copied into the caller's block record.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#include "frame/context.h"
 
 #include "transport/exchange.h"
 
@@ -33,6 +37,9 @@ inline constexpr uint32_t kRecordSamplesOffset = 40;
 
 // Copies a reply's data part (from reply byte data_offset on) to the start of the sample
 // stage. What does not fit in the stage is dropped.
-void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offset) noexcept;
+inline void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offset) noexcept {
+    const uint32_t data_size = reply_size - data_offset;
+    std::memcpy(g_context.RG_tSamples, reply + data_offset, std::min<uint32_t>(data_size, kStageBytes));
+}
 
 } // namespace kalvesta
