@@ -13,7 +13,7 @@
 #include "frame/trace.h"
 #include "transport/block_read_body.h"
 #include "transport/exchange_body.h"
-#include "transport/rolling_reads.h"
+#include "transport/rolling_read_body.h"
 
 namespace kalvesta {
 
@@ -147,10 +147,10 @@ template <const CommandRow& row, bool traced, typename... Word>
     } else if constexpr (row.reader == Reader::read_diesel) {
         return block_read<kDiesel, traced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
     } else if constexpr (row.reader == Reader::roll_vx) {
-        return ReadRollVX(board, out, code);
+        return roll_vx_as<traced>(board, out, code);
     } else {
         static_assert(row.reader == Reader::roll_v1v2);
-        return ReadRollV1V2(board, out, code, row.timeout_ms);
+        return roll_v1v2_as<traced>(board, out, code, row.timeout_ms);
     }
 }
 
