@@ -107,12 +107,12 @@ template <const CommandRow& row, bool traced, typename... Word>
     const std::array<int32_t, std::max<size_t>(kSent, 1)> padded{static_cast<int32_t>(given)...};
     const Words words(padded.data(), kSent);
 
-    if constexpr (traced) {
+    if (traced) {
         trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
     }
     uint32_t code = row.code;
-    if constexpr (row.check == Check::channel) {
-        if constexpr (traced) {
+    if (row.check == Check::channel) {
+        if (traced) {
             trace_channel(channel);
         }
         if (channel != 1 && channel != 2) {
@@ -120,36 +120,35 @@ template <const CommandRow& row, bool traced, typename... Word>
         }
         code = channel == 1 ? row.code : row.code_ch2;
     }
-    if constexpr (row.check == Check::selector) {
-        if (static_cast<uint32_t>(words[0]) > 2) {
+    if (row.check == Check::selector) {
+        if (static_cast<uint32_t>(padded[0]) > 2) {
             return kBadArgument;
         }
     }
-    if constexpr (row.reader != Reader::write_command) {
+    if (row.reader != Reader::write_command) {
         if (out == nullptr) {
             return kNullOrCount;
         }
     }
 
-    if constexpr (row.reader == Reader::write_command) {
+    if (row.reader == Reader::write_command) {
         return write_command_as<traced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
-    } else if constexpr (row.reader == Reader::read_results) {
+    } else if (row.reader == Reader::read_results) {
         return read_results_as<traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
                                        stage_words(words));
-    } else if constexpr (row.reader == Reader::read_scope) {
+    } else if (row.reader == Reader::read_scope) {
         return block_read<kScope, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), 0);
-    } else if constexpr (row.reader == Reader::read_buffer) {
+    } else if (row.reader == Reader::read_buffer) {
         return block_read<kBuffer, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
                                            stage_words(words));
-    } else if constexpr (row.reader == Reader::read_data) {
+    } else if (row.reader == Reader::read_data) {
         return block_read<kData, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
                                          stage_words(words));
-    } else if constexpr (row.reader == Reader::read_diesel) {
+    } else if (row.reader == Reader::read_diesel) {
         return block_read<kDiesel, traced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
-    } else if constexpr (row.reader == Reader::roll_vx) {
+    } else if (row.reader == Reader::roll_vx) {
         return roll_vx_as<traced>(board, out, code);
-    } else {
-        static_assert(row.reader == Reader::roll_v1v2);
+    } else { // roll_v1v2: row_is_sound knows no other reader
         return roll_v1v2_as<traced>(board, out, code, row.timeout_ms);
     }
 }

@@ -148,6 +148,7 @@ void release(void* block) noexcept {
     heap_release(block);
 }
 
+#if defined(KV_ASAN)
 KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept {
     const uint8_t* canary = block + size;
     uint8_t differs = 0;
@@ -156,6 +157,7 @@ KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexc
     }
     return differs == 0;
 }
+#endif
 
 void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + size); }
 

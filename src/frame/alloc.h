@@ -23,12 +23,6 @@
 
 namespace kalvesta {
 
-#if defined(KV_ASAN)
-inline constexpr bool kSlotsPoisoned = true;
-#else
-inline constexpr bool kSlotsPoisoned = false;
-#endif
-
 enum class AllocSite : uint8_t {
     payload,      // parameter words or bytes sent with a command
     reply,        // reply bytes fetched from the driver
@@ -109,52 +103,55 @@ extern size_t g_live_blocks;
 // The out-of-line halves: the gate, the heap, a held slot, and every request under the
 // address sanitizer (where the canary lies in poisoned memory and is touched only there).
 [[nodiscard]] void* allocate_elsewhere(AllocSite site, size_t size) noexcept;
+#if defined(KV_ASAN)
 [[nodiscard]] bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept;
+#endif
 
 // Returns nullptr when the memory cannot be had. A zero size still gives a unique,
 // releasable block, so callers need no special case for empty replies. The library is
 // called from one thread at a time, so the slots need no lock. A free slot that fits is
 // taken inline: an exchange's buffer costs a few loads and stores, no call.
 [[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
-    if constexpr (!kSlotsPoisoned) {
-        const alloc_state::Slot slot = alloc_state::slot_of(site);
-        bool& held = alloc_state::g_held[static_cast<size_t>(site)];
-        if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
-            held = true;
-            ++alloc_state::g_live_blocks;
-            std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
-            return slot.base;
-        }
+#if !defined(KV_ASAN)
+    const alloc_state::Slot slot = alloc_state::slot_of(site);
+    bool& held = alloc_state::g_held[static_cast<size_t>(site)];
+    if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
+        held = true;
+        ++alloc_state::g_live_blocks;
+        std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
+        return slot.base;
     }
+#endif
     return allocate_elsewhere(site, size);
 }
 
 void release(void* block) noexcept;
 
-// release, for a block known to come from site: its own slot is given back inline.
+// release, for a block known to come from site: its own slot is given back inline. A null
+// block (nothing was allocated, or it was handed on) is released as release does it.
 inline void release_from(AllocSite site, void* block) noexcept {
-    if (block == nullptr) {
+#if defined(KV_ASAN)
+    (void)site;
+#else
+    if (block != nullptr && block == alloc_state::slot_of(site).base) {
+        alloc_state::g_held[static_cast<size_t>(site)] = false;
+        --alloc_state::g_live_blocks;
         return;
     }
-    if constexpr (!kSlotsPoisoned) {
-        if (block == alloc_state::slot_of(site).base) {
-            alloc_state::g_held[static_cast<size_t>(site)] = false;
-            --alloc_state::g_live_blocks;
-            return;
-        }
-    }
+#endif
     release(block);
 }
 
 // Whether the canary right after the first size bytes of a guarded block is as allocate left
 // it. One load and a compare: no scan.
 [[nodiscard]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
-    if constexpr (!kSlotsPoisoned) {
-        uint64_t canary;
-        std::memcpy(&canary, block + size, kCanaryBytes);
-        return canary == kCanaryWord;
-    }
+#if defined(KV_ASAN)
     return guard_intact_unpoisoned(block, size);
+#else
+    uint64_t canary;
+    std::memcpy(&canary, block + size, kCanaryBytes);
+    return canary == kCanaryWord;
+#endif
 }
 void restore_guard(uint8_t* block, size_t size) noexcept;
 

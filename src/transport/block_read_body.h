@@ -52,13 +52,13 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
 template <const BlockRead& read, bool traced>
 inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                           size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         trace_piece(read.banner);
     }
     MeasBoardStatus status;
     const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
-    if constexpr (traced) {
-        if constexpr (read.send_prefix == nullptr) {
+    if (traced) {
+        if (read.send_prefix == nullptr) {
             trace_scope_send_line(status, sent);
         } else {
             trace_send_line(read.send_prefix, status, sent);
@@ -74,7 +74,7 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
     if (!reply.bytes.ok()) {
         return kExchangeFailed;
     }
-    if constexpr (traced) {
+    if (traced) {
         trace_fetch_line(read.fetch_prefix, status, reply.got);
     }
     if (reply.got != 1) {
@@ -100,7 +100,7 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
 template <const BlockRead& read, bool traced>
 inline int32_t block_read(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                           size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         return run_traced<&read_block<read, true>>(board, record, code, timeout_ms, header_words, count);
     } else {
         return read_block<read, false>(board, record, code, timeout_ms, header_words, count);

@@ -18,13 +18,13 @@ void trace_write_status(int32_t value, uint8_t sent) noexcept;
 
 template <bool traced>
 inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         trace_write_opening(code);
     }
     MeasBoardStatus status;
     const uint8_t sent = send_staged(board, cls, code, timeout_ms, count, status);
     const int32_t value = status_result(status);
-    if constexpr (traced) {
+    if (traced) {
         trace_write_status(value, sent);
     }
     return sent != 0 ? value : kExchangeFailed;
@@ -33,12 +33,12 @@ inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t
 template <bool traced>
 inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
                                  uint32_t result_words, size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         trace_piece("Kalvesta : ReadResults\n");
     }
     MeasBoardStatus status;
     const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
-    if constexpr (traced) {
+    if (traced) {
         trace_send_line("ReadResults SendMeasBoardCmd \n          ", status, sent);
     }
     if (sent != 1 || status.Status_Comm != 0) {
@@ -51,7 +51,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     if (!reply.bytes.ok()) {
         return kExchangeFailed;
     }
-    if constexpr (traced) {
+    if (traced) {
         trace_fetch_line("ReadResults GetMeasBoardResult \n         ", status, reply.got);
     }
     if (reply.got != 1) {
@@ -72,7 +72,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
 template <bool traced>
 inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
                                 size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         return run_traced<&write_words<true>>(board, cls, code, timeout_ms, count);
     } else {
         return write_words<false>(board, cls, code, timeout_ms, count);
@@ -82,7 +82,7 @@ inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uin
 template <bool traced>
 inline int32_t read_results_as(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms, uint32_t result_words,
                                size_t count) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         return run_traced<&read_result_words<true>>(board, result, code, timeout_ms, result_words, count);
     } else {
         return read_result_words<false>(board, result, code, timeout_ms, result_words, count);

@@ -74,7 +74,7 @@ template <bool traced>
 inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
                                         const char* pause_line, RollExchange& x) noexcept {
     x.sent = send_command(board, command, x.status, nullptr);
-    if constexpr (traced) {
+    if (traced) {
         trace_send_line(send_prefix, x.status, x.sent);
     }
     if (ready(x)) {
@@ -86,7 +86,7 @@ inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& comm
 
 template <bool traced> inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
-    if constexpr (traced) {
+    if (traced) {
         trace_piece("Kalvesta : ReadRollVX : \n");
     }
     RollExchange x;
@@ -108,7 +108,7 @@ template <bool traced> inline int32_t roll_vx(uint32_t board, void* record, uint
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
     // the line shows 0.
     const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    if constexpr (traced) {
+    if (traced) {
         char line[500];
         trace_format(line, sizeof line,
                      "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
@@ -151,7 +151,7 @@ inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t t
     x.got = fetched.got;
     const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
-    if constexpr (traced) {
+    if (traced) {
         trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
     }
     const RollLayout layout = current_layout();
@@ -188,7 +188,7 @@ inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t t
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
 // the traced one out of line.
 template <bool traced> inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         return run_traced<&roll_vx<true>>(board, record, code);
     } else {
         return roll_vx<false>(board, record, code);
@@ -197,7 +197,7 @@ template <bool traced> inline int32_t roll_vx_as(uint32_t board, void* record, u
 
 template <bool traced>
 inline int32_t roll_v1v2_as(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
-    if constexpr (traced) {
+    if (traced) {
         return run_traced<&roll_v1v2<true>>(board, record, code, timeout_ms);
     } else {
         return roll_v1v2<false>(board, record, code, timeout_ms);
