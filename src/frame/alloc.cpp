@@ -31,15 +31,15 @@ namespace alloc_state {
 constinit SlotMemory g_memory{};
 constinit bool g_held[kAllocSiteCount] = {};
 constinit AllocGate g_gate = nullptr;
-constinit size_t g_live_blocks = 0;
 
 } // namespace alloc_state
 
 namespace {
 
+constinit size_t g_heap_blocks = 0; // blocks from the heap not yet released
+
 using alloc_state::g_gate;
 using alloc_state::g_held;
-using alloc_state::g_live_blocks;
 using alloc_state::Slot;
 using alloc_state::slot_of;
 
@@ -121,6 +121,9 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
         block = take_slot(site, slot, size);
     } else if (size <= SIZE_MAX - guard - kAlignment) {
         block = heap_allocate(size + guard == 0 ? 1 : size + guard);
+        if (block != nullptr) {
+            ++g_heap_blocks;
+        }
     }
     if (block == nullptr) {
         return nullptr;
@@ -128,7 +131,6 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     if (guard != 0) {
         write_canary(static_cast<uint8_t*>(block) + size);
     }
-    ++g_live_blocks;
     return block;
 }
 
@@ -136,7 +138,6 @@ void release(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
-    --g_live_blocks;
     for (size_t i = 0; i < kAllocSiteCount; ++i) {
         const Slot slot = slot_of(static_cast<AllocSite>(i));
         if (block == slot.base) {
@@ -145,6 +146,7 @@ void release(void* block) noexcept {
             return;
         }
     }
+    --g_heap_blocks;
     heap_release(block);
 }
 
@@ -163,6 +165,13 @@ void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + 
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
 
-size_t live_blocks() noexcept { return g_live_blocks; }
+// A held slot is a live block: the slots need no count of their own.
+size_t live_blocks() noexcept {
+    size_t held = 0;
+    for (const bool slot_held : g_held) {
+        held += slot_held ? 1 : 0;
+    }
+    return g_heap_blocks + held;
+}
 
 } // namespace kalvesta

@@ -96,7 +96,6 @@ constexpr Slot slot_of(AllocSite site) noexcept {
 // Indexed by AllocSite. Read and written inline by allocate and release_from, and in alloc.cpp.
 extern bool g_held[kAllocSiteCount];
 extern AllocGate g_gate;
-extern size_t g_live_blocks;
 
 } // namespace alloc_state
 
@@ -117,7 +116,6 @@ extern size_t g_live_blocks;
     bool& held = alloc_state::g_held[static_cast<size_t>(site)];
     if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
         held = true;
-        ++alloc_state::g_live_blocks;
         std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
         return slot.base;
     }
@@ -135,7 +133,6 @@ inline void release_from(AllocSite site, void* block) noexcept {
 #else
     if (block != nullptr && block == alloc_state::slot_of(site).base) {
         alloc_state::g_held[static_cast<size_t>(site)] = false;
-        --alloc_state::g_live_blocks;
         return;
     }
 #endif

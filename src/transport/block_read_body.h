@@ -61,7 +61,7 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         if (read.send_prefix == nullptr) {
             trace_scope_send_line(status, sent);
         } else {
-            trace_send_line(read.send_prefix, status, sent);
+            write_send_line(read.send_prefix, status, sent);
         }
     }
 
@@ -75,7 +75,7 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         return kExchangeFailed;
     }
     if (traced) {
-        trace_fetch_line(read.fetch_prefix, status, reply.got);
+        write_fetch_line(read.fetch_prefix, status, reply.got);
     }
     if (reply.got != 1) {
         return kExchangeFailed;

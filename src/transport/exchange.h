@@ -115,19 +115,9 @@ inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote
 
 // The send and fetch lines every read writes share their tail; only the prefix (the
 // operation's name and the blanks after its first line feed) differs. Lines go through a
-// 500-byte buffer, written out of line while the trace is on.
+// 500-byte buffer. Written only by the traced bodies, which run while the trace is on.
 void write_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept;
 void write_fetch_line(const char* prefix, const MeasBoardStatus& status, uint8_t got) noexcept;
-inline void trace_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept {
-    if (trace_on()) {
-        write_send_line(prefix, status, sent);
-    }
-}
-inline void trace_fetch_line(const char* prefix, const MeasBoardStatus& status, uint8_t got) noexcept {
-    if (trace_on()) {
-        write_fetch_line(prefix, status, got);
-    }
-}
 
 // ReadResults shares this pause line with ReadResultsScope.
 inline constexpr const char* kScopePauseLine = "ReadResultsScope GetMeasBoardResult\n         Tempo 10ms";

@@ -39,7 +39,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     MeasBoardStatus status;
     const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
     if (traced) {
-        trace_send_line("ReadResults SendMeasBoardCmd \n          ", status, sent);
+        write_send_line("ReadResults SendMeasBoardCmd \n          ", status, sent);
     }
     if (sent != 1 || status.Status_Comm != 0) {
         pause_after_empty_read(kScopePauseLine);
@@ -52,7 +52,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
         return kExchangeFailed;
     }
     if (traced) {
-        trace_fetch_line("ReadResults GetMeasBoardResult \n         ", status, reply.got);
+        write_fetch_line("ReadResults GetMeasBoardResult \n         ", status, reply.got);
     }
     if (reply.got != 1) {
         return kExchangeFailed;

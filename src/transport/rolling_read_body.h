@@ -75,7 +75,7 @@ inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& comm
                                         const char* pause_line, RollExchange& x) noexcept {
     x.sent = send_command(board, command, x.status, nullptr);
     if (traced) {
-        trace_send_line(send_prefix, x.status, x.sent);
+        write_send_line(send_prefix, x.status, x.sent);
     }
     if (ready(x)) {
         return std::nullopt;
@@ -152,7 +152,7 @@ inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t t
     const uint32_t reply_size = fetched.size;
     const uint8_t* reply = fetched.bytes.data();
     if (traced) {
-        trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
+        write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
     }
     const RollLayout layout = current_layout();
     const uint32_t header_bytes = layout.header_words * 4;
