@@ -119,7 +119,7 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     const size_t guard = is_guarded(site) ? kGuardBytes : 0;
     if (slot.base != nullptr && !g_held[static_cast<size_t>(site)] && size <= slot.capacity) {
         block = take_slot(site, slot, size);
-    } else if (size <= SIZE_MAX - guard - kAlignment) {
+    } else if (size <= static_cast<size_t>(PTRDIFF_MAX) - guard - kAlignment) { // no object is larger
         block = heap_allocate(size + guard == 0 ? 1 : size + guard);
         if (block != nullptr) {
             ++g_heap_blocks;

@@ -202,6 +202,42 @@ const std::vector<NestedCall>& nested_calls() {
          }},
         {"_CLEANUPMEAS", [] { return _CLEANUPMEAS(); }},
         {"_IS_APPLI_DOWNLOADABLE", [] { return _IS_APPLI_DOWNLOADABLE(); }},
+        {"_INFO_APPLI",
+         [] {
+             char text[64] = {};
+             return _INFO_APPLI(1, text);
+         }},
+        {"_APPLI_START", [] { return _APPLI_START(1, "USB"); }},
+        {"_RESETBOARD", [] { return _RESETBOARD(1); }},
+        {"_DOWNLOAD_APPLI", [] { return _DOWNLOAD_APPLI(); }},
+        {"_PROGRAM_EPLD", [] { return _PROGRAM_EPLD(); }},
+        {"_IS_BOOT_DOWNLOADABLE", [] { return _IS_BOOT_DOWNLOADABLE(); }},
+        {"_READ_EEPROM",
+         [] {
+             uint8_t bytes[64] = {};
+             return _READ_EEPROM(1, bytes, 0, 0);
+         }},
+        {"_WRITE_EEPROM",
+         [] {
+             const uint8_t bytes[4] = {1, 2, 3, 4};
+             return _WRITE_EEPROM(1, bytes, sizeof bytes);
+         }},
+        {"_WRITE_EEPROM_EXP",
+         [] {
+             const uint8_t bytes[4] = {1, 2, 3, 4};
+             return _WRITE_EEPROM_EXP(1, bytes, 0, sizeof bytes);
+         }},
+        {"_AUTOTEST_RAM",
+         [] {
+             uint8_t report[64] = {};
+             return _AUTOTEST_RAM(1, "A", report);
+         }},
+        {"_OPEN_UART_COM", [] { return _OPEN_UART_COM(1, 9600); }},
+        {"_SEND_UART_COM",
+         [] {
+             const uint8_t bytes[2] = {'h', 'i'};
+             return _SEND_UART_COM(1, bytes, sizeof bytes);
+         }},
         {"_INFO_BOOT",
          [] {
              char text[64] = {};

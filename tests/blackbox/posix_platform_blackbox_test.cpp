@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,36 +68,40 @@ class PosixPlatformBlackBox : public BlackBoxTest {
 // with the trace off), each against a standard error whose reader has gone. In a child
 // process whose SIGPIPE has its default action, so that a raised one would kill it.
 TEST_F(PosixPlatformBlackBox, StandardErrorWithoutReaderRaisesNoSigpipe) {
-    for (const bool trace : {true, false}) {
-        SCOPED_TRACE(trace ? "trace" : "message box");
-        start("ISA", trace);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            int ends[2];
-            if (::pipe(ends) != 0) {
-                ::_exit(3);
+    for (const bool use_socket : {false, true}) {
+        for (const bool trace : {true, false}) {
+            SCOPED_TRACE(trace ? "trace" : "message box");
+            SCOPED_TRACE(use_socket ? "socket" : "pipe");
+            start("ISA", trace);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::signal(SIGPIPE, SIG_DFL);
+                int ends[2];
+                if ((use_socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends)) != 0) {
+                    std::exit(3);
+                }
+                ::close(ends[0]);
+                ::dup2(ends[1], STDERR_FILENO);
+                int32_t result = 0;
+                if (trace) {
+                    push(Answer::status(0));
+                    result = _VOLTMETRE_START(1, 1, 1, 2, 3, 4, 5);
+                } else {
+                    push(Answer::with_reply(le_words({0, 0, 5000, 0, 0, 0, 0, 0, 0})));
+                    KalvestaRollRecord record{};
+                    result = _ROLLING_RESULTATS(1, 1, &record) == 253 ? 0 : 4;
+                }
+                sigset_t pending;
+                ::sigpending(&pending);
+                // exit, not _exit: a coverage build writes its profile at exit.
+                std::exit(result == 0 && sigismember(&pending, SIGPIPE) == 0 ? 0 : 5);
             }
-            ::close(ends[0]);
-            ::dup2(ends[1], STDERR_FILENO);
-            int32_t result = 0;
-            if (trace) {
-                push(Answer::status(0));
-                result = _VOLTMETRE_START(1, 1, 1, 2, 3, 4, 5);
-            } else {
-                push(Answer::with_reply(le_words({0, 0, 5000, 0, 0, 0, 0, 0, 0})));
-                KalvestaRollRecord record{};
-                result = _ROLLING_RESULTATS(1, 1, &record) == 253 ? 0 : 4;
-            }
-            sigset_t pending;
-            ::sigpending(&pending);
-            ::_exit(result == 0 && sigismember(&pending, SIGPIPE) == 0 ? 0 : 5);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     }
 }
 
@@ -104,34 +109,39 @@ TEST_F(PosixPlatformBlackBox, StandardErrorWithoutReaderRaisesNoSigpipe) {
 // the pieces it could not take are counted, and the first piece that gets through after
 // them is preceded by the count.
 TEST_F(PosixPlatformBlackBox, StandardErrorThatNobodyReadsDoesNotStallTheHost) {
-    start("ISA", true);
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (::write(ends[1], block.data(), block.size()) > 0) {
+    for (const bool use_socket : {false, true}) {
+        SCOPED_TRACE(use_socket ? "socket" : "pipe");
+        start("ISA", true);
+        int ends[2];
+        ASSERT_EQ(use_socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+        const int reader = ends[0];
+        const int writer = ends[1];
+        ::fcntl(writer, F_SETFL, O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (::write(writer, block.data(), block.size()) > 0) {
+        }
+        ::fcntl(writer, F_SETFL, 0);
+        std::string later;
+        {
+            const StderrAs full(writer);
+            int32_t result = -1;
+            push(Answer::status(0));
+            const bool in_time = returns_within(
+                10s, [&] { result = _VOLTMETRE_START(1, 1, 1, 2, 3, 4, 5); }, [&] { drain(reader); });
+            EXPECT_TRUE(in_time) << "the call waited for a reader";
+            EXPECT_EQ(result, 0);
+            drain(reader);
+            push(Answer::status(0));
+            EXPECT_EQ(_STOP_GENE_FONCTION(1), 0);
+            later = drain(reader);
+        }
+        ::close(reader);
+        ::close(writer);
+        // Every piece of the first call was dropped: seven of them (banner, channel in three
+        // pieces, the command line in two, the status line).
+        EXPECT_THAT(later,
+                    ::testing::StartsWith("Kalvesta : 7 trace pieces dropped\n--------Kalvesta : STOP_GENE_FONCTION"));
     }
-    ::fcntl(ends[1], F_SETFL, 0);
-    std::string later;
-    {
-        const StderrAs full(ends[1]);
-        int32_t result = -1;
-        push(Answer::status(0));
-        const bool in_time = returns_within(
-            10s, [&] { result = _VOLTMETRE_START(1, 1, 1, 2, 3, 4, 5); }, [&] { drain(ends[0]); });
-        EXPECT_TRUE(in_time) << "the call waited for a reader";
-        EXPECT_EQ(result, 0);
-        drain(ends[0]);
-        push(Answer::status(0));
-        EXPECT_EQ(_STOP_GENE_FONCTION(1), 0);
-        later = drain(ends[0]);
-    }
-    ::close(ends[0]);
-    ::close(ends[1]);
-    // Every piece of the first call was dropped: seven of them (banner, channel in three
-    // pieces, the command line in two, the status line).
-    EXPECT_THAT(later,
-                ::testing::StartsWith("Kalvesta : 7 trace pieces dropped\n--------Kalvesta : STOP_GENE_FONCTION"));
 }
 
 // KALVESTA_TRACE_FILE sends the trace to that file, appended, one write per piece; standard
@@ -150,6 +160,18 @@ TEST_F(PosixPlatformBlackBox, TraceGoesToTheFileTheEnvironmentNames) {
     EXPECT_THAT(text, ::testing::StartsWith("Kalvesta : WAITBOARDINIT \nKalvesta : Delay :\t0\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("--------Kalvesta : VOLTMETRE_START-------- \n"));
     std::filesystem::remove(path);
+}
+
+// A trace file that cannot be opened (its directory is missing) loses the pieces, and the
+// call carries on.
+TEST_F(PosixPlatformBlackBox, TraceFileThatCannotBeOpenedLosesThePieces) {
+    ::setenv("KALVESTA_TRACE_FILE", "no-such-directory/trace.log", 1);
+    start("ISA", true);
+    push(Answer::status(0));
+    EXPECT_EQ(_VOLTMETRE_START(1, 1, 1, 2, 3, 4, 5), 0);
+    ::unsetenv("KALVESTA_TRACE_FILE");
+    EXPECT_TRUE(take().pieces.empty());
+    EXPECT_FALSE(std::filesystem::exists("no-such-directory"));
 }
 
 // A FIFO named KALVESTA.INI with no writer: the read must not wait for one.

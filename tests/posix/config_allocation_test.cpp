@@ -118,6 +118,22 @@ TEST_F(ConfigAllocation, OnlyARegularFileIsRead) {
     }
 }
 
+// A regular file that holds fewer bytes than its size says (a sysfs attribute: 4096 bytes
+// by its size, a few in fact) gives what it holds.
+TEST_F(ConfigAllocation, FileShorterThanItsSizeGivesWhatItHolds) {
+    const char* attribute = "/sys/devices/system/cpu/online";
+    struct stat status {};
+    if (::stat(attribute, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+        GTEST_SKIP() << "no sysfs attribute to read";
+    }
+    std::filesystem::remove("KALVESTA.INI");
+    std::filesystem::create_symlink(attribute, "KALVESTA.INI");
+    char debug[50] = {};
+    EXPECT_EQ(platform::profile_string("CONFIG", "Debug", "no", debug, sizeof debug, kFile), 2U);
+    EXPECT_EQ(g_config_requests, 1);
+    EXPECT_EQ(live_blocks(), 0U);
+}
+
 struct PathCase {
     const char* name;
     std::string path;

@@ -74,6 +74,20 @@ TEST_F(ExchangeTest, WriteCommandTrace) {
                 ElementsAre("Kalvesta : WriteCommand : ", "03 \n", "Status_Comm : 254 l_SendResult = 0\n"));
 }
 
+// The code is traced in hexadecimal, two digits at least, letters in upper case.
+TEST_F(ExchangeTest, WriteCommandTracesTheCodeInUpperCaseHex) {
+    const std::pair<uint32_t, const char*> codes[] = {
+        {0xAB, "AB \n"}, {0xFA, "FA \n"}, {0x0C, "0C \n"}, {0x9F, "9F \n"}, {0xFF, "FF \n"}};
+    trace(true);
+    for (const auto& [code, traced] : codes) {
+        rec().clear();
+        push(Answer::status(0));
+        EXPECT_EQ(WriteCommand(1, 1, code, 5000, {}), 0);
+        EXPECT_THAT(rec().pieces,
+                    ElementsAre("Kalvesta : WriteCommand : ", traced, "Status_Comm : 0 l_SendResult = 1\n"));
+    }
+}
+
 struct CopyCase {
     uint32_t result_words;
     uint32_t reply_size;
