@@ -180,9 +180,14 @@ TEST_F(PosixPlatformBlackBox, ConfigurationThatIsAFifoWithoutWriterDoesNotBlock)
     ASSERT_EQ(::mkfifo("KALVESTA.INI", 0600), 0);
     int32_t result = -1;
     uint32_t count = 0;
+    // Late, a writer comes and stays until the call is over, so that every open returns.
+    int writer = -1;
     const bool in_time = returns_within(
         10s, [&] { result = _WAITBOARDINIT(0, 0, &count); },
-        [] { ::close(::open("KALVESTA.INI", O_WRONLY | O_NONBLOCK)); });
+        [&] { writer = ::open("KALVESTA.INI", O_WRONLY | O_NONBLOCK); });
+    if (writer >= 0) {
+        ::close(writer);
+    }
     EXPECT_TRUE(in_time) << "the configuration read waited for a writer";
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(take().pieces.empty());
