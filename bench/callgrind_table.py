@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Instructions per call from the callgrind dumps of `kalvesta_bench --callgrind=N`.
 
 Each dump is named after its run ("<path>/<variant>") and holds exactly N calls."""
