@@ -160,6 +160,12 @@ TEST_F(PosixPlatformBlackBox, TraceGoesToTheFileTheEnvironmentNames) {
     EXPECT_THAT(text, ::testing::StartsWith("Kalvesta : WAITBOARDINIT \nKalvesta : Delay :\t0\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("--------Kalvesta : VOLTMETRE_START-------- \n"));
     std::filesystem::remove(path);
+
+    // An empty value names no file: the trace stays on standard error.
+    ::setenv("KALVESTA_TRACE_FILE", "", 1);
+    EXPECT_EQ(_CLOSEBOARD(), 0);
+    ::unsetenv("KALVESTA_TRACE_FILE");
+    EXPECT_THAT(take().pieces, ::testing::ElementsAre("Kalvesta : CLOSEBOARD \n"));
 }
 
 // A trace file that cannot be opened (its directory is missing) loses the pieces, and the
