@@ -5,16 +5,6 @@
 
 #include "frame/context.h"
 
-// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
-// that holds it, so an overrun or a use after release is reported as it is for the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
-
 #if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
 #define KV_NO_ASAN __attribute__((no_sanitize("address")))
@@ -32,35 +22,26 @@ static_assert(kPayloadSlotBytes == kStagingWords * sizeof(int32_t), "a payload o
 static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sample stage fit");
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
-constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
 
-// Each slot starts on its own malloc alignment and carries its guard region behind it.
-template <size_t Capacity> struct alignas(kAlignment) SlotBytes { uint8_t bytes[Capacity + kGuardBytes]; };
+} // namespace
 
-struct SlotMemory {
-    SlotBytes<kPayloadSlotBytes> payload;
-    SlotBytes<kReplySlotBytes> reply;
-    SlotBytes<kInfoScratchSlotBytes> info_scratch;
-};
-
-struct Slot {
-    uint8_t* base;
-    size_t capacity;
-    bool held;
-};
+namespace alloc_state {
 
 // Zero-initialised data only: loading the library runs no code.
 constinit SlotMemory g_memory{};
-// Indexed by AllocSite; a null base is a site without a slot.
-constinit Slot g_slots[kAllocSiteCount] = {
-    {g_memory.payload.bytes, kPayloadSlotBytes, false},
-    {g_memory.reply.bytes, kReplySlotBytes, false},
-    {g_memory.info_scratch.bytes, kInfoScratchSlotBytes, false},
-    {nullptr, 0, false}, // uart_reply: handed to the host and kept past the call
-    {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
-};
+constinit bool g_held[kAllocSiteCount] = {};
 constinit AllocGate g_gate = nullptr;
-constinit size_t g_live_blocks = 0;
+
+} // namespace alloc_state
+
+namespace {
+
+constinit size_t g_heap_blocks = 0; // blocks from the heap not yet released
+
+using alloc_state::g_gate;
+using alloc_state::g_held;
+using alloc_state::Slot;
+using alloc_state::slot_of;
 
 void poison(const uint8_t* base, size_t size) noexcept {
 #if defined(KV_ASAN)
@@ -105,10 +86,8 @@ void heap_release(void* block) noexcept {
 #endif
 }
 
-Slot& slot_of(AllocSite site) noexcept { return g_slots[static_cast<size_t>(site)]; }
-
-void* take_slot(Slot& slot, size_t size) noexcept {
-    slot.held = true;
+void* take_slot(AllocSite site, const Slot& slot, size_t size) noexcept {
+    g_held[static_cast<size_t>(site)] = true;
     // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
     // bytes past the request poisoned, the partial last granule included.
     poison(slot.base, slot.capacity + kGuardBytes);
@@ -131,17 +110,20 @@ const char* alloc_site_name(AllocSite site) noexcept {
     return "unknown";
 }
 
-void* allocate(AllocSite site, size_t size) noexcept {
+void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }
-    Slot& slot = slot_of(site);
+    const Slot slot = slot_of(site);
     void* block = nullptr;
     const size_t guard = is_guarded(site) ? kGuardBytes : 0;
-    if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
-        block = take_slot(slot, size);
+    if (slot.base != nullptr && !g_held[static_cast<size_t>(site)] && size <= slot.capacity) {
+        block = take_slot(site, slot, size);
     } else if (size <= static_cast<size_t>(PTRDIFF_MAX) - guard - kAlignment) { // no object is larger
         block = heap_allocate(size + guard == 0 ? 1 : size + guard);
+        if (block != nullptr) {
+            ++g_heap_blocks;
+        }
     }
     if (block == nullptr) {
         return nullptr;
@@ -149,7 +131,6 @@ void* allocate(AllocSite site, size_t size) noexcept {
     if (guard != 0) {
         write_canary(static_cast<uint8_t*>(block) + size);
     }
-    ++g_live_blocks;
     return block;
 }
 
@@ -157,18 +138,20 @@ void release(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
-    --g_live_blocks;
-    for (Slot& slot : g_slots) {
+    for (size_t i = 0; i < kAllocSiteCount; ++i) {
+        const Slot slot = slot_of(static_cast<AllocSite>(i));
         if (block == slot.base) {
-            slot.held = false;
+            g_held[i] = false;
             poison(slot.base, slot.capacity + kGuardBytes);
             return;
         }
     }
+    --g_heap_blocks;
     heap_release(block);
 }
 
-KV_NO_ASAN bool guard_intact(const uint8_t* block, size_t size) noexcept {
+#if defined(KV_ASAN)
+KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept {
     const uint8_t* canary = block + size;
     uint8_t differs = 0;
     for (size_t i = 0; i < kCanaryBytes; ++i) {
@@ -176,11 +159,19 @@ KV_NO_ASAN bool guard_intact(const uint8_t* block, size_t size) noexcept {
     }
     return differs == 0;
 }
+#endif
 
 void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + size); }
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
 
-size_t live_blocks() noexcept { return g_live_blocks; }
+// A held slot is a live block: the slots need no count of their own.
+size_t live_blocks() noexcept {
+    size_t held = 0;
+    for (const bool slot_held : g_held) {
+        held += slot_held ? 1 : 0;
+    }
+    return g_heap_blocks + held;
+}
 
 } // namespace kalvesta

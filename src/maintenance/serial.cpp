@@ -33,8 +33,10 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
     MeasBoardStatus status{};
     const uint8_t sent = payload != nullptr ? send_system(board, code, kUartTimeoutMs, payload, size, status) : 0;
     const int32_t value = status_result(status);
-    char line[100];
-    trace_format(line, sizeof line, "Status_Comm : %d l_SendResult = %d\n", value, static_cast<int>(sent));
+    if (trace_on()) {
+        char line[100];
+        trace_format(line, sizeof line, "Status_Comm : %d l_SendResult = %d\n", value, static_cast<int>(sent));
+    }
     return sent != 0 ? value : kExchangeFailed;
 }
 
@@ -81,11 +83,13 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
     MeasBoardStatus status;
     const uint8_t sent = send_system(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
     char line[100];
-    trace_format(
-        line, sizeof line,
-        "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
-        static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
-        static_cast<int32_t>(status.Received_Data_Size));
+    if (trace_on()) {
+        trace_format(
+            line, sizeof line,
+            "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
+            static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
+            static_cast<int32_t>(status.Received_Data_Size));
+    }
     if (sent != 1 || status.Status_General != 0 || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
@@ -94,8 +98,10 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
     if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
-    trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
-                 static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
+    if (trace_on()) {
+        trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
+                     static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
+    }
     *size = fetched.size;
     if (fetched.got != 1) {
         return kExchangeFailed;

@@ -248,18 +248,24 @@ struct Gate {
     static bool allow(AllocSite site, size_t) { return site != failing; }
 };
 
-TEST_F(ExchangeTest, FailedAllocationsAreFailedExchanges) {
+// The parameter words go out from the staging words themselves: no payload is allocated,
+// so a refused payload allocation cannot stop a send.
+TEST_F(ExchangeTest, ParameterWordsNeedNoAllocation) {
+    const int32_t words[] = {1, 2};
+    Gate::failing = AllocSite::payload;
+    set_alloc_gate(&Gate::allow);
+    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, words), 0);
+    EXPECT_EQ(sent_payload(), le_words({1, 2}));
+    EXPECT_EQ(live_blocks(), 0U);
+}
+
+TEST_F(ExchangeTest, FailedReplyAllocationIsAFailedExchange) {
     const int32_t words[] = {1, 2};
     std::array<uint8_t, 36> result{};
     result.fill(0xEE);
 
-    Gate::failing = AllocSite::payload;
-    set_alloc_gate(&Gate::allow);
-    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, words), 254);
-    EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, words), 254);
-    EXPECT_TRUE(driver_calls().empty()) << "no send without a payload";
-
     Gate::failing = AllocSite::reply;
+    set_alloc_gate(&Gate::allow);
     push(Answer::with_reply(pattern(36)));
     EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, words), 254);
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 1U);
