@@ -68,8 +68,6 @@ struct TypedArg {
 
 struct BoardSetting {
     std::uint32_t board = 0;
-    bool usb = false;     // "USB" or "USB_JOV": reply sizes follow the card kind
-    bool usb_jov = false; // "USB_JOV": rolling headers have ten words
 };
 
 struct Outcome {

@@ -7,6 +7,7 @@
 
 #include "library.h"
 #include "output.h"
+#include "records.h"
 
 namespace kalvesta_cli {
 namespace {
@@ -78,7 +79,9 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
     const std::int32_t started = _APPLI_START(setting_.board, card.c_str());
     if (started != KALVESTA_OK) {
         failure_ = "board start failed: _APPLI_START " + card + " -> " + std::to_string(started);
+        return;
     }
+    kalvesta_host::card_kind_started(kalvesta_host::card_kind_started_as(card));
 }
 
 BoardSession::~BoardSession() {

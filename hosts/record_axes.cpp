@@ -1,6 +1,6 @@
 #include "record_axes.h"
 
-namespace kalvesta_hosts {
+namespace kalvesta_host {
 namespace {
 
 constexpr std::size_t period_word = 1;
@@ -31,7 +31,8 @@ SampleAxes block_axes(std::span<const std::int32_t> header) {
     return axes;
 }
 
-SampleAxes rolling_axes(std::span<const std::int32_t> header, bool usb) {
+SampleAxes rolling_axes(std::span<const std::int32_t> header, CardKind card) {
+    const bool usb = card != CardKind::isa;
     SampleAxes axes;
     axes.period_us = period_of(header);
     const std::size_t unit_word = usb ? rolling_unit_word_usb : rolling_unit_word_isa;
@@ -45,7 +46,8 @@ SampleAxes rolling_axes(std::span<const std::int32_t> header, bool usb) {
     return axes;
 }
 
-RollingPosition rolling_position(std::span<const std::int32_t> header, bool usb) {
+RollingPosition rolling_position(std::span<const std::int32_t> header, CardKind card) {
+    const bool usb = card != CardKind::isa;
     RollingPosition position;
     const std::size_t index_word = usb ? 2 : 3;
     if (header.size() > index_word) {
@@ -62,4 +64,4 @@ std::size_t block_samples(std::span<const std::int32_t> header, std::size_t capa
     return static_cast<std::size_t>(header[0]);
 }
 
-} // namespace kalvesta_hosts
+} // namespace kalvesta_host

@@ -12,7 +12,9 @@
 #include <span>
 #include <string_view>
 
-namespace kalvesta_hosts {
+#include "records.h"
+
+namespace kalvesta_host {
 
 struct SampleUnit {
     std::string_view symbol;   // "mV"
@@ -39,12 +41,12 @@ struct RollingPosition {
 // `header` is what the export copied: 2 to 6 words of a block record.
 [[nodiscard]] SampleAxes block_axes(std::span<const std::int32_t> header);
 
-// `header` holds the 9 or 10 words of a rolling record; `usb` for the USB card kinds.
-[[nodiscard]] SampleAxes rolling_axes(std::span<const std::int32_t> header, bool usb);
-[[nodiscard]] RollingPosition rolling_position(std::span<const std::int32_t> header, bool usb);
+// `header` holds the 9 or 10 words of a rolling record read on this card kind.
+[[nodiscard]] SampleAxes rolling_axes(std::span<const std::int32_t> header, CardKind card);
+[[nodiscard]] RollingPosition rolling_position(std::span<const std::int32_t> header, CardKind card);
 
 // The samples per channel that a block record's header word 0 announces, when it holds
 // fewer than `capacity`; else `capacity` (the rest of the data part is not samples).
 [[nodiscard]] std::size_t block_samples(std::span<const std::int32_t> header, std::size_t capacity);
 
-} // namespace kalvesta_hosts
+} // namespace kalvesta_host

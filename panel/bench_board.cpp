@@ -10,8 +10,8 @@
 namespace kalvesta_panel {
 namespace {
 
-using kalvesta_hosts::SampleAxes;
-using kalvesta_hosts::SampleUnit;
+using kalvesta_host::SampleAxes;
+using kalvesta_host::SampleUnit;
 
 // The multimeter's result word 0, in the board's convention: microvolts, nanoamperes.
 constexpr double volts_per_raw = 1e-6;
@@ -142,11 +142,11 @@ json BenchBoard::capture_scope(Channels channels, const CaptureWords& words) {
         return event;
     }
     const auto& header = read.outcome.header;
-    SampleAxes axes = kalvesta_hosts::block_axes(header);
+    SampleAxes axes = kalvesta_host::block_axes(header);
     // Where the copied header words stop short of the unit, a voltage capture is in
     // millivolts by the board's convention.
     for (auto& unit : axes.units) {
-        unit = unit.value_or(kalvesta_hosts::millivolts);
+        unit = unit.value_or(kalvesta_host::millivolts);
     }
     event["header"] = header;
     event["period_us"] = axes.period_us ? json(*axes.period_us) : json(nullptr);
@@ -154,7 +154,7 @@ json BenchBoard::capture_scope(Channels channels, const CaptureWords& words) {
         const auto& samples = read.outcome.channels[c];
         const int number = both ? static_cast<int>(c) + 1 : channel;
         event["channels"].push_back(
-            channel_json(number, samples, kalvesta_hosts::block_samples(header, samples.size()), axes.units[c]));
+            channel_json(number, samples, kalvesta_host::block_samples(header, samples.size()), axes.units[c]));
     }
     return event;
 }
@@ -174,8 +174,8 @@ RollingRead BenchBoard::read_rolling() {
         return read;
     }
     const auto& header = called.outcome.header;
-    const SampleAxes axes = kalvesta_hosts::rolling_axes(header, setting_.usb);
-    const auto position = kalvesta_hosts::rolling_position(header, setting_.usb);
+    const SampleAxes axes = kalvesta_host::rolling_axes(header, kalvesta_host::current_card_kind());
+    const auto position = kalvesta_host::rolling_position(header, kalvesta_host::current_card_kind());
     read.event["read"] = position.read_number;
     read.event["first_index"] = position.first_index;
     read.event["period_us"] = axes.period_us ? json(*axes.period_us) : json(nullptr);

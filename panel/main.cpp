@@ -78,8 +78,6 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
     if (options.card.empty()) {
         options.card = kalvesta_cli::default_card_kind();
     }
-    options.board.usb = options.card == "USB" || options.card == "USB_JOV";
-    options.board.usb_jov = options.card == "USB_JOV";
     return std::nullopt;
 }
 
