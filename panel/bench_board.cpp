@@ -52,7 +52,11 @@ BenchBoard::Called BenchBoard::call(std::string_view name, const std::vector<std
     for (std::int32_t w : words) {
         typed += ' ' + std::to_string(w);
     }
-    json note = {{"name", std::string(name) + typed}};
+    // A channel's calls are told apart: each channel's last result is shown.
+    const bool by_channel = signature != nullptr && signature->args.size() > 1 &&
+                            signature->args[1].kind == kalvesta_cli::ArgKind::channel && !words.empty();
+    const std::string key = std::string(name) + (by_channel ? " " + std::to_string(words[0]) : "");
+    json note = {{"name", std::string(name) + typed}, {"key", key}};
     if (signature == nullptr || entry == nullptr) {
         note["code"] = nullptr;
         note["meaning"] = "not exported by the loaded Kalvesta library";
@@ -75,7 +79,7 @@ BenchBoard::Called BenchBoard::call(std::string_view name, const std::vector<std
                                   (note["code"].is_null() ? std::string("-") : std::to_string(called.outcome.code)) +
                                   ": " + note["meaning"].get<std::string>());
     }
-    last_[std::string(name)] = note;
+    last_[key] = note;
     return called;
 }
 

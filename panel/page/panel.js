@@ -15,7 +15,7 @@ const errors = [];
 
 function noteCalls(calls) {
   if (!calls) return;
-  for (const call of calls) lastCalls.set(call.name.split(" ")[0], call);
+  for (const call of calls) lastCalls.set(call.key, call);
   const rows = [...lastCalls.keys()].sort().map((name) => {
     const call = lastCalls.get(name);
     const row = document.createElement("tr");
@@ -164,7 +164,7 @@ function showReadings(event) {
 function showScope(event) {
   if (!event.channels.length) return;
   const series = event.channels.map((c) => ({
-    values: c.samples, name: `channel ${c.channel} (${c.samples.length} samples${unitName(c.unit)})` }));
+    values: c.samples, name: `channel ${c.channel} (${c.unit ? c.unit.symbol + ", " : ""}${c.samples.length} samples)` }));
   const drawn = drawPlot($("scope"), series, timeAxis(event.period_us, 0), valueTitle(event.channels));
   body.dataset.scopePoints = String(drawn);
 }
