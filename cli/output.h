@@ -10,6 +10,7 @@
 #include "call_line.h"
 #include "exports_table.h"
 #include "invoke.h"
+#include "record_axes.h"
 
 namespace kalvesta_cli {
 
@@ -36,6 +37,8 @@ void print_collected(std::ostream& out, const Collected& collected, std::uint32_
 
 // Both return false when the file cannot be written.
 [[nodiscard]] bool write_csv(const std::string& path, const Collected& collected);
-[[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected);
+// The axes as the record's header gives them (record_axes_of in plot.h).
+[[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
+                             const kalvesta_host::SampleAxes& axes);
 
 } // namespace kalvesta_cli

@@ -7,6 +7,7 @@
 
 #include "library.h"
 #include "output.h"
+#include "plot.h"
 #include "records.h"
 
 namespace kalvesta_cli {
@@ -96,6 +97,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         return false;
     }
     Collected collected;
+    kalvesta_host::SampleAxes axes; // from the first read's header
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
@@ -115,6 +117,9 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
             } else {
                 print_filled(out, outcome);
             }
+            if (outcome.has_record && collected.channels.empty()) {
+                axes = record_axes_of(*call.signature, outcome.header);
+            }
             collected.add(outcome);
         }
     }
@@ -132,7 +137,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         save(call.csv_path, "samples written to", write_csv(call.csv_path, collected));
     }
     if (!collected.channels.empty() && !call.plot_path.empty()) {
-        save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected));
+        save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected, axes));
     }
     return succeeded;
 }

@@ -1,0 +1,22 @@
+// The SVG picture of a record's samples: time on the x axis and the unit on the value axis
+// where the record's header gives them (sample index and raw values where it does not), the
+// legend inside the picture, a single sample drawn as a point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exports_table.h"
+#include "record_axes.h"
+
+namespace kalvesta_cli {
+
+// What the header words of this export's record say about its axes.
+[[nodiscard]] kalvesta_host::SampleAxes record_axes_of(const ExportSpec& signature,
+                                                       const std::vector<std::int32_t>& header);
+
+[[nodiscard]] std::string svg_plot(const std::string& title, const std::vector<std::vector<std::int16_t>>& channels,
+                                   const kalvesta_host::SampleAxes& axes);
+
+} // namespace kalvesta_cli
