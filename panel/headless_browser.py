@@ -2,7 +2,9 @@
 """Headless Chromium driven over its DevTools pipe: open a page, wait for what its script
 shows, read values from it, take a screenshot. No package beyond Python and the browser.
 
-usage as a tool: headless_browser.py screenshot URL OUT.png [--wait JS-EXPRESSION]
+usage as a tool: headless_browser.py screenshot URL OUT.png [--click ID]... [--wait JS-EXPRESSION]
+It clicks the page's elements of these ids once the page is live, waits until the expression
+is true (by default: readings, a scope trace and a rolling chart shown) and takes the picture.
 The browser is found on PATH (chromium, chromium-browser, google-chrome) or in
 KALVESTA_CHROMIUM.
 """
@@ -142,18 +144,26 @@ PANEL_LIVE = ("Number(document.body.dataset.readings) >= 2 && Number(document.bo
 
 
 def main(argv):
-    if len(argv) < 4 or argv[1] != "screenshot":
-        print(__doc__, file=sys.stderr)
-        return 2
-    url, out = argv[2], argv[3]
-    wait = argv[5] if len(argv) > 5 and argv[4] == "--wait" else PANEL_LIVE
+    import argparse
+    parser = argparse.ArgumentParser(prog="headless_browser.py")
+    parser.add_argument("command", choices=["screenshot"])
+    parser.add_argument("url")
+    parser.add_argument("out")
+    parser.add_argument("--click", action="append", default=[])
+    parser.add_argument("--wait", default=PANEL_LIVE)
+    options = parser.parse_args(argv[1:])
     with Browser(height=1250) as browser:
-        browser.open(url)
-        if not browser.wait_for(wait):
-            print(f"headless_browser: the page never showed {wait}", file=sys.stderr)
+        browser.open(options.url)
+        if not browser.wait_for("Number(document.body.dataset.readings) >= 1"):
+            print("headless_browser: the page never became live", file=sys.stderr)
+            return 1
+        for element in options.click:
+            browser.evaluate(f"document.getElementById({json.dumps(element)}).click()")
+        if not browser.wait_for(options.wait):
+            print(f"headless_browser: the page never showed {options.wait}", file=sys.stderr)
             return 1
         time.sleep(0.3)  # the last frame of the charts
-        browser.screenshot(out)
+        browser.screenshot(options.out)
     return 0
 
 
