@@ -48,15 +48,18 @@ BenchBoard::Called BenchBoard::call(std::string_view name, const std::vector<std
     Called called;
     const kalvesta_cli::ExportSpec* signature = kalvesta_cli::find_export(name);
     const kalvesta_cli::AnyEntry entry = kalvesta_cli::find_entry(std::string(name));
-    std::string typed;
+    std::string typed(name);
     for (std::int32_t w : words) {
-        typed += ' ' + std::to_string(w);
+        typed.append(1, ' ').append(std::to_string(w));
     }
     // A channel's calls are told apart: each channel's last result is shown.
     const bool by_channel = signature != nullptr && signature->args.size() > 1 &&
                             signature->args[1].kind == kalvesta_cli::ArgKind::channel && !words.empty();
-    const std::string key = std::string(name) + (by_channel ? " " + std::to_string(words[0]) : "");
-    json note = {{"name", std::string(name) + typed}, {"key", key}};
+    std::string key(name);
+    if (by_channel) {
+        key.append(1, ' ').append(std::to_string(words[0]));
+    }
+    json note = {{"name", typed}, {"key", key}};
     if (signature == nullptr || entry == nullptr) {
         note["code"] = nullptr;
         note["meaning"] = "not exported by the loaded Kalvesta library";

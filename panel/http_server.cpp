@@ -52,10 +52,11 @@ Response json_reply(unsigned version, const json& body) {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(tcp::socket socket, ServerContext& context) : stream_(std::move(socket)), context_(context) {
-        ++context_.connections;
+    HttpSession(tcp::socket socket, std::shared_ptr<ServerContext> context)
+        : stream_(std::move(socket)), context_(std::move(context)) {
+        ++context_->connections;
     }
-    ~HttpSession() { --context_.connections; }
+    ~HttpSession() { --context_->connections; }
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -96,7 +97,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             if (error || !shared->keep_alive()) {
                 self->close();
                 if (self->quit_after_reply_) {
-                    self->context_.io.stop();
+                    self->context_->io.stop();
                 }
                 return;
             }
@@ -106,7 +107,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     // The board thread's answer is written on the network thread.
     void on_board(std::function<json(BoardWorker&)> job, unsigned version) {
-        context_.worker.post([self = shared_from_this(), job = std::move(job), version](BoardWorker& worker) {
+        context_->worker.post([self = shared_from_this(), job = std::move(job), version](BoardWorker& worker) {
             json body = job(worker);
             boost::asio::post(self->stream_.get_executor(), [self, response = json_reply(version, body)]() mutable {
                 self->send(std::move(response));
@@ -116,12 +117,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     void open_events(unsigned version) {
         (void)version;
-        context_.worker.post([self = shared_from_this()](BoardWorker& worker) {
+        context_->worker.post([self = shared_from_this()](BoardWorker& worker) {
             const json state = worker.state();
             auto first = EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace));
             boost::asio::post(self->stream_.get_executor(), [self, first] {
                 auto events = std::make_shared<EventStream>(std::move(self->stream_));
-                self->context_.hub.add(events);
+                self->context_->hub.add(events);
                 events->open(first);
             });
         });
@@ -138,7 +139,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         facts.has_origin = origin != request.end();
         facts.origin = facts.has_origin ? origin->value() : std::string_view{};
         facts.token = target.token.empty() ? std::string_view(header_token) : target.token;
-        if (const auto refused = check_access(facts, context_.port, context_.token)) {
+        if (const auto refused = check_access(facts, context_->port, context_->token)) {
             send(refusal(version, refused->status, refused->reason));
             return;
         }
@@ -153,7 +154,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                 send(refusal(version, 405, "only GET here"));
                 return;
             }
-            Response response = reply(version, http::status::ok, asset->text(context_.token), asset->type);
+            Response response = reply(version, http::status::ok, asset->text(context_->token), asset->type);
             response.set("Content-Security-Policy", page_policy);
             send(std::move(response));
             return;
@@ -239,20 +240,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     beast::tcp_stream stream_;
-    ServerContext& context_;
+    // Shared, so that a session whose handler is dropped when the network thread stops can
+    // still count itself out.
+    std::shared_ptr<ServerContext> context_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool keep_alive_ = true;
     bool quit_after_reply_ = false;
 };
 
-void accept_next(ServerContext& context, tcp::acceptor& acceptor) {
-    acceptor.async_accept([&context, &acceptor](beast::error_code error, tcp::socket socket) {
+void accept_next(const std::shared_ptr<ServerContext>& context, tcp::acceptor& acceptor) {
+    acceptor.async_accept([context, &acceptor](beast::error_code error, tcp::socket socket) {
         if (error == boost::asio::error::operation_aborted) {
             return;
         }
         if (!error) {
-            if (context.connections >= most_connections) {
+            if (context->connections >= most_connections) {
                 beast::error_code ignored;
                 socket.close(ignored);
             } else {
@@ -265,6 +268,6 @@ void accept_next(ServerContext& context, tcp::acceptor& acceptor) {
 
 } // namespace
 
-void serve(ServerContext& context, tcp::acceptor& acceptor) { accept_next(context, acceptor); }
+void serve(const std::shared_ptr<ServerContext>& context, tcp::acceptor& acceptor) { accept_next(context, acceptor); }
 
 } // namespace kalvesta_panel

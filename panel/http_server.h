@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -24,6 +25,6 @@ struct ServerContext {
 };
 
 // Accepts on the bound acceptor until the io_context stops.
-void serve(ServerContext& context, boost::asio::ip::tcp::acceptor& acceptor);
+void serve(const std::shared_ptr<ServerContext>& context, boost::asio::ip::tcp::acceptor& acceptor);
 
 } // namespace kalvesta_panel

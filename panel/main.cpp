@@ -119,14 +119,14 @@ int serve_panel(const Options& options, const boost::asio::ip::address& address)
     EventHub hub(io);
     BoardWorker worker(options.board,
                        [&hub](const std::string& name, const std::string& data) { hub.publish(name, data); });
-    ServerContext context{io, hub, worker, make_token(), port};
+    const auto context = std::make_shared<ServerContext>(ServerContext{io, hub, worker, make_token(), port});
     serve(context, acceptor);
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
 
     const std::string host = address.is_unspecified() ? "ADDRESS-OF-THIS-MACHINE" : url_host(address);
     std::cout << "kalvesta-panel: board started (card " << options.card << "), serving on " << url_host(address) << ':'
-              << port << "\nopen http://" << host << ':' << port << "/?token=" << context.token << std::endl;
+              << port << "\nopen http://" << host << ':' << port << "/?token=" << context->token << std::endl;
     io.run();
     worker.stop();
     std::cout << "kalvesta-panel: stopped" << std::endl;

@@ -29,7 +29,9 @@ std::optional<std::int32_t> bounded_word(const json& value, const char* field, s
 // Reads period_us and samples into `words`; false with `error` set for any other field.
 bool read_words(const json& body, Channels channels, const std::initializer_list<const char*>& others,
                 CaptureWords& words, std::string& error) {
-    for (const auto& [key, value] : body.items()) {
+    for (const auto& item : body.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         if (key == "period_us") {
             const auto period = bounded_word(value, "period_us", most_period_us(), error);
             if (!period) {

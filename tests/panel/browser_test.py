@@ -57,7 +57,7 @@ class Page(unittest.TestCase):
             self.assertTrue(b.wait_for("document.getElementById('rolling-status').textContent.startsWith('stopped')"))
             self.assertEqual(dataset(b, "errors"), 0, b.evaluate("document.getElementById('errors').textContent"))
         finally:
-            self.assertEqual(panel.stop(), 0)
+            self.assertEqual(panel.stop(), 0, panel.errors)
 
     def test_board_fault_shows_as_an_error(self):
         panel = Panel(COMMAND, SIGNALS + "fault.measure.8 = status 7\n")
@@ -72,7 +72,7 @@ class Page(unittest.TestCase):
             self.assertTrue(b.wait_for("document.querySelector('#calls tr.failed') !== null"))
             self.assertIn("_AMPEREMETRE_RESULTATS 2", b.evaluate("document.querySelector('#calls tr.failed').textContent"))
         finally:
-            self.assertEqual(panel.stop(), 0)
+            self.assertEqual(panel.stop(), 0, panel.errors)
 
 
 if __name__ == "__main__":

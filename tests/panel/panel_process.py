@@ -40,7 +40,7 @@ class Panel:
         found.wait(STARTUP_SECONDS)
         if self.url is None:
             self.stop()
-            raise RuntimeError(f"the panel printed no address: {''.join(self.lines)}{self.stderr}")
+            raise RuntimeError(f"the panel printed no address: {''.join(self.lines)}{self.errors}")
 
     def request(self, method, path, body=None, headers=None, token=True, raw_body=None):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
@@ -67,10 +67,6 @@ class Panel:
         """The event stream, connected at once, iterated as (name, data) pairs."""
         return EventStream(self, timeout)
 
-    @property
-    def stderr(self):
-        return self.process.stderr.read() if self.process.poll() is not None else ""
-
     def stop(self):
         if self.process.poll() is None and self.url is not None:
             try:
@@ -83,6 +79,7 @@ class Panel:
             self.process.kill()
             self.process.wait()
         self.reader.join(timeout=5)
+        self.errors = self.process.stderr.read()
         code = self.process.returncode
         self.dir.cleanup()
         return code

@@ -7,6 +7,7 @@ Windows build).
 """
 import http.client
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -37,7 +38,7 @@ class PanelCase(unittest.TestCase):
     def tearDownClass(cls):
         code = cls.panel.stop()
         if code != 0:
-            raise AssertionError(f"the panel exited with {code}")
+            raise AssertionError(f"the panel exited with {code}: {cls.panel.errors}")
 
 
 class Access(PanelCase):
@@ -255,7 +256,6 @@ class Faults(PanelCase):
 
 class Options(unittest.TestCase):
     def test_wrong_usage(self):
-        import subprocess
         for args, message in [
             (["--port", "70000"], "--port needs a port number"),
             (["--listen", "bench.local"], "--listen needs an IPv4 or IPv6 address"),
@@ -269,15 +269,8 @@ class Options(unittest.TestCase):
                 self.assertIn(message, done.stderr)
 
     def test_no_board(self):
-        import subprocess
-        panel_dir = None
-        try:
+        with self.assertRaisesRegex(RuntimeError, "board start failed: _WAITBOARDINIT -> 254"):
             Panel(COMMAND, "boards = 0\n")
-        except RuntimeError as error:
-            panel_dir = str(error)
-        self.assertIsNotNone(panel_dir)
-        self.assertIn("board start failed", panel_dir)
-        del subprocess
 
 
 if __name__ == "__main__":
