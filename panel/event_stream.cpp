@@ -104,7 +104,10 @@ void EventHub::add(const std::shared_ptr<EventStream>& stream) {
 }
 
 std::size_t EventHub::listeners() {
-    std::erase_if(streams_, [](const std::weak_ptr<EventStream>& weak) { return weak.expired(); });
+    std::erase_if(streams_, [](const std::weak_ptr<EventStream>& weak) {
+        const auto open = weak.lock();
+        return !open || open->closed();
+    });
     return streams_.size();
 }
 

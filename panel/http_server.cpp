@@ -21,6 +21,8 @@ using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
 constexpr std::size_t most_connections = 64;
+// A bench has a few pages open; more streams than this are refused, not served.
+constexpr std::size_t most_event_streams = 16;
 constexpr std::size_t most_header_bytes = 8 * 1024;
 constexpr std::size_t most_body_bytes = 4 * 1024;
 constexpr auto idle_timeout = std::chrono::seconds(30);
@@ -116,7 +118,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     void open_events(unsigned version) {
-        (void)version;
+        if (context_->hub.listeners() >= most_event_streams) {
+            keep_alive_ = false;
+            send(refusal(version, 503, "too many event streams open"));
+            return;
+        }
         context_->worker.post([self = shared_from_this()](BoardWorker& worker) {
             const json state = worker.state();
             auto first = EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace));

@@ -93,6 +93,10 @@ class EventStream:
         if self.response.status != 200:
             raise AssertionError(f"event stream: {self.response.status}")
 
+    def close(self):
+        self.response.close()
+        self.connection.close()
+
     def __iter__(self):
         try:
             name, data = None, None
@@ -106,4 +110,4 @@ class EventStream:
                     yield name, data
                     name, data = None, None
         finally:
-            self.connection.close()
+            self.close()

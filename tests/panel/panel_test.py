@@ -119,6 +119,23 @@ class Access(PanelCase):
                 self.assertTrue(answer.startswith(f"HTTP/1.1 {status}"), answer[:200])
         self.assertEqual(p.request("GET", "/api/state")[0], 200)  # still serving
 
+    def test_event_streams_are_bounded(self):
+        streams = [self.panel.events() for _ in range(16)]
+        status, text = self.panel.request("GET", "/api/events")
+        self.assertEqual((status, text.strip()), (503, "too many event streams open"))
+        for stream in streams:
+            stream.close()
+        # Closed streams are counted out once the server notices: a new one is served again.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                self.panel.events().close()
+                break
+            except AssertionError:
+                time.sleep(0.1)
+        else:
+            self.fail("no event stream served after the others closed")
+
     def test_page_is_self_contained(self):
         status, page = self.panel.request("GET", "/")
         self.assertEqual(status, 200)
