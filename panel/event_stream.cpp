@@ -49,11 +49,13 @@ void EventStream::write_next() {
     writing_ = true;
     boost::asio::async_write(stream_, boost::asio::buffer(*queue_.front()),
                              [self = shared_from_this()](boost::system::error_code error, std::size_t) {
+                                 // The message written stays queued until here: its bytes
+                                 // are the write's buffer.
+                                 self->queue_.pop_front();
                                  if (error) {
                                      self->close();
                                      return;
                                  }
-                                 self->queue_.pop_front();
                                  self->write_next();
                              });
 }
@@ -75,7 +77,8 @@ void EventStream::close() {
         return;
     }
     closed_ = true;
-    queue_.clear();
+    // A write in progress still uses the front message; the rest can go.
+    queue_.erase(writing_ && !queue_.empty() ? queue_.begin() + 1 : queue_.begin(), queue_.end());
     boost::system::error_code ignored;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
