@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "exports_table.h"
 #include "records.h"
@@ -31,6 +32,14 @@ struct Buffers {
     std::uint32_t serial_size = 0;
     std::uint32_t driver_count = 0;
 };
+
+// _READ_EEPROM(board, destination, address, length) fills as many bytes as it asked for.
+std::optional<std::size_t> asked_length(const ExportSpec& signature, const std::vector<TypedArg>& typed) {
+    if (signature.name == "_READ_EEPROM" && typed.size() == 2) {
+        return typed[1].number;
+    }
+    return std::nullopt;
+}
 
 void take_record(kalvesta_host::DecodedRecord decoded, Outcome& out) {
     out.has_record = true;
@@ -85,7 +94,8 @@ void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_lis
     }
 }
 
-void read_back(const ArgSpec& arg, kalvesta_host::CardKind card, const Buffers& buffers, Outcome& out) {
+void read_back(const ArgSpec& arg, kalvesta_host::CardKind card, std::optional<std::size_t> asked_length,
+               const Buffers& buffers, Outcome& out) {
     switch (arg.kind) {
     case ArgKind::result_words:
         out.words = buffers.words;
@@ -107,11 +117,17 @@ void read_back(const ArgSpec& arg, kalvesta_host::CardKind card, const Buffers& 
         out.text.assign(buffers.text.data(), strnlen(buffers.text.data(), buffers.text.size()));
         break;
     case ArgKind::bytes_out: {
+        out.has_bytes = true;
+        if (asked_length) {
+            out.bytes.assign(buffers.bytes.begin(), buffers.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                *asked_length, buffers.bytes.size())));
+            break;
+        }
         // The reply's length is not returned; what follows its last nonzero byte is taken
         // as unwritten.
         const auto last =
             std::find_if(buffers.bytes.rbegin(), buffers.bytes.rend(), [](std::uint8_t b) { return b != 0; });
-        out.has_bytes = true;
+        out.bytes_cut = true;
         out.bytes.assign(buffers.bytes.begin(), last.base());
         break;
     }
@@ -162,7 +178,7 @@ Outcome invoke_export(const ExportSpec& signature, AnyEntry entry, const std::ve
     // Read after the call: a call may itself be the start that sets the card kind.
     const kalvesta_host::CardKind card = kalvesta_host::current_card_kind();
     for (const ArgSpec& arg : signature.args) {
-        read_back(arg, card, buffers, out);
+        read_back(arg, card, asked_length(signature, typed), buffers, out);
     }
     return out;
 }

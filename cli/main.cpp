@@ -3,7 +3,6 @@
 //   kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE
 // Exit status: 0 every call succeeded, 1 a call (or the board start) failed, 2 wrong usage.
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -83,32 +82,17 @@ int run_calls(const Options& options, const std::vector<CallLine>& calls) {
     return status;
 }
 
-// Reads every line first, so that a mistake on the last line stops the run before the board
-// is touched.
+// Every line is read first, so that a mistake on the last line stops the run before the
+// board is touched.
 int run_file(const Options& options, const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        return usage_error("cannot read '" + path + "'");
+    const RunFile file = read_run_file(path);
+    if (!file.error.empty()) {
+        return usage_error(file.error);
     }
-    std::vector<CallLine> calls;
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        const auto words = split_line(line);
-        if (words.empty()) {
-            continue;
-        }
-        ParsedCall parsed = parse_call(words);
-        if (!parsed.call) {
-            return usage_error(path + ":" + std::to_string(number) + ": " + parsed.error);
-        }
-        calls.push_back(std::move(*parsed.call));
-    }
-    return run_calls(options, calls);
+    return run_calls(options, file.calls);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
     Options options;
     if (auto error = parse_options(argc, argv, options)) {
         return usage_error(*error);
@@ -141,3 +125,7 @@ int main(int argc, char** argv) {
     }
     return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE)");
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return checked_output_status(run_command(argc, argv)); }

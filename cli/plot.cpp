@@ -93,8 +93,9 @@ SampleAxes record_axes_of(const ExportSpec& signature, const std::vector<std::in
     return {};
 }
 
-std::string svg_plot(const std::string& title, const std::vector<std::vector<std::int16_t>>& channels,
-                     const SampleAxes& axes) {
+std::string svg_plot(const std::string& title, const Collected& collected, const SampleAxes& axes) {
+    const auto& channels = collected.channels;
+    const std::size_t step = collected.index_step;
     constexpr double plot_w = 690, height = 420;
     constexpr double left = 80, top = 40, bottom = 60, legend_gap = 16;
     constexpr double char_width = 7.5; // of the 12-pixel sans-serif text, generously
@@ -105,7 +106,7 @@ std::string svg_plot(const std::string& title, const std::vector<std::vector<std
     double low = 0, high = 0;
     bool any = false;
     for (const auto& channel : channels) {
-        count = std::max(count, channel.size());
+        count = std::max(count, channel.empty() ? 0 : (channel.size() - 1) * step + 1);
         for (std::int16_t s : channel) {
             low = any ? std::min(low, double(s)) : s;
             high = any ? std::max(high, double(s)) : s;
@@ -120,7 +121,8 @@ std::string svg_plot(const std::string& title, const std::vector<std::vector<std
     std::size_t longest = 0;
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const auto& unit = axes.units[c % 2];
-        legends.push_back("channel " + std::to_string(c + 1) + " (" + std::to_string(channels[c].size()) + " samples" +
+        const std::size_t read = c < collected.summaries.size() ? collected.summaries[c].count : channels[c].size();
+        legends.push_back("channel " + std::to_string(c + 1) + " (" + std::to_string(read) + " samples" +
                           (unit ? ", " + std::string(unit->symbol) : "") + ")");
         longest = std::max(longest, characters(legends.back()));
     }
@@ -172,7 +174,7 @@ std::string svg_plot(const std::string& title, const std::vector<std::vector<std
         } else {
             svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.2\" points=\"";
             for (std::size_t i = 0; i < channel.size(); ++i) {
-                svg << (i == 0 ? "" : " ") << number(x_of(double(i))) << ',' << number(y_of(channel[i]));
+                svg << (i == 0 ? "" : " ") << number(x_of(double(i * step))) << ',' << number(y_of(channel[i]));
             }
             svg << "\"/>\n";
         }

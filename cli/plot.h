@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collected.h"
 #include "exports_table.h"
 #include "record_axes.h"
 
@@ -16,7 +17,9 @@ namespace kalvesta_cli {
 [[nodiscard]] kalvesta_host::SampleAxes record_axes_of(const ExportSpec& signature,
                                                        const std::vector<std::int32_t>& header);
 
-[[nodiscard]] std::string svg_plot(const std::string& title, const std::vector<std::vector<std::int16_t>>& channels,
+// The samples the collection kept for the plot, each index_step samples from the next; the
+// legend counts every sample read.
+[[nodiscard]] std::string svg_plot(const std::string& title, const Collected& collected,
                                    const kalvesta_host::SampleAxes& axes);
 
 } // namespace kalvesta_cli

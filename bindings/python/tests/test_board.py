@@ -131,7 +131,7 @@ def test_eeprom_survives_a_restart(start_board, lib):
 
 @pytest.mark.parametrize("make", [
     lambda b: list(b), lambda b: tuple(b), lambda b: iter(list(b)), lambda b: bytearray(b),
-    lambda b: array.array("B", b), lambda b: memoryview(b), lambda b: range(b[0], b[0] + 1) if len(b) == 1 else b,
+    lambda b: array.array("B", b), lambda b: memoryview(b), lambda b: (x for x in b),
 ])
 def test_any_iterable_of_byte_values_sends_those_bytes(start_board, make):
     lib = start_board()
