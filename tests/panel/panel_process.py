@@ -29,9 +29,9 @@ class Panel:
         def read_output():
             for line in self.process.stdout:
                 self.lines.append(line)
-                m = re.search(r"open (http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))", line)
+                m = re.search(r"open (http://([0-9.]+):(\d+)/\?token=([0-9a-f]{32}))", line)
                 if m:
-                    self.url, self.port, self.token = m[1], int(m[2]), m[3]
+                    self.url, self.address, self.port, self.token = m[1], m[2], int(m[3]), m[4]
                     found.set()
             found.set()
 
@@ -43,8 +43,8 @@ class Panel:
             raise RuntimeError(f"the panel printed no address: {''.join(self.lines)}{self.errors}")
 
     def request(self, method, path, body=None, headers=None, token=True, raw_body=None):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
-        sent = {"Host": f"127.0.0.1:{self.port}"}
+        connection = http.client.HTTPConnection(self.address, self.port, timeout=30)
+        sent = {"Host": f"{self.address}:{self.port}"}
         if token:
             sent["X-Kalvesta-Token"] = self.token
         if body is not None:
@@ -87,8 +87,9 @@ class Panel:
 
 class EventStream:
     def __init__(self, panel, timeout):
-        self.connection = http.client.HTTPConnection("127.0.0.1", panel.port, timeout=timeout)
-        self.connection.request("GET", f"/api/events?token={panel.token}", headers={"Host": f"127.0.0.1:{panel.port}"})
+        self.connection = http.client.HTTPConnection(panel.address, panel.port, timeout=timeout)
+        self.connection.request("GET", f"/api/events?token={panel.token}",
+                                headers={"Host": f"{panel.address}:{panel.port}"})
         self.response = self.connection.getresponse()
         if self.response.status != 200:
             raise AssertionError(f"event stream: {self.response.status}")

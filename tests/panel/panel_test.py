@@ -285,6 +285,17 @@ class Options(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stderr)
                 self.assertIn(message, done.stderr)
 
+    def test_listen_on_another_address_keeps_the_token(self):
+        panel = Panel(COMMAND, QUIET, ["--listen", "127.0.0.2"])
+        try:
+            self.assertEqual(panel.address, "127.0.0.2")
+            self.assertEqual(panel.request("GET", "/api/state")[0], 200)
+            self.assertEqual(panel.request("GET", "/api/state", token=False)[0], 403)
+            with self.assertRaises(OSError):  # not on 127.0.0.1 as well
+                http.client.HTTPConnection("127.0.0.1", panel.port, timeout=5).connect()
+        finally:
+            self.assertEqual(panel.stop(), 0, panel.errors)
+
     def test_no_board(self):
         with self.assertRaisesRegex(RuntimeError, "board start failed: _WAITBOARDINIT -> 254"):
             Panel(COMMAND, "boards = 0\n")
