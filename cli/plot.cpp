@@ -145,8 +145,11 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
         << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plot_w << "\" height=\"" << plot_h
         << "\" fill=\"none\" stroke=\"#444\"/>\n";
 
+    // Ticks are counted, not summed up, so that rounding never adds or drops one.
     const double x_step = tick_step(x_span, 8);
-    for (double t = 0; t <= x_span + x_step * 1e-9; t += x_step) {
+    const auto x_ticks = static_cast<long>(std::floor(x_span / x_step + 1e-9));
+    for (long k = 0; k <= x_ticks; ++k) {
+        const double t = double(k) * x_step;
         const double x = left + t / x_span * plot_w;
         svg << "<line x1=\"" << number(x) << "\" y1=\"" << top + plot_h << "\" x2=\"" << number(x) << "\" y2=\""
             << top + plot_h + 5 << "\" stroke=\"#444\"/>"
@@ -154,7 +157,10 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
             << "</text>\n";
     }
     const double y_step = tick_step(high - low, 6);
-    for (double t = std::ceil(low / y_step) * y_step; t <= high + 1e-9; t += y_step) {
+    const auto y_first = static_cast<long>(std::ceil(low / y_step - 1e-9));
+    const auto y_last = static_cast<long>(std::floor(high / y_step + 1e-9));
+    for (long k = y_first; k <= y_last; ++k) {
+        const double t = double(k) * y_step;
         svg << "<line x1=\"" << left - 5 << "\" y1=\"" << number(y_of(t)) << "\" x2=\"" << left + plot_w << "\" y2=\""
             << number(y_of(t)) << "\" stroke=\"#ddd\"/>"
             << "<text x=\"" << left - 8 << "\" y=\"" << number(y_of(t) + 4) << "\" text-anchor=\"end\">" << number(t)
