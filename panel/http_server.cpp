@@ -43,8 +43,7 @@ Response reply(unsigned version, http::status status, std::string body, const ch
 }
 
 Response refusal(unsigned version, unsigned status, const std::string& reason) {
-    Response response = reply(version, static_cast<http::status>(status), reason + "\n", "text/plain; charset=utf-8");
-    return response;
+    return reply(version, static_cast<http::status>(status), reason + "\n", "text/plain; charset=utf-8");
 }
 
 Response json_reply(unsigned version, const json& body) {
