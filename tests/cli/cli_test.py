@@ -204,12 +204,17 @@ class Results(CliCase):
 class Records(CliCase):
     """--csv and --plot: well-formed files holding exactly the record's samples."""
 
-    def check_svg(self, name, channels):
+    def check_svg(self, name, channels, x_title="time (ms)", y_title="raw value"):
         root = ET.parse(self.path(name)).getroot()
         ns = {"s": "http://www.w3.org/2000/svg"}
         texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-        self.assertIn("sample index", texts)
-        self.assertIn("raw value", texts)
+        self.assertIn(x_title, texts)
+        self.assertIn(y_title, texts)
+        # Every legend ends inside the picture (at most 7.5 pixels a character of 12-pixel text).
+        width = float(root.get("viewBox").split()[2])
+        for t in root.iter("{http://www.w3.org/2000/svg}text"):
+            if t.text.startswith("channel ") and t.get("text-anchor") is None:
+                self.assertLessEqual(float(t.get("x")) + 7.5 * len(t.text), width, t.text)
         lines = root.findall("s:polyline", ns)
         self.assertEqual(len(lines), len(channels))
         for line, count in zip(lines, channels):
@@ -241,6 +246,43 @@ class Records(CliCase):
         (line,) = self.check_svg("ch2.svg", [1000])
         self.assertEqual(len({p.split(",")[1] for p in line.get("points").split()}), 1)
 
+
+    def test_axes_from_the_record_header(self):
+        # Where the copied header words hold the period and the unit, the axes show them.
+        cases = [
+            ("ISA scope, 4 header words: no unit", "ISA", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)",
+             "raw value", "channel 1 (500 samples)"),
+            ("USB scope, 6 header words", "USB", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)", "voltage (mV)",
+             "channel 2 (500 samples, mV)"),
+            ("ISA current scope, 4 header words", "ISA", ["_SCOPE_AMP_RESULTATS_V1V2"], [500, 500], "time (ms)",
+             "raw value", "channel 2 (500 samples)"),
+            ("7 header words on any card", "ISA", ["_SCOPE_RESULT_MEASURE"], [1000], "time (ms)", "voltage (mV)",
+             "channel 1 (1000 samples, mV)"),
+            ("ISA rolling, unit in word 6", "ISA", ["_ROLLING_RESULTATS_V1V2", "--repeat", "2"], [200, 200],
+             "time (ms)", "voltage (mV)", "channel 1 (200 samples, mV)"),
+            ("USB_JOV rolling, unit in word 5", "USB_JOV", ["_ROLLING_RESULTATS_V1V2"], [100, 100], "time (ms)",
+             "voltage (mV)", "channel 2 (100 samples, mV)"),
+            ("transponder bytes", "USB", ["_READ_TRANSPONDEUR", "0"], [4000], "sample index", "raw value",
+             "channel 1 (4000 samples)"),
+        ]
+        for name, card, call, channels, x_title, y_title, legend in cases:
+            with self.subTest(name):
+                self.config(f"card = {card}\n")
+                self.ok("call", *call, "--plot", "p.svg")
+                root = ET.parse(self.path("p.svg")).getroot()
+                texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+                self.assertIn(legend, texts)
+                if call[0] != "_READ_TRANSPONDEUR":
+                    self.check_svg("p.svg", channels, x_title, y_title)
+
+    def test_one_sample_is_drawn_as_a_point(self):
+        self.write("one.txt", "_START_ROLLING_V1V2 0 1 0 0 0\n_ROLLING_RESULTATS_V1V2 --plot one.svg\n")
+        code, out, err = self.cli("run", "one.txt")
+        self.assertEqual(code, 0, out + err)
+        root = ET.parse(self.path("one.svg")).getroot()
+        points = root.findall("{http://www.w3.org/2000/svg}circle")
+        self.assertEqual(len(points), 2)
+        self.assertTrue(all(0 < float(p.get("cx")) < float(root.get("width")) for p in points))
 
     def test_transponder_block_is_bytes(self):
         self.ok("call", "_READ_TRANSPONDEUR", "3", "--csv", "t.csv")
