@@ -21,14 +21,14 @@ struct PeLoadCode {
     uint32_t entry_point = 0;                          // AddressOfEntryPoint (RVA)
     uint32_t tls_directory = 0;                        // data directory 9: TLS callbacks live there
     std::optional<uint32_t> dll_main;                  // RVA of DllMain, from the COFF symbol table
-    std::optional<std::vector<uint32_t>> constructors; // the entries of __CTOR_LIST__
+    std::optional<std::vector<uint64_t>> constructors; // the entries of __CTOR_LIST__
 };
 
 struct LibraryImage {
     enum class Format { pe32_i386, pe32plus_x86_64, elf64_x86_64, elf32_i386 } format{};
-    std::string export_dll_name;                           // PE: the name in the export directory
-    uint32_t ordinal_base = 0;                             // PE
-    std::vector<ExportedName> exports;                     // in the image's own order
+    std::string export_dll_name;                             // PE: the name in the export directory
+    uint32_t ordinal_base = 0;                               // PE
+    std::vector<ExportedName> exports;                       // in the image's own order
     std::map<std::string, std::vector<std::string>> imports; // PE: DLL name -> imported names
     std::vector<std::string> needed;                         // ELF: DT_NEEDED entries
     bool has_run_path = false;                               // ELF: DT_RPATH or DT_RUNPATH present

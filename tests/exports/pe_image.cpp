@@ -195,12 +195,18 @@ PeLoadCode read_load_code(const PeFile& pe) {
     PeLoadCode code;
     code.entry_point = pe.entry_point();
     code.tls_directory = pe.directory(9).first;
-    code.dll_main = pe.symbol("_DllMain@12");
+    // x86 names carry a leading underscore (and DllMain its stdcall decoration); x64 names
+    // are plain, and the constructor list holds 64-bit pointers.
+    const bool wide = pe.wide();
+    code.dll_main = pe.symbol(wide ? "DllMain" : "_DllMain@12");
+    const uint32_t slot = wide ? 8 : 4;
+    const auto entry = [&](uint32_t at) -> uint64_t { return wide ? pe.at<uint64_t>(at) : pe.at<uint32_t>(at); };
+    const uint64_t list_start = wide ? ~uint64_t{0} : 0xFFFFFFFFU;
     // -1, the constructors, then 0.
-    if (const auto list = pe.symbol("___CTOR_LIST__"); list && pe.at<uint32_t>(*list) == 0xFFFFFFFFU) {
+    if (const auto list = pe.symbol(wide ? "__CTOR_LIST__" : "___CTOR_LIST__"); list && entry(*list) == list_start) {
         code.constructors.emplace();
-        for (uint32_t at = *list + 4; pe.at<uint32_t>(at) != 0; at += 4) {
-            code.constructors->push_back(pe.at<uint32_t>(at));
+        for (uint32_t at = *list + slot; entry(at) != 0; at += slot) {
+            code.constructors->push_back(entry(at));
         }
     }
     return code;
