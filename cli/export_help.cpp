@@ -1,6 +1,7 @@
 #include "export_help.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <numeric>
 
@@ -20,17 +21,51 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-// Edits (insert, delete, replace) from a to b.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), std::size_t{0});
+// Edits (insert, delete, replace) from a to b, computed only as far as `limit`: cells more
+// than `limit` off the diagonal cannot lead to a distance within it, and once a whole row is
+// beyond it the rest is too. Anything beyond the limit comes back as limit + 1.
+#if defined(__clang__)
+// The table of edits is arithmetic the fuzzer learns nothing from; traced comparison by
+// comparison it would be most of the cost of every unknown name it tries.
+#define KALVESTA_NOT_TRACED_FOR_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define KALVESTA_NOT_TRACED_FOR_COVERAGE
+#endif
+KALVESTA_NOT_TRACED_FOR_COVERAGE
+std::size_t edit_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
+    const std::size_t beyond = limit + 1;
+    // One row over b, on the stack: export names are short, and a candidate longer than the
+    // row is simply not near.
+    std::array<std::size_t, 64> row{};
+    if (b.size() >= row.size()) {
+        return beyond;
+    }
+    if (b.empty()) {
+        return a.size() <= limit ? a.size() : beyond;
+    }
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j <= limit ? j : beyond;
+    }
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t first = i > limit ? i - limit : 1;
+        const std::size_t last = std::min(b.size(), i + limit);
+        if (first > last) {
+            return beyond; // a is already more than limit letters longer than b
+        }
+        std::size_t diagonal = row[first - 1];
+        row[first - 1] = first == 1 && i <= limit ? i : beyond;
+        std::size_t best = row[first - 1];
+        for (std::size_t j = first; j <= last; ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), beyond});
             diagonal = above;
+            best = std::min(best, row[j]);
+        }
+        if (last < b.size()) {
+            row[last + 1] = beyond;
+        }
+        if (best > limit) {
+            return beyond;
         }
     }
     return row[b.size()];
@@ -67,9 +102,18 @@ std::vector<std::string_view> nearest_exports(std::string_view name, std::size_t
     std::vector<std::pair<std::size_t, std::string_view>> scored;
     for (const ExportSpec& signature : all_exports()) {
         const std::string_view candidate = without_underscore(signature.name);
-        std::size_t distance = edit_distance(wanted, candidate);
+        std::size_t distance = 0;
         if (wanted.size() >= 4 && candidate.find(wanted) != std::string_view::npos) {
-            distance = std::min(distance, std::size_t{1}); // a part of the name, as typed
+            distance = 1; // a part of the name, as typed
+        } else {
+            // The lengths' difference bounds the distance from below: a name far longer or
+            // shorter than every export costs no table of edits.
+            const std::size_t gap =
+                wanted.size() > candidate.size() ? wanted.size() - candidate.size() : candidate.size() - wanted.size();
+            if (gap > tolerance) {
+                continue;
+            }
+            distance = edit_distance_within(wanted, candidate, tolerance);
         }
         if (distance <= tolerance) {
             scored.emplace_back(distance, signature.name);
