@@ -17,6 +17,18 @@ uint8_t refuse(kalvesta::MeasBoardStatus* status) {
     return kFailed;
 }
 
+// Reset and initialise alike, never through the exported name: a recorder that loaded this
+// library exports the same names, and the loader would resolve a call by name to it.
+uint8_t initialise() {
+    sim::Board& b = sim::board();
+    sim::ensure_loaded(b);
+    if (b.config.boards == 0) {
+        return kFailed;
+    }
+    sim::restart_board(b);
+    return kDone;
+}
+
 } // namespace
 
 extern "C" {
@@ -36,17 +48,9 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t, uint32_t, uint32_t* count) {
     return kDone;
 }
 
-uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
-    sim::Board& b = sim::board();
-    sim::ensure_loaded(b);
-    if (b.config.boards == 0) {
-        return kFailed;
-    }
-    sim::restart_board(b);
-    return kDone;
-}
+uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) { return initialise(); }
 
-uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) { return InitialiseMeasBoard(board); }
+uint8_t TARVION_CALL ResetMeasBoard(uint32_t) { return initialise(); }
 
 uint8_t TARVION_CALL CleanupMeas(void) {
     sim::unload_board(sim::board());
