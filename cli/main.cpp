@@ -2,6 +2,8 @@
 //   kalvesta-cli list
 //   kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE
+//   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
+//   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start) failed, 2 wrong usage.
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "call_line.h"
+#include "decode.h"
 #include "output.h"
 #include "session.h"
 
@@ -23,7 +26,9 @@ constexpr int exit_usage = 2;
 constexpr const char* usage_text =
     "usage: kalvesta-cli list\n"
     "       kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
-    "       kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n";
+    "       kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n"
+    "       kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
+    "       kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "kalvesta-cli: " << message << '\n';
@@ -41,6 +46,10 @@ struct Options {
 std::optional<std::string> parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (word == "--") { // the rest belongs to the command (record's host)
+            options.rest.insert(options.rest.end(), argv + i, argv + argc);
+            break;
+        }
         if (word == "--card" || word == "--board") {
             if (i + 1 == argc) {
                 return word + " needs a value";
@@ -141,5 +150,11 @@ int main(int argc, char** argv) {
         }
         return run_file(options, rest[1]);
     }
-    return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE)");
+    if (command == "decode") {
+        return decode_command({rest.begin() + 1, rest.end()}, options.card);
+    }
+    if (command == "record") {
+        return record_command({rest.begin() + 1, rest.end()}, argv[0]);
+    }
+    return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE, decode FILE, record)");
 }
