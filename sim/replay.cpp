@@ -149,6 +149,16 @@ const RecordedCall* Replay::next(const HostCall& call, std::vector<std::string>&
     messages.push_back(where + ":" + std::to_string(expected.line) + ": expected " + describe(expected) + ", got " +
                        describe(request) +
                        (settings_.match == ReplayMatch::Lenient ? " (no later recorded call matches)" : ""));
+    if (settings_.match == ReplayMatch::Strict) {
+        // The host's call stood where the recorded one did: both are used up, so that a call
+        // made with other arguments costs that call only. A failed send has no reply to fetch,
+        // so the recorded fetch goes with its send.
+        ++cursor_;
+        if (expected.call == DriverCall::SendMeasBoardCmd && cursor_ < calls_.size() &&
+            calls_[cursor_].call == DriverCall::GetMeasBoardResult) {
+            ++cursor_;
+        }
+    }
     return nullptr;
 }
 

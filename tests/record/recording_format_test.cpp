@@ -158,14 +158,13 @@ const Damaged kDamaged[] = {
      3, "rec.jsonl:5: \"reply\" is not hexadecimal bytes"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, DamagedRecording, ::testing::ValuesIn(kDamaged),
-                         [](const auto& param_info) {
-                             std::string name = param_info.param.what;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, DamagedRecording, ::testing::ValuesIn(kDamaged), [](const auto& param_info) {
+    std::string name = param_info.param.what;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+});
 
 TEST(DamagedRecording, ALastLineCutShortCostsThatLineOnly) {
     const std::vector<RecordedCall> calls = every_kind();
@@ -183,7 +182,7 @@ TEST(DamagedRecording, AHeaderOfAnotherVersionOrFormatIsRefused) {
         std::string message;
     } cases[] = {
         {"{\"format\":\"kalvesta-recording\",\"version\":2}", "rec.jsonl:1: format version 2 is not known (this "
-                                                                "reader knows version 1)"},
+                                                              "reader knows version 1)"},
         {"{\"seq\":1}", "rec.jsonl:1: not a recording (the first line has no \"format\": \"kalvesta-recording\")"},
         {"", "rec.jsonl:1: not valid JSON"},
     };

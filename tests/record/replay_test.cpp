@@ -51,27 +51,32 @@ class ReplayMatching : public ::testing::Test {
     std::vector<std::string> messages;
 };
 
-TEST_F(ReplayMatching, StrictFailsAMismatchNamingTheLineAndKeepsItsPlace) {
-    Replay replay = make(ReplayMatch::Strict, {recorded_send(3, {1, 0, 0, 0}, 2), recorded_send(4, {}, 4)});
+TEST_F(ReplayMatching, StrictFailsAMismatchNamingTheLineAndMovesPastTheExchange) {
+    RecordedCall reply;
+    reply.call = DriverCall::GetMeasBoardResult;
+    reply.size = 4;
+    reply.line = 3;
+    Replay replay = make(ReplayMatch::Strict, {recorded_send(3, {1, 0, 0, 0}, 2), reply, recorded_send(4, {}, 4)});
     const HostSend other = host_send(3, {2, 0, 0, 0});
     EXPECT_EQ(replay.next(other.call(), messages), nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "kalvesta-sim: replay rec.jsonl:2: expected SendMeasBoardCmd (class 1, code 3, marker "
                            "0xaa, timeout 5000, data size 4, payload 01000000), got SendMeasBoardCmd (class 1, "
                            "code 3, marker 0xaa, timeout 5000, data size 4, payload 02000000)");
-    const HostSend same = host_send(3, {1, 0, 0, 0});
-    const RecordedCall* answered = replay.next(same.call(), messages);
-    ASSERT_NE(answered, nullptr) << "the recorded call still waits after a mismatch";
-    EXPECT_EQ(answered->line, 2u);
+    const HostSend next = host_send(4, {});
+    const RecordedCall* answered = replay.next(next.call(), messages);
+    ASSERT_NE(answered, nullptr) << "the failed send's recorded fetch goes with it";
+    EXPECT_EQ(answered->line, 4u);
     const ReplayCounts counts = replay.counts();
     EXPECT_EQ(counts.replayed, 1u);
     EXPECT_EQ(counts.mismatched, 1u);
-    EXPECT_EQ(counts.not_reached, 1u);
+    EXPECT_EQ(counts.skipped, 0u);
+    EXPECT_EQ(counts.not_reached, 0u);
 }
 
 TEST_F(ReplayMatching, LenientSkipsToTheNextMatchAndCountsWhatItSkipped) {
-    Replay replay = make(ReplayMatch::Lenient,
-                         {recorded_send(3, {}, 2), recorded_send(4, {}, 4), recorded_send(5, {}, 6)});
+    Replay replay =
+        make(ReplayMatch::Lenient, {recorded_send(3, {}, 2), recorded_send(4, {}, 4), recorded_send(5, {}, 6)});
     const HostSend third = host_send(5, {});
     const RecordedCall* answered = replay.next(third.call(), messages);
     ASSERT_NE(answered, nullptr);
@@ -79,8 +84,9 @@ TEST_F(ReplayMatching, LenientSkipsToTheNextMatchAndCountsWhatItSkipped) {
     EXPECT_TRUE(messages.empty());
     const HostSend first = host_send(3, {});
     EXPECT_EQ(replay.next(first.call(), messages), nullptr) << "what was skipped is not gone back to";
-    EXPECT_EQ(replay.summary(),
-              "kalvesta-sim: replay rec.jsonl: 1 calls replayed, 1 mismatched, 2 skipped, 0 recorded calls not reached");
+    EXPECT_EQ(
+        replay.summary(),
+        "kalvesta-sim: replay rec.jsonl: 1 calls replayed, 1 mismatched, 2 skipped, 0 recorded calls not reached");
 }
 
 TEST_F(ReplayMatching, IgnoredCodesMatchWhateverTheirPayload) {
