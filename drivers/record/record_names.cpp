@@ -4,7 +4,8 @@ namespace kalvesta::recorder {
 
 std::filesystem::path per_process_name(const std::filesystem::path& name) {
     std::filesystem::path file = name.stem();
-    file += "." + std::to_string(process_id());
+    file += ".";
+    file += std::to_string(process_id());
     file += name.extension();
     std::filesystem::path renamed = name;
     renamed.replace_filename(file);

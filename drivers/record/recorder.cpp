@@ -25,6 +25,7 @@ struct Session {
     bool opened = false;
     bool recording = false;
     RecordFile file;
+    drivers::CallLineWriter lines;
     uint64_t sequence = 0;
     std::chrono::steady_clock::time_point started;
 };
@@ -119,7 +120,7 @@ uint8_t CallRecord::commit(uint8_t result) {
         call_.sequence = ++s.sequence;
         call_.time_us = microseconds(begun_ - s.started);
         call_.duration_us = microseconds(ended - begun_);
-        if (!s.file.write(drivers::call_line(call_))) {
+        if (!s.file.write(s.lines.line(call_))) {
             s.recording = false;
             say("writing the recording " + s.file.path().string() + " failed; the calls go on unrecorded");
         }

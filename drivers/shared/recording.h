@@ -2,6 +2,9 @@
 // per driver call in the order the calls were made. Bytes are lowercase hexadecimal.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -55,6 +58,15 @@ struct RecordedCall {
 [[nodiscard]] std::string header_line(const RecordingHeader& header);
 [[nodiscard]] std::string call_line(const RecordedCall& call);
 
+// Writes call lines one after another, as call_line does, at less cost per line.
+class CallLineWriter {
+  public:
+    [[nodiscard]] std::string line(const RecordedCall& call);
+
+  private:
+    std::array<nlohmann::ordered_json, kDriverCallNames.size()> lines_;
+};
+
 struct Recording {
     RecordingHeader header;
     std::vector<RecordedCall> calls; // every call before the first damaged line
@@ -66,6 +78,7 @@ struct Recording {
 [[nodiscard]] Recording read_recording(std::istream& in, const std::string& name);
 
 [[nodiscard]] std::string to_hex(const uint8_t* bytes, size_t size);
+void write_hex(const uint8_t* bytes, size_t size, char* out); // 2 * size characters
 [[nodiscard]] std::optional<std::vector<uint8_t>> from_hex(const std::string& text);
 
 } // namespace kalvesta::drivers
