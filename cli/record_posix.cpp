@@ -20,13 +20,13 @@ int usage(const std::string& message) {
     return exit_usage;
 }
 
-// Beside this program in a build tree (bin/ and drivers/record/), or in an installed one
-// (bin/ and lib/kalvesta/record/).
+// Beside this program in a build tree (bin/ and record/), or in an installed one (bin/ and
+// lib/kalvesta/record/).
 std::filesystem::path default_recorder_dir(const char* program) {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ignored);
     const std::filesystem::path base = (ignored ? std::filesystem::path(program) : self).parent_path().parent_path();
-    for (const char* under : {"drivers/record", "lib/kalvesta/record"}) {
+    for (const char* under : {"record", "lib/kalvesta/record"}) {
         if (std::filesystem::exists(base / under / "libtarvion.so", ignored)) {
             return base / under;
         }

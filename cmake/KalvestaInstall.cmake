@@ -3,7 +3,7 @@
 #   dev      the header, the link-time name or import libraries, the CMake package, kalvesta.pc
 #   cli      kalvesta-cli
 #   sim      the virtual board's driver library, in a directory of its own
-# Included after the library target and before sim/ and cli/, which add their own install
+# Included after the library target and before drivers/ and cli/, which add their own install
 # rules with the destinations set here.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

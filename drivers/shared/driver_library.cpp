@@ -30,7 +30,7 @@ std::string resolve_driver_calls(void* library, DriverCalls& calls) {
     need(DriverCall::CleanupMeas, calls.cleanup);
     need(DriverCall::SendMeasBoardCmd, calls.send);
     need(DriverCall::GetMeasBoardResult, calls.fetch);
-    return missing.empty() ? "" : "it does not export " + missing;
+    return missing.empty() ? "" : "does not export " + missing;
 }
 
 } // namespace kalvesta::drivers

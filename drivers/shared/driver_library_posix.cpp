@@ -11,7 +11,7 @@ LoadedDriver load_driver_library(const std::filesystem::path& path) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* reason = dlerror();
-        loaded.failure = reason != nullptr ? reason : "it could not be loaded";
+        loaded.failure = reason != nullptr ? reason : "could not be loaded";
         return loaded;
     }
     loaded.failure = resolve_driver_calls(library, loaded.calls);

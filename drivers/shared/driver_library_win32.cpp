@@ -13,7 +13,7 @@ LoadedDriver load_driver_library(const std::filesystem::path& path) {
     // The driver's own dependencies are looked for beside it first.
     HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr) {
-        loaded.failure = "it could not be loaded (error " + std::to_string(GetLastError()) + ")";
+        loaded.failure = "could not be loaded (error " + std::to_string(GetLastError()) + ")";
         return loaded;
     }
     loaded.failure = resolve_driver_calls(library, loaded.calls);

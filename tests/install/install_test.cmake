@@ -26,7 +26,8 @@ set(Linux_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc")
 set(Linux_cli "bin/kalvesta-cli")
-set(Linux_sim "lib/kalvesta/sim/libtarvion.so")
+# The virtual board, and the recording driver that is put in front of a real driver.
+set(Linux_sim "lib/kalvesta/sim/libtarvion.so" "lib/kalvesta/record/libtarvion.so")
 set(Windows_library "bin/Kalvesta.dll")
 set(Windows_dev
     "include/kalvesta.h"
@@ -44,6 +45,8 @@ if(POINTER_BYTES EQUAL 8)
   # the 32-bit one, which KALVESTA_DRIVER32 names for the helper.
   list(APPEND Windows_library "bin/Tarvion.dll" "bin/driver32/kalvesta-driver32.exe")
   set(Windows_package Kalvesta-3.1.1-win64)
+else()
+  list(APPEND Windows_sim "lib/kalvesta/record/Tarvion.dll") # a 64-bit host records behind the bridge
 endif()
 
 # Debian package of each component, and what its Depends must and must not name.
