@@ -197,33 +197,97 @@ DOTNET_TYPES = {
 }
 
 
-def dotnet_parameters(args):
+# Kinds the raw declaration cannot take safely as the host gives them: texts travel as
+# Latin-1 bytes, and a byte count must not exceed its array. Their rows get a managed method
+# of the same name and parameters over a raw declaration in Native.Raw.
+DOTNET_RAW_TYPES = {
+    "text_in": "[In] byte[] text",
+    "text_in_or_null": "[In] byte[] text",
+}
+DOTNET_WRAPPED_KINDS = ("text_in", "text_in_or_null", "byte_count")
+
+
+def dotnet_parameter_list(args, types):
+    """(declaration, name) of each parameter, words numbered p1, p2, ..."""
     params = []
     numbered = 0
     for kind, _, _ in args:
-        text = DOTNET_TYPES[kind]
+        text = types.get(kind, DOTNET_TYPES[kind])
         if kind in ("word", "uword"):
             numbered += 1
             text = text.format(p=f"p{numbered}")
-        params.append(text)
-    return ", ".join(params)
+        params.append((text, text.split()[-1]))
+    return params
 
 
-def dotnet_declaration(row):
+def dotnet_parameters(args, types=DOTNET_TYPES):
+    return ", ".join(text for text, _ in dotnet_parameter_list(args, types))
+
+
+def dotnet_argument(kind, name):
+    if kind in ("text_in", "text_in_or_null"):
+        return f"TextBytes({name})"
+    if kind == "bytes_in":
+        return f"Within({name}, count)"
+    if kind not in ("board", "channel", "selector", "word", "uword", "byte_count", "bytes_out", "text_out",
+                    "result_words"):
+        raise TableError(f"a wrapped export passes {kind} as it is: extend dotnet_argument")
+    return name
+
+
+def dotnet_declaration(row, indent="    ", access="public"):
     name = row["name"]
-    lines = [f"    /// <summary>{name} (ordinal {row['ordinal']}): fills "
-             f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
-             f"{' or '.join(str(c) for c in row['success'])}.</summary>",
-             f"    [DllImport(Library, EntryPoint = \"{name}\", CallingConvention = CallingConvention.Cdecl)]",
-             f"    public static extern int {method_name(name)}({dotnet_parameters(row['args'])});"]
+    summary = (f"{indent}/// <summary>{name} (ordinal {row['ordinal']}): fills "
+               f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
+               f"{' or '.join(str(c) for c in row['success'])}.</summary>")
+    wrapped = any(kind in DOTNET_WRAPPED_KINDS for kind, _, _ in row["args"])
+    types = dict(DOTNET_TYPES, **DOTNET_RAW_TYPES) if wrapped else DOTNET_TYPES
+    lines = [summary,
+             f"{indent}[DllImport(Library, EntryPoint = \"{name}\", CallingConvention = CallingConvention.Cdecl)]",
+             f"{indent}{access} static extern int {method_name(name)}({dotnet_parameters(row['args'], types)});"]
     return "\n".join(lines)
+
+
+def dotnet_wrapper(row):
+    """The managed method of a wrapped row: the host's parameters, checked and converted."""
+    name = method_name(row["name"])
+    params = dotnet_parameter_list(row["args"], DOTNET_TYPES)
+    public = [text.replace("[MarshalAs(UnmanagedType.LPStr)] ", "").replace("[In] ", "").replace("[Out] ", "")
+              for text, _ in params]
+    arguments = [dotnet_argument(kind, pname) for (kind, _, _), (_, pname) in zip(row["args"], params)]
+    call = f"Raw.{name}({', '.join(arguments)})"
+    if row["name"] == "_APPLI_START":
+        # The records keep their counts where the card kind puts them: kept once per process.
+        call = f"CardStarted(text, {call})"
+    checks = []
+    if any(kind == "byte_count" for kind, _, _ in row["args"]):
+        checks.append("a count beyond the array's length is refused (ArgumentOutOfRangeException)")
+    if any(kind in ("text_in", "text_in_or_null") for kind, _, _ in row["args"]):
+        checks.append("the text goes as Latin-1")
+    return "\n".join([
+        f"    /// <summary>{row['name']} (ordinal {row['ordinal']}): fills "
+        f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
+        f"{' or '.join(str(c) for c in row['success'])}; {'; '.join(checks)}.</summary>",
+        f"    public static int {name}({', '.join(public)})",
+        "    {",
+        f"        return {call};",
+        "    }"])
 
 
 def dotnet_block(rows, constants):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
     lines.append("")
-    lines += [dotnet_declaration(row) + "\n" for row in rows]
+    wrapped = [row for row in rows if any(kind in DOTNET_WRAPPED_KINDS for kind, _, _ in row["args"])]
+    for row in rows:
+        lines.append((dotnet_wrapper(row) if row in wrapped else dotnet_declaration(row)) + "\n")
+    lines.append("    // The raw declarations of the wrapped exports.")
+    lines.append("    static class Raw")
+    lines.append("    {")
+    lines += [dotnet_declaration(row, indent="        ", access="internal") + "\n" for row in wrapped]
+    lines[-1] = lines[-1].rstrip("\n")
+    lines.append("    }")
+    lines.append("")
     lines.append(DOTNET_END)
     return "\n".join(lines)
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,11 +11,22 @@ namespace {
 
 constexpr std::int64_t int32_low = INT32_MIN;
 constexpr std::int64_t uint32_high = UINT32_MAX;
+constexpr std::int64_t max_repeat = 1000000;
 
 bool file_writable(const std::string& path) {
-    // Append mode: finds out without truncating what a previous run left there.
-    std::ofstream probe(path, std::ios::app);
-    return probe.good();
+    // Append mode: finds out without truncating what a previous run left there. A file made
+    // only to find out goes again, so that a run that fails before any read leaves none.
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    bool good = false;
+    {
+        std::ofstream probe(path, std::ios::app);
+        good = probe.good();
+    }
+    if (good && !existed) {
+        std::filesystem::remove(path, ignored);
+    }
+    return good;
 }
 
 std::optional<std::vector<std::uint8_t>> parse_bytes(const std::string& text) {
@@ -141,9 +153,10 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
             }
             const std::string& value = words[++i];
             if (word == "--repeat") {
-                const auto n = parse_integer(value, 1, 1000000);
+                const auto n = parse_integer(value, 1, max_repeat);
                 if (!n) {
-                    parsed.error = "--repeat needs a count of at least 1, not '" + value + "'";
+                    parsed.error =
+                        "--repeat needs a count from 1 to " + std::to_string(max_repeat) + ", not '" + value + "'";
                     return parsed;
                 }
                 call.repeat = static_cast<std::uint32_t>(*n);
@@ -199,6 +212,46 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
     }
     parsed.call = std::move(call);
     return parsed;
+}
+
+RunFile parse_run_text(const std::string& text, const std::string& path) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(byte_order_mark) ? text.substr(byte_order_mark.size()) : text);
+    RunFile file;
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const auto words = split_line(line);
+        if (words.empty()) {
+            continue;
+        }
+        ParsedCall parsed = parse_call(words);
+        if (!parsed.call) {
+            file.calls.clear();
+            file.error = path + ":" + std::to_string(number) + ": " + parsed.error;
+            return file;
+        }
+        file.calls.push_back(std::move(*parsed.call));
+    }
+    return file;
+}
+
+RunFile read_run_file(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return {{}, "cannot read '" + path + "': it is a directory"};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {{}, "cannot read '" + path + "'"};
+    }
+    std::ostringstream text;
+    if (file.peek() != std::char_traits<char>::eof()) {
+        text << file.rdbuf();
+    }
+    if (file.bad() || text.fail()) {
+        return {{}, "cannot read '" + path + "': a read error"};
+    }
+    return parse_run_text(text.str(), path);
 }
 
 std::vector<std::string> split_line(const std::string& line) {

@@ -42,4 +42,17 @@ struct ParsedCall {
 // Splits a run-file line into words; a '#' starts a comment.
 [[nodiscard]] std::vector<std::string> split_line(const std::string& line);
 
+// Every call of a run file, or the one-line reason it cannot be run ("FILE:LINE: ...").
+struct RunFile {
+    std::vector<CallLine> calls;
+    std::string error;
+};
+
+// The calls in the text of a run file named path (for messages). A UTF-8 byte order mark
+// at its start is skipped.
+[[nodiscard]] RunFile parse_run_text(const std::string& text, const std::string& path);
+// Reads the file whole first: a file that cannot be read (a directory, a read error) is an
+// error, never an empty run.
+[[nodiscard]] RunFile read_run_file(const std::string& path);
+
 } // namespace kalvesta_cli

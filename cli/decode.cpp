@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "call_line.h"
+#include "collected.h"
 #include "decode_table.h"
 #include "output.h"
 
@@ -156,28 +157,33 @@ std::optional<Collected> samples_of(const Exchange& e, const std::string& card) 
     const std::vector<uint8_t>& reply = e.fetch->reply;
     const bool usb = card == "USB" || card == "USB_JOV";
     const size_t roll_header = card == "USB_JOV" ? 40 : header;
-    Collected collected;
+    std::vector<std::vector<int16_t>> channels;
     switch (e.guess.form) {
-    case ReplyForm::block: collected.channels = {samples_at(reply, header, (reply.size() - header) / 2)}; break;
+    case ReplyForm::block: channels = {samples_at(reply, header, (reply.size() - header) / 2)}; break;
     case ReplyForm::block_v1v2:
-        collected.channels = {samples_at(reply, header, second_half / 2),
-                              samples_at(reply, header + second_half, second_half / 2)};
+        channels = {samples_at(reply, header, second_half / 2),
+                    samples_at(reply, header + second_half, second_half / 2)};
         break;
     case ReplyForm::roll: {
         const int32_t count = word_at(reply, usb ? 3 : 2);
-        collected.channels = {samples_at(reply, roll_header, count > 0 ? static_cast<size_t>(count) : 0)};
+        channels = {samples_at(reply, roll_header, count > 0 ? static_cast<size_t>(count) : 0)};
         break;
     }
     case ReplyForm::roll_v1v2: {
         const int32_t first = word_at(reply, usb ? 3 : 2);
         const int32_t second = word_at(reply, usb ? 7 : 5);
-        collected.channels = {
-            samples_at(reply, roll_header, first > 0 ? static_cast<size_t>(first) : 0),
-            samples_at(reply, roll_header + second_half, second > 0 ? static_cast<size_t>(second) : 0)};
+        channels = {samples_at(reply, roll_header, first > 0 ? static_cast<size_t>(first) : 0),
+                    samples_at(reply, roll_header + second_half, second > 0 ? static_cast<size_t>(second) : 0)};
         break;
     }
     default: return std::nullopt;
     }
+    // Through the tool's own collecting, as a read's samples are, so that the plot is drawn
+    // alike.
+    Outcome outcome;
+    outcome.channels = std::move(channels);
+    Collected collected;
+    collected.add(outcome);
     return collected;
 }
 

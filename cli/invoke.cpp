@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "exports_table.h"
+#include "records.h"
 
 namespace kalvesta_cli {
 namespace {
@@ -31,54 +33,18 @@ struct Buffers {
     std::uint32_t driver_count = 0;
 };
 
-std::vector<std::int16_t> samples_from(const std::uint8_t* bytes, std::size_t count) {
-    std::vector<std::int16_t> samples(count);
-    std::memcpy(samples.data(), bytes, count * sizeof(std::int16_t));
-    return samples;
-}
-
-std::vector<std::int32_t> header_from(const std::int32_t* header, std::size_t count) {
-    return {header, header + count};
-}
-
-// A record's element count as the library judges it, held to what the record can hold.
-std::size_t clamp_count(std::int32_t count, std::size_t capacity) {
-    return count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), capacity);
-}
-
-// 16-bit samples over the whole block; a two-channel block holds channel 2 in its second half.
-void read_block(const KalvestaBlockRecord& record, const ArgSpec& arg, const BoardSetting& board, Outcome& out) {
-    out.has_record = true;
-    out.header = header_from(record.header, board.usb ? arg.size_usb : arg.size);
-    const std::size_t per_channel = sizeof record.samples / sizeof(std::int16_t) / arg.channels;
-    for (std::size_t c = 0; c < arg.channels; ++c) {
-        out.channels.push_back(samples_from(record.samples + c * per_channel * sizeof(std::int16_t), per_channel));
+// _READ_EEPROM(board, destination, address, length) fills as many bytes as it asked for.
+std::optional<std::size_t> asked_length(const ExportSpec& signature, const std::vector<TypedArg>& typed) {
+    if (signature.name == "_READ_EEPROM" && typed.size() == 2) {
+        return typed[1].number;
     }
+    return std::nullopt;
 }
 
-void read_roll(const KalvestaRollRecord& record, const BoardSetting& board, Outcome& out) {
+void take_record(kalvesta_host::DecodedRecord decoded, Outcome& out) {
     out.has_record = true;
-    out.header = header_from(record.header, board.usb_jov ? 10 : 9);
-    const std::size_t n = clamp_count(record.header[board.usb ? 3 : 2], KALVESTA_ROLL_SAMPLES);
-    out.channels.push_back({record.samples, record.samples + n});
-}
-
-// Channel 1 from the start of the sample area, channel 2 from its middle; a channel 1 longer
-// than half the area runs on into the second half and then channel 2 is not delivered.
-void read_roll_v1v2(const KalvestaRollRecordV1V2& record, const BoardSetting& board, Outcome& out) {
-    out.has_record = true;
-    out.header = header_from(record.header, board.usb_jov ? 10 : 9);
-    const auto area =
-        samples_from(reinterpret_cast<const std::uint8_t*>(&record) + offsetof(KalvestaRollRecordV1V2, channel1),
-                     KALVESTA_ROLL_SAMPLES);
-    const std::size_t half = KALVESTA_ROLL_SAMPLES / 2;
-    const std::int32_t count1 = record.header[board.usb ? 3 : 2];
-    const std::int32_t count2 = record.header[board.usb ? 7 : 5];
-    const std::size_t n1 = clamp_count(count1, KALVESTA_ROLL_SAMPLES);
-    const std::size_t n2 = count1 <= static_cast<std::int32_t>(half) ? clamp_count(count2, half) : 0;
-    out.channels.push_back({area.begin(), area.begin() + static_cast<std::ptrdiff_t>(n1)});
-    out.channels.push_back(
-        {area.begin() + static_cast<std::ptrdiff_t>(half), area.begin() + static_cast<std::ptrdiff_t>(half + n2)});
+    out.header = std::move(decoded.header);
+    out.channels = std::move(decoded.channels);
 }
 
 void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_list, const BoardSetting& board,
@@ -128,7 +94,8 @@ void prepare(const ArgSpec& arg, const TypedArg* typed, const TypedArg* byte_lis
     }
 }
 
-void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buffers, Outcome& out) {
+void read_back(const ArgSpec& arg, kalvesta_host::CardKind card, std::optional<std::size_t> asked_length,
+               const Buffers& buffers, Outcome& out) {
     switch (arg.kind) {
     case ArgKind::result_words:
         out.words = buffers.words;
@@ -136,25 +103,31 @@ void read_back(const ArgSpec& arg, const BoardSetting& board, const Buffers& buf
             out.words_written.push_back(w != unwritten_word);
         }
         break;
-    case ArgKind::block_record: read_block(*buffers.block, arg, board, out); break;
+    case ArgKind::block_record:
+        take_record(kalvesta_host::decode_block(*buffers.block, {arg.size, arg.size_usb, arg.channels}, card), out);
+        break;
     case ArgKind::data_record:
         // The long block of the transponder read carries bytes, not 16-bit samples.
-        out.has_record = true;
-        out.header = header_from(buffers.data->header, arg.size);
-        out.channels.push_back({std::begin(buffers.data->samples), std::end(buffers.data->samples)});
+        take_record(kalvesta_host::decode_data(*buffers.data, arg.size), out);
         break;
-    case ArgKind::roll_record: read_roll(*buffers.roll, board, out); break;
-    case ArgKind::roll_record_v1v2: read_roll_v1v2(*buffers.roll_v1v2, board, out); break;
+    case ArgKind::roll_record: take_record(kalvesta_host::decode_roll(*buffers.roll, card), out); break;
+    case ArgKind::roll_record_v1v2: take_record(kalvesta_host::decode_roll_v1v2(*buffers.roll_v1v2, card), out); break;
     case ArgKind::text_out:
         out.has_text = true;
         out.text.assign(buffers.text.data(), strnlen(buffers.text.data(), buffers.text.size()));
         break;
     case ArgKind::bytes_out: {
+        out.has_bytes = true;
+        if (asked_length) {
+            out.bytes.assign(buffers.bytes.begin(), buffers.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                *asked_length, buffers.bytes.size())));
+            break;
+        }
         // The reply's length is not returned; what follows its last nonzero byte is taken
         // as unwritten.
         const auto last =
             std::find_if(buffers.bytes.rbegin(), buffers.bytes.rend(), [](std::uint8_t b) { return b != 0; });
-        out.has_bytes = true;
+        out.bytes_cut = true;
         out.bytes.assign(buffers.bytes.begin(), last.base());
         break;
     }
@@ -199,8 +172,13 @@ Outcome invoke_export(const ExportSpec& signature, AnyEntry entry, const std::ve
 
     Outcome out;
     out.code = signature.invoke(entry, frame);
+    if (signature.name == "_APPLI_START" && out.code == KALVESTA_OK) {
+        kalvesta_host::card_kind_started(kalvesta_host::card_kind_started_as(typed.at(0).text));
+    }
+    // Read after the call: a call may itself be the start that sets the card kind.
+    const kalvesta_host::CardKind card = kalvesta_host::current_card_kind();
     for (const ArgSpec& arg : signature.args) {
-        read_back(arg, board, buffers, out);
+        read_back(arg, card, asked_length(signature, typed), buffers, out);
     }
     return out;
 }

@@ -68,8 +68,6 @@ struct TypedArg {
 
 struct BoardSetting {
     std::uint32_t board = 0;
-    bool usb = false;     // "USB" or "USB_JOV": reply sizes follow the card kind
-    bool usb_jov = false; // "USB_JOV": rolling headers have ten words
 };
 
 struct Outcome {
@@ -81,8 +79,9 @@ struct Outcome {
     bool has_record = false;
     std::string text; // text_out
     bool has_text = false;
-    std::vector<std::uint8_t> bytes; // bytes_out (trailing zero bytes cut) or serial reply
+    std::vector<std::uint8_t> bytes; // bytes_out or serial reply
     bool has_bytes = false;
+    bool bytes_cut = false; // bytes_out of unknown length: trailing zero bytes cut
     bool has_serial = false;
     bool serial_reply_null = true;
     std::uint32_t serial_size = 0;

@@ -5,7 +5,6 @@
 //   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start) failed, 2 wrong usage.
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -71,8 +70,6 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
     if (options.card.empty()) {
         options.card = default_card_kind();
     }
-    options.board.usb = options.card == "USB" || options.card == "USB_JOV";
-    options.board.usb_jov = options.card == "USB_JOV";
     return std::nullopt;
 }
 
@@ -94,32 +91,17 @@ int run_calls(const Options& options, const std::vector<CallLine>& calls) {
     return status;
 }
 
-// Reads every line first, so that a mistake on the last line stops the run before the board
-// is touched.
+// Every line is read first, so that a mistake on the last line stops the run before the
+// board is touched.
 int run_file(const Options& options, const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        return usage_error("cannot read '" + path + "'");
+    const RunFile file = read_run_file(path);
+    if (!file.error.empty()) {
+        return usage_error(file.error);
     }
-    std::vector<CallLine> calls;
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        const auto words = split_line(line);
-        if (words.empty()) {
-            continue;
-        }
-        ParsedCall parsed = parse_call(words);
-        if (!parsed.call) {
-            return usage_error(path + ":" + std::to_string(number) + ": " + parsed.error);
-        }
-        calls.push_back(std::move(*parsed.call));
-    }
-    return run_calls(options, calls);
+    return run_calls(options, file.calls);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
     Options options;
     if (auto error = parse_options(argc, argv, options)) {
         return usage_error(*error);
@@ -158,3 +140,7 @@ int main(int argc, char** argv) {
     }
     return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE, decode FILE, record)");
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return checked_output_status(run_command(argc, argv)); }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <numeric>
+#include <iostream>
 #include <sstream>
 
 namespace kalvesta_cli {
@@ -41,20 +41,23 @@ void print_bytes(std::ostream& out, const char* label, const std::vector<std::ui
     out << '\n';
 }
 
-void print_samples(std::ostream& out, std::size_t channel, const std::vector<std::int16_t>& samples) {
-    constexpr std::size_t first_shown = 8;
-    out << "  channel " << channel << ": " << samples.size() << " samples";
-    if (!samples.empty()) {
-        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-        const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+void print_summary(std::ostream& out, std::size_t channel, const ChannelSummary& summary) {
+    out << "  channel " << channel << ": " << summary.count << " samples";
+    if (summary.count != 0) {
         char mean_text[32];
-        std::snprintf(mean_text, sizeof mean_text, "%.1f", mean);
-        out << ", min " << *low << ", max " << *high << ", mean " << mean_text << ", first";
-        for (std::size_t i = 0; i < std::min(samples.size(), first_shown); ++i) {
-            out << ' ' << samples[i];
+        std::snprintf(mean_text, sizeof mean_text, "%.1f", summary.sum / static_cast<double>(summary.count));
+        out << ", min " << summary.low << ", max " << summary.high << ", mean " << mean_text << ", first";
+        for (std::int16_t s : summary.first) {
+            out << ' ' << s;
         }
     }
     out << '\n';
+}
+
+void print_samples(std::ostream& out, std::size_t channel, const std::vector<std::int16_t>& samples) {
+    ChannelSummary summary;
+    summary.add(samples);
+    print_summary(out, channel, summary);
 }
 
 std::string xml_escape(const std::string& text) {
@@ -170,7 +173,7 @@ void print_filled(std::ostream& out, const Outcome& outcome) {
         out << "  text: \"" << outcome.text << "\"\n";
     }
     if (outcome.has_bytes) {
-        print_bytes(out, "bytes, trailing zero bytes not shown", outcome.bytes);
+        print_bytes(out, outcome.bytes_cut ? "bytes, trailing zero bytes not shown" : "bytes", outcome.bytes);
     }
     if (outcome.has_serial) {
         if (outcome.serial_reply_null) {
@@ -200,43 +203,11 @@ void print_read_brief(std::ostream& out, const Outcome& outcome) {
     out << '\n';
 }
 
-void Collected::add(const Outcome& outcome) {
-    if (channels.size() < outcome.channels.size()) {
-        channels.resize(outcome.channels.size());
-    }
-    for (std::size_t c = 0; c < outcome.channels.size(); ++c) {
-        channels[c].insert(channels[c].end(), outcome.channels[c].begin(), outcome.channels[c].end());
-    }
-}
-
 void print_collected(std::ostream& out, const Collected& collected, std::uint32_t reads) {
     out << "  collected over " << reads << " reads:\n";
-    for (std::size_t c = 0; c < collected.channels.size(); ++c) {
-        print_samples(out, c + 1, collected.channels[c]);
+    for (std::size_t c = 0; c < collected.summaries.size(); ++c) {
+        print_summary(out, c + 1, collected.summaries[c]);
     }
-}
-
-bool write_csv(const std::string& path, const Collected& collected) {
-    std::ofstream file(path, std::ios::trunc);
-    file << "index";
-    std::size_t rows = 0;
-    for (std::size_t c = 0; c < collected.channels.size(); ++c) {
-        file << ",channel_" << c + 1;
-        rows = std::max(rows, collected.channels[c].size());
-    }
-    file << '\n';
-    for (std::size_t i = 0; i < rows; ++i) {
-        file << i;
-        for (const auto& channel : collected.channels) {
-            file << ',';
-            if (i < channel.size()) {
-                file << channel[i];
-            }
-        }
-        file << '\n';
-    }
-    file.flush();
-    return file.good();
 }
 
 bool write_svg(const std::string& path, const std::string& title, const Collected& collected) {
@@ -249,7 +220,7 @@ bool write_svg(const std::string& path, const std::string& title, const Collecte
     double low = 0, high = 0;
     bool any = false;
     for (const auto& channel : collected.channels) {
-        count = std::max(count, channel.size());
+        count = std::max(count, channel.empty() ? 0 : (channel.size() - 1) * collected.index_step + 1);
         for (std::int16_t s : channel) {
             low = any ? std::min(low, double(s)) : s;
             high = any ? std::max(high, double(s)) : s;
@@ -298,14 +269,15 @@ bool write_svg(const std::string& path, const std::string& title, const Collecte
         const char* colour = colours[c % 2];
         svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.2\" points=\"";
         for (std::size_t i = 0; i < channel.size(); ++i) {
-            svg << (i == 0 ? "" : " ") << number(x_of(double(i))) << ',' << number(y_of(channel[i]));
+            svg << (i == 0 ? "" : " ") << number(x_of(double(i * collected.index_step))) << ','
+                << number(y_of(channel[i]));
         }
         svg << "\"/>\n";
         const double legend_y = top + 14 + 18 * double(c);
         svg << "<line x1=\"" << left + plot_w + 12 << "\" y1=\"" << legend_y - 4 << "\" x2=\"" << left + plot_w + 32
             << "\" y2=\"" << legend_y - 4 << "\" stroke=\"" << colour << "\" stroke-width=\"2\"/>"
             << "<text x=\"" << left + plot_w + 38 << "\" y=\"" << legend_y << "\">channel " << c + 1 << " ("
-            << channel.size() << ")</text>\n";
+            << collected.summaries[c].count << ")</text>\n";
     }
     svg << "</svg>\n";
 
@@ -313,6 +285,15 @@ bool write_svg(const std::string& path, const std::string& title, const Collecte
     file << svg.str();
     file.flush();
     return file.good();
+}
+
+int checked_output_status(int status) {
+    std::cout.flush();
+    if (std::cout.fail()) {
+        std::cerr << "kalvesta-cli: cannot write to standard output\n";
+        return 1;
+    }
+    return status;
 }
 
 } // namespace kalvesta_cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "call_line.h"
+#include "collected.h"
 #include "exports_table.h"
 #include "invoke.h"
 
@@ -26,16 +27,13 @@ void print_filled(std::ostream& out, const Outcome& outcome);
 // samples are summarised once, over every read).
 void print_read_brief(std::ostream& out, const Outcome& outcome);
 
-// The samples of every read of a repeated call, channel by channel.
-struct Collected {
-    std::vector<std::vector<std::int16_t>> channels;
-    void add(const Outcome& outcome);
-};
-
 void print_collected(std::ostream& out, const Collected& collected, std::uint32_t reads);
 
-// Both return false when the file cannot be written.
-[[nodiscard]] bool write_csv(const std::string& path, const Collected& collected);
+// False when the file cannot be written.
 [[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected);
+
+// Exit status 1, with a message, when standard output could not take everything written to
+// it (a full disk, a closed pipe); else the status given.
+[[nodiscard]] int checked_output_status(int status);
 
 } // namespace kalvesta_cli

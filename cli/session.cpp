@@ -1,23 +1,15 @@
 #include "session.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "config.h"
 #include "library.h"
 #include "output.h"
+#include "records.h"
 
 namespace kalvesta_cli {
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Shows how far a repeated read has come, on a terminal only, so that logs stay clean.
 class Progress {
@@ -53,18 +45,9 @@ class Progress {
 } // namespace
 
 std::string default_card_kind() {
-    const char* configured = std::getenv("KALVESTA_SIM_CONFIG");
-    std::ifstream file(configured != nullptr && *configured != '\0' ? configured : "kalvesta-sim.ini");
-    std::string line;
-    std::string card;
-    while (std::getline(file, line)) {
-        line = line.substr(0, line.find_first_of("#;"));
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && trimmed(line.substr(0, equals)) == "card") {
-            card = trimmed(line.substr(equals + 1));
-        }
-    }
-    return card.empty() ? "ISA" : card;
+    // The virtual board's own reading of its file; its messages are the board's to show.
+    std::vector<std::string> ignored;
+    return sim::card_name(sim::read_config(ignored).card);
 }
 
 BoardSession::BoardSession(const BoardSetting& setting, const std::string& card) : setting_(setting) {
@@ -78,7 +61,9 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
     const std::int32_t started = _APPLI_START(setting_.board, card.c_str());
     if (started != KALVESTA_OK) {
         failure_ = "board start failed: _APPLI_START " + card + " -> " + std::to_string(started);
+        return;
     }
+    kalvesta_host::card_kind_started(kalvesta_host::card_kind_started_as(card));
 }
 
 BoardSession::~BoardSession() {
@@ -93,6 +78,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         return false;
     }
     Collected collected;
+    CsvStream csv;
+    bool csv_good = true;
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
@@ -112,10 +99,18 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
             } else {
                 print_filled(out, outcome);
             }
-            collected.add(outcome);
+            if (outcome.has_record) {
+                // Samples go to the file as they come; only what the plot draws is kept.
+                if (!call.csv_path.empty() && csv_good) {
+                    csv_good = csv.add(call.csv_path, outcome);
+                }
+                if (!call.plot_path.empty() || call.repeat > 1) {
+                    collected.add(outcome);
+                }
+            }
         }
     }
-    if (call.repeat > 1 && !collected.channels.empty()) {
+    if (call.repeat > 1 && !collected.summaries.empty()) {
         print_collected(out, collected, reads);
     }
     const std::string title =
@@ -125,8 +120,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         out << "  " << (written ? what : "could not write") << ' ' << path << '\n';
         succeeded = succeeded && written;
     };
-    if (!collected.channels.empty() && !call.csv_path.empty()) {
-        save(call.csv_path, "samples written to", write_csv(call.csv_path, collected));
+    if (csv.started()) {
+        save(call.csv_path, "samples written to", csv.finish() && csv_good);
     }
     if (!collected.channels.empty() && !call.plot_path.empty()) {
         save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected));

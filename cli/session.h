@@ -15,7 +15,7 @@ namespace kalvesta_cli {
 
 // Starts the board with _WAITBOARDINIT and _APPLI_START; closes and cleans up when it goes.
 class BoardSession {
-public:
+  public:
     BoardSession(const BoardSetting& setting, const std::string& card);
     ~BoardSession();
     BoardSession(const BoardSession&) = delete;
@@ -28,7 +28,7 @@ public:
     // Returns true when every read succeeded.
     bool call(const CallLine& call, std::ostream& out);
 
-private:
+  private:
     BoardSetting setting_;
     std::string failure_;
 };

@@ -2,15 +2,22 @@
 // records they fill, laid out byte for byte as in kalvesta.h.
 //
 // Every export is cdecl and exported with a leading underscore; the managed names drop it
-// (EntryPoint keeps the real one). Kalvesta.dll is a 32-bit DLL: a Windows host must be
-// built for x86 (csc -platform:x86, <PlatformTarget>x86</PlatformTarget>). On Linux the
+// (EntryPoint keeps the real one). A Windows host loads the Kalvesta.dll of its own
+// width: the 32-bit one, or the 64-bit one with the driver bridge (see bindings/README.md). On Linux the
 // name "kalvesta" resolves to libkalvesta.so through the loader's search (LD_LIBRARY_PATH).
 //
 // None of the exports is told the size of the caller's memory: allocate result arrays by the
 // *_WORDS constants, records with their Create() methods, and text and byte buffers with
 // REPLY_BUFFER_BYTES. The library holds one context for the whole process: call it from one
 // thread at a time.
+//
+// Texts go both ways as Latin-1, one byte a character, as in the Python binding; a character
+// beyond it is refused (EncoderFallbackException, an ArgumentException). The exports that
+// take a text or a byte count are managed methods over raw declarations (Native.Raw): a
+// count beyond its array is refused (ArgumentOutOfRangeException), a null array too
+// (ArgumentNullException).
 using System;
+using System.Linq;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -81,10 +88,18 @@ public struct KalvestaRollRecord
         return new KalvestaRollRecord { Header = new int[10], Samples = new short[1000] };
     }
 
-    /// <summary>The samples this read delivered: the count is header word 3 on a USB card, else 2.</summary>
+    /// <summary>The samples this read delivered: the count is header word 3 on a USB card, else 2.
+    /// A count the library refuses (negative, or more than the record holds) delivered none.</summary>
     public int Count(bool usbCard)
     {
-        return Math.Max(0, Math.Min(Header[usbCard ? 3 : 2], Samples.Length));
+        int count = Header[usbCard ? 3 : 2];
+        return count >= 0 && count <= Samples.Length ? count : 0;
+    }
+
+    /// <summary>The samples this read delivered, for the card kind the board was started as.</summary>
+    public short[] Delivered()
+    {
+        return Samples.Take(Count(Native.Card != CardKind.Isa)).ToArray();
     }
 }
 
@@ -100,6 +115,41 @@ public struct KalvestaRollRecordV1V2
     {
         return new KalvestaRollRecordV1V2 { Header = new int[10], Channel1 = new short[500], Channel2 = new short[500] };
     }
+
+    /// <summary>Both channels' samples of this read, by the counts where the card kind puts them
+    /// (header words 2 and 5; 3 and 7 on a USB card). Each channel stands in its half, except that
+    /// a channel longer than its half takes the whole sample area from byte 40, and the other
+    /// channel is then not delivered. Counts the library refuses delivered nothing.</summary>
+    public short[][] Channels(bool usbCard)
+    {
+        int count1 = Header[usbCard ? 3 : 2], count2 = Header[usbCard ? 7 : 5];
+        var area = Channel1.Concat(Channel2).ToArray();
+        int half = Channel1.Length;
+        int n1 = 0, n2 = 0, from2 = half;
+        if (count1 >= 0 && count2 >= 0 && (long)count1 + count2 <= area.Length)
+        {
+            n1 = count2 <= half ? count1 : 0;
+            n2 = count1 <= half ? count2 : 0;
+            if (n2 > half)
+                from2 = 0;
+        }
+        return new[] { area.Take(n1).ToArray(), area.Skip(from2).Take(n2).ToArray() };
+    }
+
+    /// <summary>Channels for the card kind the board was started as.</summary>
+    public short[][] Delivered()
+    {
+        return Channels(Native.Card != CardKind.Isa);
+    }
+}
+
+/// <summary>The card kind _APPLI_START takes its text for: exactly "USB" or "USB_JOV", any
+/// other text ISA.</summary>
+public enum CardKind
+{
+    Isa,
+    Usb,
+    UsbJov,
 }
 
 /// <summary>The exports of the library, one declaration each.</summary>
@@ -108,11 +158,66 @@ public static class Native
     /// <summary>Resolves to Kalvesta.dll on Windows and libkalvesta.so on Linux.</summary>
     public const string Library = "kalvesta";
 
+    /// <summary>Latin-1, refusing a character beyond it rather than sending '?'.</summary>
+    public static readonly Encoding TextEncoding =
+        Encoding.GetEncoding(28591, EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
+
     /// <summary>The text a text buffer holds, up to its terminating NUL.</summary>
     public static string Text(byte[] buffer)
     {
+        if (buffer == null)
+            throw new ArgumentNullException(nameof(buffer));
         int end = Array.IndexOf(buffer, (byte)0);
-        return Encoding.ASCII.GetString(buffer, 0, end < 0 ? buffer.Length : end);
+        return TextEncoding.GetString(buffer, 0, end < 0 ? buffer.Length : end);
+    }
+
+    /// <summary>A text as the library takes it: Latin-1 bytes and a NUL (null stays null).</summary>
+    public static byte[] TextBytes(string text)
+    {
+        if (text == null)
+            return null;
+        if (text.IndexOf('\0') >= 0)
+            throw new ArgumentException("the text must not hold a NUL (the library would stop there)", nameof(text));
+        var bytes = new byte[TextEncoding.GetByteCount(text) + 1];
+        TextEncoding.GetBytes(text, 0, text.Length, bytes, 0);
+        return bytes;
+    }
+
+    // The array a count belongs to, when the count is within it: the library reads as many bytes
+    // as the count says.
+    static byte[] Within(byte[] data, uint count)
+    {
+        if (data == null)
+            throw new ArgumentNullException(nameof(data));
+        if (count > data.Length)
+            throw new ArgumentOutOfRangeException(nameof(count), count, $"beyond the array's {data.Length} bytes");
+        return data;
+    }
+
+    static uint LengthOf(byte[] data)
+    {
+        if (data == null)
+            throw new ArgumentNullException(nameof(data));
+        return checked((uint)data.Length);
+    }
+
+    static int card = (int)CardKind.Isa;
+
+    /// <summary>The card kind of the process's last successful APPLI_START: the library keeps it in
+    /// its one context per process, and so does the binding. ISA until a start succeeds.</summary>
+    public static CardKind Card
+    {
+        get { return (CardKind)System.Threading.Volatile.Read(ref card); }
+    }
+
+    static int CardStarted(string text, int result)
+    {
+        if (result == (int)Result.Ok)
+        {
+            var kind = text == "USB" ? CardKind.Usb : text == "USB_JOV" ? CardKind.UsbJov : CardKind.Isa;
+            System.Threading.Volatile.Write(ref card, (int)kind);
+        }
+        return result;
     }
 
     /// <summary>A copy of the serial reply, which the library owns until the next receive or close.</summary>
@@ -129,17 +234,17 @@ public static class Native
     // a length beyond the array would have the library read past it.
     public static int SendUart(uint board, byte[] bytes)
     {
-        return SEND_UART_COM(board, bytes, checked((uint)bytes.Length));
+        return SEND_UART_COM(board, bytes, LengthOf(bytes));
     }
 
     public static int WriteEeprom(uint board, byte[] data)
     {
-        return WRITE_EEPROM(board, data, checked((uint)data.Length));
+        return WRITE_EEPROM(board, data, LengthOf(data));
     }
 
     public static int WriteEepromExp(uint board, byte[] data, uint prefix)
     {
-        return WRITE_EEPROM_EXP(board, data, prefix, checked((uint)data.Length));
+        return WRITE_EEPROM_EXP(board, data, prefix, LengthOf(data));
     }
 
     // ---- generated from src/exports.tsv by bindings/generate.py: do not edit ----
@@ -194,13 +299,17 @@ public static class Native
     [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
     public static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
 
-    /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int APPLI_START(uint board, [MarshalAs(UnmanagedType.LPStr)] string text);
+    /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0; the text goes as Latin-1.</summary>
+    public static int APPLI_START(uint board, string text)
+    {
+        return CardStarted(text, Raw.APPLI_START(board, TextBytes(text)));
+    }
 
-    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1.</summary>
-    [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int AUTOTEST_RAM(uint board, [MarshalAs(UnmanagedType.LPStr)] string text, [Out] byte[] buffer);
+    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1.</summary>
+    public static int AUTOTEST_RAM(uint board, string text, byte[] buffer)
+    {
+        return Raw.AUTOTEST_RAM(board, TextBytes(text), buffer);
+    }
 
     /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0.</summary>
     [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
@@ -462,9 +571,11 @@ public static class Native
     [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
     public static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-    /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
+    /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    public static int SEND_UART_COM(uint board, byte[] data, uint count)
+    {
+        return Raw.SEND_UART_COM(board, Within(data, count), count);
+    }
 
     /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
     [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
@@ -574,13 +685,17 @@ public static class Native
     [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
     public static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
 
-    /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int WRITE_EEPROM(uint board, [In] byte[] data, uint count);
+    /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    public static int WRITE_EEPROM(uint board, byte[] data, uint count)
+    {
+        return Raw.WRITE_EEPROM(board, Within(data, count), count);
+    }
 
-    /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
+    /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    public static int WRITE_EEPROM_EXP(uint board, byte[] data, uint p1, uint count)
+    {
+        return Raw.WRITE_EEPROM_EXP(board, Within(data, count), p1, count);
+    }
 
     /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0.</summary>
     [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
@@ -589,6 +704,30 @@ public static class Native
     /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
     [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
     public static extern int ZERO_RELATIF(uint board, int channel);
+
+    // The raw declarations of the wrapped exports.
+    static class Raw
+    {
+        /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int APPLI_START(uint board, [In] byte[] text);
+
+        /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1.</summary>
+        [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int AUTOTEST_RAM(uint board, [In] byte[] text, [Out] byte[] buffer);
+
+        /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
+
+        /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int WRITE_EEPROM(uint board, [In] byte[] data, uint count);
+
+        /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
+    }
 
     // ---- end of generated declarations ----
 }

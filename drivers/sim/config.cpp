@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 #include "environment.h"
 
@@ -13,6 +15,7 @@ namespace sim {
 namespace {
 
 constexpr const char* kDefaultFile = "kalvesta-sim.ini";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string trim(const std::string& text) {
     const char* blanks = " \t\r\n";
@@ -197,7 +200,11 @@ std::string set_key(Config& config, const std::string& key, const std::string& v
 
 Config parse_config(const std::string& text, const std::string& file_name, std::vector<std::string>& messages) {
     Config config;
-    std::istringstream lines(text);
+    // Editors on Windows start a UTF-8 file with a byte order mark; it is no part of a key.
+    std::istringstream lines(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(kByteOrderMark.size()) : text);
+    // The line that set each key's value in force: a later good line replaces it, a bad one
+    // leaves it.
+    std::map<std::string, int> set_on_line;
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         const size_t comment = line.find_first_of("#;");
@@ -213,27 +220,37 @@ Config parse_config(const std::string& text, const std::string& file_name, std::
         }
         const std::string key = trim(line.substr(0, equals));
         const std::string problem = set_key(config, key, trim(line.substr(equals + 1)));
-        if (!problem.empty()) {
-            messages.push_back(where + "key \"" + key + "\": " + problem + "; keeping the default");
+        if (problem.empty()) {
+            set_on_line[key] = number;
+            continue;
         }
+        const auto earlier = set_on_line.find(key);
+        messages.push_back(where + "key \"" + key + "\": " + problem + "; " +
+                           (earlier == set_on_line.end()
+                                ? std::string("keeping the default")
+                                : "keeping the value of line " + std::to_string(earlier->second)));
     }
     return config;
 }
 
-Config load_config() {
+Config read_config(std::vector<std::string>& messages) {
     const std::string named = environment_or("KALVESTA_SIM_CONFIG", "");
     const std::string file_name = named.empty() ? kDefaultFile : named;
     std::ifstream file(file_name, std::ios::binary);
     if (!file) {
         if (!named.empty()) {
-            std::fprintf(stderr, "kalvesta-sim: %s: cannot be read; using the defaults\n", file_name.c_str());
+            messages.push_back("kalvesta-sim: " + file_name + ": cannot be read; using the defaults");
         }
         return Config{};
     }
     std::ostringstream text;
     text << file.rdbuf();
+    return parse_config(text.str(), file_name, messages);
+}
+
+Config load_config() {
     std::vector<std::string> messages;
-    Config config = parse_config(text.str(), file_name, messages);
+    Config config = read_config(messages);
     for (const std::string& message : messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
     }

@@ -48,12 +48,16 @@ struct Config {
     ReplaySettings replay;
 };
 
-// Parses the text of a configuration file. Every problem adds one message naming the file,
-// the line and the key; the key concerned keeps its default.
+// Parses the text of a configuration file. The last good line of a key sets its value;
+// every problem adds one message naming the file, the line and the key, which keeps the
+// value in force (its default, or that of an earlier line).
 Config parse_config(const std::string& text, const std::string& file_name, std::vector<std::string>& messages);
 
-// Reads the file named by KALVESTA_SIM_CONFIG (or the default file), writing any message to
-// standard error.
+// Reads the file named by KALVESTA_SIM_CONFIG (or the default file), adding its messages.
+// The one reading of the file, for the virtual board and for hosts that follow its settings.
+Config read_config(std::vector<std::string>& messages);
+
+// read_config, writing any message to standard error.
 Config load_config();
 
 const char* card_name(CardKind card);

@@ -63,7 +63,9 @@ Reply start_meter(Board& b, const Request& request) {
 Reply read_meter(Board& b, const Request& request) {
     const int channel = request.code == 4 || request.code == 8 ? 2 : 1;
     Meter& meter = counted_read(b, request.code);
-    const int32_t value = measure(b, channel, meter.start_words[0]) - meter.zero;
+    // A large configured signal may give words at both ends of the range: the difference
+    // clamps as a measured word does.
+    const int32_t value = to_word(static_cast<double>(measure(b, channel, meter.start_words[0])) - meter.zero);
     meter.minimum = meter.have_extremes ? std::min(meter.minimum, value) : value;
     meter.maximum = meter.have_extremes ? std::max(meter.maximum, value) : value;
     meter.have_extremes = true;

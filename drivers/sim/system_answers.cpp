@@ -19,18 +19,15 @@ Reply fields_reply(std::initializer_list<std::string> fields) {
 
 Reply bad_payload() { return Reply{kStatusBadPayload, {}, 0}; }
 
-// Stores the bytes at address and rewrites the file; the image changes only when the
-// file took it, so memory and file never disagree.
+// Stores the bytes at address in the file; the image changes only when the file took them,
+// and then takes in what other processes wrote meanwhile.
 Reply store(Board& b, size_t address, const uint8_t* bytes, size_t length) {
     if (address + length > b.eeprom.size()) {
         return bad_payload();
     }
-    std::vector<uint8_t> image = b.eeprom;
-    std::copy(bytes, bytes + length, image.begin() + static_cast<std::ptrdiff_t>(address));
-    if (!save_eeprom(b.eeprom_file, image)) {
+    if (!store_eeprom(b.eeprom_file, address, std::vector<uint8_t>(bytes, bytes + length), b.eeprom)) {
         return Reply{kStatusNotStored, {}, 0};
     }
-    b.eeprom = std::move(image);
     return Reply{kStatusWritten, {}, 0};
 }
 

@@ -15,24 +15,45 @@ static class Measure
 {
     const uint Board = 0;
 
-    // Stops the run with the export's name and its code when a call did not succeed.
-    static void Check(string export, int code, int success = 0)
+    // A call that did not succeed: its export's name and its code.
+    sealed class CallFailed : Exception
     {
-        if (code == success)
-            return;
-        string name = Enum.IsDefined(typeof(Result), code) ? ((Result)code).ToString() : "board status";
-        Console.Error.WriteLine($"{export} failed: {name} ({code})");
-        Environment.Exit(1);
+        public CallFailed(string export, int code)
+            : base($"{export} failed: " +
+                   (Enum.IsDefined(typeof(Result), code) ? ((Result)code).ToString() : "board status") + $" ({code})")
+        {
+        }
     }
 
-    static void Main(string[] args)
+    // Ends the run by an exception, so that the board is still closed on the way out.
+    static void Check(string export, int code, int success = 0)
     {
-        uint drivers;
-        Check("_WAITBOARDINIT", Native.WAITBOARDINIT(0, 0, out drivers));
-        Console.WriteLine($"{drivers} board driver(s)");
-        Check("_APPLI_START", Native.APPLI_START(Board, args.Length > 0 ? args[0] : "ISA"));
+        if (code != success)
+            throw new CallFailed(export, code);
+    }
+
+    static int Main(string[] args)
+    {
         try
         {
+            Run(args.Length > 0 ? args[0] : "ISA");
+            return 0;
+        }
+        catch (CallFailed failure)
+        {
+            Console.Error.WriteLine(failure.Message);
+            return 1;
+        }
+    }
+
+    static void Run(string card)
+    {
+        uint drivers;
+        try
+        {
+            Check("_WAITBOARDINIT", Native.WAITBOARDINIT(0, 0, out drivers));
+            Console.WriteLine($"{drivers} board driver(s)");
+            Check("_APPLI_START", Native.APPLI_START(Board, card));
             foreach (int channel in new[] { 1, 2 })
             {
                 Check("_VOLTMETRE_START", Native.VOLTMETRE_START(Board, channel, 1, 0, 0, 0, 0));

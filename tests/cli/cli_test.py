@@ -86,6 +86,8 @@ class Usage(CliCase):
         (["call", "_SCOPE_RESULTATS", "1", "--repeat", "0"], "--repeat needs a count"),
         (["call", "_SCOPE_RESULTATS", "1", "--frobnicate"], "unknown option"),
         (["run", "no-such-file.txt"], "cannot read"),
+        (["run", "."], "cannot read '.': it is a directory"),
+        (["call", "_SCOPE_RESULTATS", "1", "--repeat", "1000001"], "--repeat needs a count from 1 to 1000000"),
         (["run"], "run takes one file"),
         (["frobnicate"], "unknown command"),
     ]
@@ -154,6 +156,38 @@ class Results(CliCase):
         code, out, err = self.cli("call", "_INFO_BOOT")
         self.assertEqual(code, 1)
         self.assertIn("_WAITBOARDINIT -> 254", err)
+
+    def test_a_failed_board_start_leaves_no_files(self):
+        self.config("boards = 0\n")
+        code, _, _ = self.cli("call", "_SCOPE_RESULTATS", "1", "--csv", "x.csv", "--plot", "x.svg")
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(os.listdir(self.dir.name)), ["sim.ini"])
+
+    def test_an_output_error_is_a_failure(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+        for args in (["call", "_INFO_BOOT"], ["list"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                done = subprocess.run(CLI + args, cwd=self.dir.name, env=env, stdout=full,
+                                      stderr=subprocess.PIPE, text=True, timeout=120)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("cannot write to standard output", done.stderr)
+
+    def test_eeprom_read_shows_the_length_asked_for(self):
+        self.ok("call", "_WRITE_EEPROM", "0,4,1,0,0,0")
+        self.assertIn("bytes (4 bytes): 01 00 00 00", self.ok("call", "_READ_EEPROM", "0", "4"))
+
+    def test_card_kind_is_the_last_good_line_of_the_configuration(self):
+        # The virtual board keeps USB; so must the tool, or it reads the counts from the
+        # ISA positions.
+        for config in ("card = USB\ncard = usb_jov\n", "\ufeffcard = USB\n"):
+            with self.subTest(config=config):
+                with open(self.path("sim.ini"), "w", encoding="utf-8") as f:
+                    f.write(config + "rolling_chunk = 70\n")
+                self.write("roll.txt", "_START_ROLLING 1 0 0 0\n_ROLLING_RESULTATS 1\n")
+                out = self.ok("run", "roll.txt")
+                self.assertEqual(self.summary(out, 1)[0], 70)
 
     def test_list_names_every_export_of_the_library(self):
         with open(DEF_FILE) as f:
@@ -237,6 +271,25 @@ class Rolling(CliCase):
                 self.assertEqual(len(rows), 120)
                 self.assertTrue(all(r[1] != "" and r[2] != "" for r in rows))
 
+    def test_repeat_streams_its_samples_and_bounds_the_plot(self):
+        self.config(QUIET_SINE_FREE + "rolling_chunk = 500\n")
+        self.write("roll.txt", "_START_ROLLING_V1V2 0 0 0 0 0\n"
+                               "_ROLLING_RESULTATS_V1V2 --repeat 100 --csv roll.csv --plot roll.svg\n")
+        out = self.ok("run", "roll.txt")
+        collected = out.split("collected")[1]
+        self.assertEqual(self.summary(collected, 1)[:3], (50000, 1500, 1500))
+        self.assertEqual(self.summary(collected, 2)[:3], (50000, -250, -250))
+        _, rows = self.read_csv("roll.csv")
+        self.assertEqual(len(rows), 50000)
+        self.assertEqual(rows[-1], ["49999", "1500", "-250"])
+        root = ET.parse(self.path("roll.svg")).getroot()
+        lines = root.findall("{http://www.w3.org/2000/svg}polyline")
+        self.assertEqual(len(lines), 2)
+        for line in lines:
+            points = line.get("points").split()
+            self.assertLessEqual(len(points), 20000)
+            self.assertGreater(len(points), 10000)
+
     def test_repeat_stops_at_the_first_failing_read(self):
         self.config("fault.measure.62 = status 9\n")
         code, out, _ = self.cli("call", "_ROLLING_RESULTATS", "1", "--repeat", "4")
@@ -267,6 +320,11 @@ class Runs(CliCase):
         self.assertEqual(code, 1)
         self.assertIn('serial reply (2 bytes): 68 69  "hi"', out)
         self.assertIn("_CLOSE_UART_COM -> 0", out)
+
+    def test_a_byte_order_mark_starts_a_run_file(self):
+        with open(self.path("calls.txt"), "w", encoding="utf-8-sig") as f:
+            f.write("_INFO_BOOT\n")
+        self.assertIn("TARVION-SIM/BOOT/1.0", self.ok("run", "calls.txt"))
 
     def test_eeprom_written_by_one_run_is_read_by_the_next(self):
         self.ok("call", "_WRITE_EEPROM", "32,3,7,8,9")

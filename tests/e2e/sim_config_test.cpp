@@ -2,6 +2,10 @@
 // key keeps its default.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "answers.h"
+#include "board.h"
 #include "config.h"
 #include "signals.h"
 
@@ -17,7 +21,8 @@ const BadLine kBadLines[] = {
     {"ch1.frequency = fast",
      "kalvesta-sim: sim.ini:2: key \"ch1.frequency\": \"fast\" is not a number; keeping the default"},
     {"ch2.noise = -1", "kalvesta-sim: sim.ini:2: key \"ch2.noise\": \"-1\" is negative; keeping the default"},
-    {"card = usb", "kalvesta-sim: sim.ini:2: key \"card\": \"usb\" is not ISA, USB or USB_JOV; keeping the default"},
+    {"card = usb",
+     "kalvesta-sim: sim.ini:2: key \"card\": \"usb\" is not ISA, USB or USB_JOV; keeping the value of line 1"},
     {"boards = two",
      "kalvesta-sim: sim.ini:2: key \"boards\": \"two\" is not an unsigned integer; keeping the default"},
     {"rolling_chunk = 1001",
@@ -55,6 +60,45 @@ TEST_P(BadConfigLine, NamesFileLineAndKeyAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadConfigLine, ::testing::ValuesIn(kBadLines));
 
+struct KeyLines {
+    const char* text;
+    CardKind card;
+    std::vector<std::string> messages;
+};
+
+// The last good line of a key wins; a bad line names the value it leaves in force.
+const KeyLines kKeyLines[] = {
+    {"card = USB\ncard = ISA\n", CardKind::Isa, {}},
+    {"card = USB\ncard = usb_jov\n",
+     CardKind::Usb,
+     {"kalvesta-sim: sim.ini:2: key \"card\": \"usb_jov\" is not ISA, USB or USB_JOV; keeping the value of line 1"}},
+    {"card = USB_JOV\n\ncard = USB\ncard = x\n",
+     CardKind::Usb,
+     {"kalvesta-sim: sim.ini:4: key \"card\": \"x\" is not ISA, USB or USB_JOV; keeping the value of line 3"}},
+    {"card = x\ncard = USB\n",
+     CardKind::Usb,
+     {"kalvesta-sim: sim.ini:1: key \"card\": \"x\" is not ISA, USB or USB_JOV; keeping the default"}},
+    {"\xEF\xBB\xBF"
+     "card = USB\r\n",
+     CardKind::Usb,
+     {}},
+    {"\xEF\xBB\xBF"
+     "\xEF\xBB\xBF"
+     "card = USB\n",
+     CardKind::Isa,
+     {"kalvesta-sim: sim.ini:1: key \"\xEF\xBB\xBF"
+      "card\": unknown key; keeping the default"}},
+};
+
+TEST(ConfigKeys, LastGoodLineWinsAndAByteOrderMarkIsSkipped) {
+    for (const KeyLines& c : kKeyLines) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> messages;
+        EXPECT_EQ(parse_config(c.text, "sim.ini", messages).card, c.card);
+        EXPECT_EQ(messages, c.messages);
+    }
+}
+
 TEST(ConfigFaults, AreKeptPerClassAndCode) {
     std::vector<std::string> messages;
     const Config config = parse_config("fault.system.9 = status 7\nfault.measure.9 = oversized\n", "f", messages);
@@ -72,6 +116,30 @@ TEST(Samples, RoundAndClampToSixteenBits) {
     EXPECT_EQ(to_sample(40000.0), 32767);
     EXPECT_EQ(to_sample(-40000.0), -32768);
     EXPECT_EQ(to_word(3e10), INT32_MAX);
+}
+
+int32_t first_word(const Reply& reply) {
+    int32_t word = 0;
+    std::memcpy(&word, reply.bytes.data(), sizeof word);
+    return word;
+}
+
+// A relative zero taken at one end of the word range and a reading at the other: the
+// difference clamps instead of wrapping.
+TEST(RelativeZero, ADifferenceBeyondTheWordRangeClamps) {
+    for (const double sign : {1.0, -1.0}) {
+        Board b;
+        std::vector<std::string> messages;
+        b.config = parse_config("ch1.amplitude = 0\nch1.noise = 0\n", "sim.ini", messages);
+        b.config.channels[0].dc = -5000.0 * sign;
+        Request zero;
+        zero.code = 21; // relative zero of channel 1
+        take_relative_zero(b, zero);
+        b.config.channels[0].dc = 5000.0 * sign;
+        Request read;
+        read.code = 3; // voltmeter 1 results
+        EXPECT_EQ(first_word(read_meter(b, read)), sign > 0 ? INT32_MAX : INT32_MIN);
+    }
 }
 
 TEST(Noise, TheSeedFixesTheSequence) {

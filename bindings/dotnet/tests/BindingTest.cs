@@ -1,5 +1,6 @@
 // The .NET binding checked against the export table and run against the virtual board.
-// usage: mono kalvesta_binding_test.exe EXPORTS_TSV (KALVESTA_SIM_CONFIG names a USB card)
+// usage: mono kalvesta_binding_test.exe EXPORTS_TSV RECORD_LAYOUT_CASES_TSV
+// (KALVESTA_SIM_CONFIG names a USB card)
 // Prints one line per failed check and "N passed, N failed".
 using System;
 using System.Collections.Generic;
@@ -49,9 +50,15 @@ static class BindingTest
     {
         var rows = File.ReadAllLines(table).Where(l => l.Trim().Length > 0 && !l.StartsWith("#")).Skip(1)
                        .Select(l => l.Split('\t')).ToDictionary(cells => cells[0], cells => cells[7]);
+        // Raw declarations behind the managed methods that check a count or convert a text.
+        var raw = typeof(Native).GetNestedType("Raw", BindingFlags.NonPublic);
         var declared = typeof(Native).GetMethods(BindingFlags.Public | BindingFlags.Static)
-                                     .Where(m => m.GetCustomAttribute<DllImportAttribute>() != null).ToList();
+                           .Concat(raw.GetMethods(BindingFlags.NonPublic | BindingFlags.Static))
+                           .Where(m => m.GetCustomAttribute<DllImportAttribute>() != null).ToList();
         Equal(rows.Count, declared.Count, "declarations");
+        foreach (var method in raw.GetMethods(BindingFlags.NonPublic | BindingFlags.Static))
+            Expect(typeof(Native).GetMethod(method.Name, BindingFlags.Public | BindingFlags.Static) != null,
+                   "a managed method over the raw " + method.Name);
         foreach (var method in declared)
         {
             var import = method.GetCustomAttribute<DllImportAttribute>();
@@ -65,12 +72,74 @@ static class BindingTest
         }
     }
 
+    static void Throws<E>(Action action, string what) where E : Exception
+    {
+        try
+        {
+            action();
+            Expect(false, what + ": no exception");
+        }
+        catch (E)
+        {
+            passed++;
+        }
+        catch (Exception other)
+        {
+            Expect(false, $"{what}: {other.GetType().Name}, not {typeof(E).Name}");
+        }
+    }
+
+    // The hosts' layout table: where the library puts each rolling read's samples.
+    static void RecordLayout(string table)
+    {
+        foreach (var line in File.ReadAllLines(table).Where(l => l.Length > 0 && !l.StartsWith("#")))
+        {
+            var f = line.Split('\t');
+            bool usb = f[1] != "ISA";
+            var header = new int[10];
+            header[usb ? 3 : 2] = int.Parse(f[2]);
+            var area = Enumerable.Range(0, 1000).Select(i => (short)i).ToArray();
+            short[][] channels;
+            if (f[0] == "roll")
+            {
+                var record = new KalvestaRollRecord { Header = header, Samples = area };
+                channels = new[] { record.Samples.Take(record.Count(usb)).ToArray() };
+            }
+            else
+            {
+                header[usb ? 7 : 5] = int.Parse(f[3]);
+                var record = new KalvestaRollRecordV1V2 {
+                    Header = header, Channel1 = area.Take(500).ToArray(), Channel2 = area.Skip(500).ToArray() };
+                channels = record.Channels(usb);
+            }
+            for (int c = 0; c < channels.Length; ++c)
+            {
+                int from = (int.Parse(f[4 + 2 * c]) - 40) / 2, count = int.Parse(f[5 + 2 * c]);
+                Expect(channels[c].SequenceEqual(area.Skip(from).Take(count)), $"{line}: channel {c + 1}");
+            }
+        }
+    }
+
+    // Lengths within their arrays, no null arrays, texts as Latin-1 both ways.
+    static void Arguments()
+    {
+        Throws<ArgumentOutOfRangeException>(() => Native.SEND_UART_COM(Board, new byte[4], 100), "a count beyond the array");
+        Throws<ArgumentOutOfRangeException>(() => Native.WRITE_EEPROM_EXP(Board, new byte[1], 0, 2), "an EEPROM count");
+        Throws<ArgumentNullException>(() => Native.SendUart(Board, null), "SendUart(null)");
+        Throws<ArgumentNullException>(() => Native.WRITE_EEPROM(Board, null, 0), "a null array");
+        Throws<ArgumentException>(() => Native.APPLI_START(Board, "\u20ac"), "a text beyond Latin-1");
+        Throws<ArgumentException>(() => Native.APPLI_START(Board, "US\0B"), "a text with a NUL");
+        Equal("caf\u00e9", Native.Text(new byte[] { 0x63, 0x61, 0x66, 0xE9, 0 }), "a reply text as Latin-1");
+        Expect(Native.TextBytes("\u00e9").SequenceEqual(new byte[] { 0xE9, 0 }), "a text as Latin-1 bytes");
+    }
+
     static void Measurements()
     {
         uint drivers;
         Equal(0, Native.WAITBOARDINIT(0, 0, out drivers), "_WAITBOARDINIT");
         Equal(1u, drivers, "drivers found");
         Equal(0, Native.APPLI_START(Board, "USB"), "_APPLI_START");
+        Equal(CardKind.Usb, Native.Card, "the card kind of the start");
 
         foreach (var reading in new[] { new[] { 1, 1500000 }, new[] { 2, -250000 } })
         {
@@ -97,6 +166,9 @@ static class BindingTest
         Equal(120, roll.Header[7], "channel 2 count where a USB card puts it");
         Expect(roll.Channel1.Take(120).All(s => s == 1500) && roll.Channel2.Take(120).All(s => s == -250),
                "rolling samples of both channels");
+        var delivered = roll.Delivered();
+        Expect(delivered[0].Length == 120 && delivered[1].Length == 120 && delivered[1].All(s => s == -250),
+               "rolling samples by the card kind of the start");
 
         var text = new byte[Native.REPLY_BUFFER_BYTES];
         Equal(0, Native.INFO_APPLI(Board, text), "_INFO_APPLI");
@@ -130,6 +202,8 @@ static class BindingTest
     {
         Layout();
         Declarations(args[0]);
+        RecordLayout(args[1]);
+        Arguments();
         Measurements();
         Console.WriteLine($"{passed} passed, {failed} failed");
         return failed == 0 ? 0 : 1;

@@ -5,6 +5,7 @@ type (ctypes would wrap an out-of-range integer silently), allocates every array
 and buffer the export fills by its size, calls, and hands back what was filled.
 """
 import ctypes
+import operator
 import threading
 from typing import NamedTuple, Tuple
 
@@ -41,9 +42,28 @@ class Card(NamedTuple):
 
     @classmethod
     def from_kind(cls, kind):
-        kind = kind.decode("ascii") if isinstance(kind, bytes) else kind
+        """The kind _APPLI_START takes this text for: exactly USB or USB_JOV, else ISA."""
+        kind = kind.decode(TEXT_ENCODING) if isinstance(kind, (bytes, bytearray)) else kind
         return cls(usb=kind in ("USB", "USB_JOV"), usb_jov=kind == "USB_JOV")
 
+
+# The library keeps the card kind in its one context per process, so the binding keeps it
+# once too: every Kalvesta object reads the records of the last successful start.
+_started_card = Card()
+
+
+def started_card():
+    return _started_card
+
+
+def _card_started(kind):
+    global _started_card
+    _started_card = Card.from_kind(kind)
+
+
+# The library's texts are bytes, one character each: Latin-1 maps them both ways one to one
+# (the .NET binding uses the same). A str with a character beyond it raises UnicodeEncodeError.
+TEXT_ENCODING = "latin-1"
 
 _INT32 = (-(2**31), 2**31 - 1)
 _UINT32 = (0, 2**32 - 1)
@@ -164,10 +184,45 @@ def _number(kind, value, name):
 
 
 def _bytes(value, name):
+    """The bytes of a byte argument, checked element by element.
+
+    bytes and bytearray are taken as they are; any other iterable must yield ints 0..255.
+    bytes(value) would take the raw memory of an array of wider items (a numpy int64 array
+    gives eight bytes a value), so such arrays are refused instead.
+    """
+    if isinstance(value, (bytes, bytearray)):
+        return bytes(value)
     # bytes(5) would be five zero bytes: a number is refused, not taken as a length.
     if isinstance(value, (int, str)) or value is None:
         raise TypeError(f"{name}: bytes expected, not {type(value).__name__}")
-    return bytes(value)
+    try:
+        view = memoryview(value)
+    except TypeError:
+        view = None
+    if view is not None:
+        with view:
+            if view.itemsize != 1:
+                raise TypeError(f"{name}: an array of {view.itemsize}-byte items (format {view.format!r}) is not "
+                                "bytes; convert it to bytes or a list of ints 0..255")
+            items = view.tolist()
+    else:
+        try:
+            items = list(value)
+        except TypeError:
+            raise TypeError(f"{name}: bytes or an iterable of ints 0..255 expected, not "
+                            f"{type(value).__name__}") from None
+    data = bytearray()
+    for index, item in enumerate(items):
+        if isinstance(item, bool):
+            raise TypeError(f"{name}: byte {index} is a bool, not an int 0..255")
+        try:
+            number = operator.index(item)
+        except TypeError:
+            raise TypeError(f"{name}: byte {index} is {type(item).__name__}, not an int 0..255") from None
+        if not 0 <= number <= 255:
+            raise ValueError(f"{name}: byte {index} is {number}, outside 0..255")
+        data.append(number)
+    return bytes(data)
 
 
 def _text(kind, value, name):
@@ -175,13 +230,13 @@ def _text(kind, value, name):
         if kind == "text_in_or_null":
             return None
         raise TypeError(f"{name}: the text must not be None")
-    data = value.encode("ascii") if isinstance(value, str) else _bytes(value, name)
+    data = value.encode(TEXT_ENCODING) if isinstance(value, str) else _bytes(value, name)
     if b"\0" in data:
         raise ValueError(f"{name}: the text must not hold a NUL byte (the library would stop there)")
     return data
 
 
-def call(function, row, card, values, reply_buffer_bytes):
+def call(function, row, values, reply_buffer_bytes):
     """Calls one export with the host's values in table order; returns an Outcome."""
     host_args = [arg for arg in row.args if arg.kind in HOST_KINDS]
     if len(values) != len(host_args):
@@ -230,6 +285,9 @@ def call(function, row, card, values, reply_buffer_bytes):
 
     with _CALL_LOCK:
         code = function(*c_args)
+        if row.name == "_APPLI_START" and code == 0:
+            _card_started(values[1])
+        card = _started_card
         # The serial reply belongs to the library until the next receive or close: copy it
         # while no other call can run.
         if serial:
@@ -238,7 +296,7 @@ def call(function, row, card, values, reply_buffer_bytes):
 
     arg, value = filled if filled is not None else (None, None)
     if arg is not None and arg.kind == "text_out":
-        value = value.value.decode("latin-1")
+        value = value.value.decode(TEXT_ENCODING)
     elif arg is not None and arg.kind == "driver_count":
         value = value.value
     return Outcome(row, code, value, arg, card)

@@ -22,7 +22,6 @@ class Kalvesta(Exports):
 
     def __init__(self, path=None):
         self._library, self.loaded_from = _loader.load(path)
-        self.card = _calls.Card()
         self._functions = {}
         missing = []
         for name, row in ROWS.items():
@@ -34,9 +33,10 @@ class Kalvesta(Exports):
             raise IncompleteLibrary(f"{self.loaded_from}: the library lacks {len(missing)} export(s): "
                                     + ", ".join(missing))
 
+    @property
+    def card(self):
+        """The card kind of the process's last successful APPLI_START, whichever object made it."""
+        return _calls.started_card()
+
     def _call(self, row, *values):
-        outcome = _calls.call(self._functions[row.name], row, self.card, values, REPLY_BUFFER_BYTES)
-        if row.name == "_APPLI_START" and outcome.code == 0:
-            # The records keep their counts where the card kind puts them.
-            self.card = _calls.Card.from_kind(values[1])
-        return outcome
+        return _calls.call(self._functions[row.name], row, values, REPLY_BUFFER_BYTES)

@@ -71,9 +71,13 @@ class KalvestaRollRecord(_Record):
                 ("samples", ctypes.c_int16 * ROLL_SAMPLES)]
 
     def channels(self, usb=False):
-        """The samples this read delivered, by the count where the card kind puts it."""
-        count = _held(self.header[3 if usb else 2], ROLL_SAMPLES)
-        return [_int16_view(self, type(self).samples.offset, count)]
+        """The samples this read delivered, by the count where the card kind puts it.
+
+        A count the library refuses (negative, or more than the record holds) delivered no
+        samples.
+        """
+        count = self.header[3 if usb else 2]
+        return [_int16_view(self, type(self).samples.offset, count if 0 <= count <= ROLL_SAMPLES else 0)]
 
 
 class KalvestaRollRecordV1V2(_Record):
@@ -86,21 +90,22 @@ class KalvestaRollRecordV1V2(_Record):
     def channels(self, usb=False):
         """Both channels' samples of this read, by the counts where the card kind puts them.
 
-        A channel 1 longer than half the area runs on into the second half; channel 2 is
-        then not delivered.
+        Each channel stands in its half of the sample area, except that a channel longer
+        than its half takes the whole area from byte 40; the other channel is then not
+        delivered. Counts the library refuses (negative, or more than the record holds
+        together) delivered nothing.
         """
         half = ROLL_SAMPLES // 2
         count1 = self.header[3 if usb else 2]
         count2 = self.header[7 if usb else 5]
-        n1 = _held(count1, ROLL_SAMPLES)
-        n2 = _held(count2, half) if count1 <= half else 0
-        return [_int16_view(self, type(self).channel1.offset, n1),
-                _int16_view(self, type(self).channel2.offset, n2)]
-
-
-def _held(count, capacity):
-    """A record's element count held to what the record can hold."""
-    return max(0, min(count, capacity))
+        n1 = n2 = 0
+        channel2_at = type(self).channel2.offset
+        if count1 >= 0 and count2 >= 0 and count1 + count2 <= ROLL_SAMPLES:
+            n1 = count1 if count2 <= half else 0
+            n2 = count2 if count1 <= half else 0
+            if n2 > half:
+                channel2_at = type(self).channel1.offset
+        return [_int16_view(self, type(self).channel1.offset, n1), _int16_view(self, channel2_at, n2)]
 
 
 # Sizes as the header fixes them; a mismatch would mean the library writes past a record.

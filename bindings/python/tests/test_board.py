@@ -1,5 +1,9 @@
 """The binding against the virtual board: what each kind of export fills comes back whole."""
+import array
+
 import pytest
+
+import kalvesta
 
 from kalvesta import Result
 
@@ -123,6 +127,40 @@ def test_eeprom_survives_a_restart(start_board, lib):
     start_board()
     code, destination = lib.READ_EEPROM(0, 16, 5)
     assert code == 0 and bytes(destination[:5]) == b"\xA1\xA2\xA3\x5A\xFF"
+
+
+@pytest.mark.parametrize("make", [
+    lambda b: list(b), lambda b: tuple(b), lambda b: iter(list(b)), lambda b: bytearray(b),
+    lambda b: array.array("B", b), lambda b: memoryview(b), lambda b: (x for x in b),
+])
+def test_any_iterable_of_byte_values_sends_those_bytes(start_board, make):
+    lib = start_board()
+    assert lib.OPEN_UART_COM(0, 9600).ok
+    assert lib.SEND_UART_COM(0, make(b"ABC")).ok
+    assert tuple(lib.RECEIVE_UART_COM(0)) == (0, b"ABC")
+    assert lib.CLOSE_UART_COM(0).ok
+
+
+def test_numpy_arrays_give_their_values_or_are_refused(start_board):
+    numpy = pytest.importorskip("numpy")
+    lib = start_board()
+    assert lib.OPEN_UART_COM(0, 9600).ok
+    with pytest.raises(TypeError, match="8-byte items"):
+        lib.SEND_UART_COM(0, numpy.array([65, 66, 67]))
+    assert lib.SEND_UART_COM(0, numpy.array([65, 66, 67], dtype=numpy.uint8)).ok
+    assert tuple(lib.RECEIVE_UART_COM(0)) == (0, b"ABC")
+    with pytest.raises(TypeError):
+        lib.WRITE_EEPROM(0, numpy.array([16, 4, 1, 2, 3, 4]))
+    assert lib.WRITE_EEPROM(0, numpy.array([16, 4, 1, 2, 3, 4], dtype=numpy.uint8).tolist()).ok
+
+
+def test_card_kind_is_the_process_one_for_every_object(start_board, lib):
+    start_board(STEADY + "rolling_chunk = 100", "USB")
+    other = kalvesta.Kalvesta()
+    assert other.card == lib.card == kalvesta.Card(usb=True)
+    for _ in range(3):
+        other.START_ROLLING(0, 1, 0, 0, 0)
+        assert [len(c) for c in other.ROLLING_RESULTATS(0, 1).samples] == [100]
 
 
 def test_serial_loopback_is_copied_out_of_the_library(start_board):

@@ -3,6 +3,8 @@ import ctypes
 import inspect
 import re
 
+import array
+
 import pytest
 
 import kalvesta
@@ -93,11 +95,18 @@ def test_each_function_is_typed_as_the_header_declares_it(lib, name):
     ("WRITE_EEPROM_EXP", (0, b"\x01", 2**32), OverflowError),
     ("APPLI_START", (0, "US\0B"), ValueError),
     ("APPLI_START", (0, None), TypeError),
-    ("APPLI_START", (0, "é"), UnicodeEncodeError),
+    ("APPLI_START", (0, "\u20ac"), UnicodeEncodeError),   # beyond Latin-1
     ("APPLI_START", (0, 3), TypeError),
     ("WRITE_EEPROM", (0, 5), TypeError),
     ("WRITE_EEPROM", (0, "text"), TypeError),
     ("SEND_UART_COM", (0, [1, 256]), ValueError),
+    ("SEND_UART_COM", (0, (1, -1)), ValueError),
+    ("SEND_UART_COM", (0, [1, 2.0]), TypeError),
+    ("SEND_UART_COM", (0, [True]), TypeError),
+    ("SEND_UART_COM", (0, array.array("H", [300, 2])), TypeError),   # wider items
+    ("SEND_UART_COM", (0, array.array("i", [65])), TypeError),
+    ("SEND_UART_COM", (0, array.array("b", [-1])), ValueError),
+    ("WRITE_EEPROM", (0, iter([16, 1, 300])), ValueError),
 ])
 def test_out_of_range_or_mistyped_values_are_refused(lib, method, args, error):
     with pytest.raises(error):

@@ -1,5 +1,6 @@
 """The records' layout is kalvesta.h's, and their sample views read the right bytes."""
 import ctypes
+import pathlib
 import struct
 
 import pytest
@@ -46,24 +47,33 @@ def roll(record_type, words):
     return record
 
 
-@pytest.mark.parametrize("card, words, count", [
-    (Card(), {2: 100, 3: 7}, 100),
-    (Card(usb=True), {2: 7, 3: 100}, 100),
-    (Card(), {2: 5000}, 1000),   # held to what the record holds
-    (Card(), {2: -3}, 0),
-])
-def test_one_channel_rolling_count_stands_where_the_card_puts_it(card, words, count):
-    assert len(roll(KalvestaRollRecord, words).channels(usb=card.usb)[0]) == count
+def layout_cases():
+    """The layout table the C++ hosts' test checks against the library itself."""
+    table = pathlib.Path(__file__).resolve().parents[3] / "hosts" / "record_layout_cases.tsv"
+    cases = []
+    for line in table.read_text().splitlines():
+        if line and not line.startswith("#"):
+            fields = line.split("\t")
+            cases.append(pytest.param(*fields, id="-".join(fields[:4])))
+    return cases
 
 
-@pytest.mark.parametrize("usb, words, counts", [
-    (False, {2: 100, 5: 80}, [100, 80]),
-    (True, {3: 100, 7: 80}, [100, 80]),
-    (False, {2: 600, 5: 80}, [600, 0]),   # channel 1 runs into the second half: no channel 2
-    (False, {2: 10, 5: 900}, [10, 500]),
-])
-def test_two_channel_rolling_counts(usb, words, counts):
-    assert [len(c) for c in roll(KalvestaRollRecordV1V2, words).channels(usb=usb)] == counts
+@pytest.mark.parametrize("record, card, count1, count2, at1, n1, at2, n2", layout_cases())
+def test_rolling_samples_stand_where_the_library_puts_them(record, card, count1, count2, at1, n1, at2, n2):
+    usb = Card.from_kind(card).usb
+    record_type = KalvestaRollRecord if record == "roll" else KalvestaRollRecordV1V2
+    words = {3 if usb else 2: int(count1)}
+    if record == "roll_v1v2":
+        words[7 if usb else 5] = int(count2)
+    filled = roll(record_type, words)
+    ctypes.memmove(ctypes.addressof(filled) + 40, struct.pack("<1000h", *range(1000)), 2000)
+    channels = filled.channels(usb=usb)
+    expected = [(int(at1), int(n1))] + ([(int(at2), int(n2))] if record == "roll_v1v2" else [])
+    assert len(channels) == len(expected)
+    for channel, (at, count) in zip(channels, expected):
+        first = (at - 40) // 2
+        assert list(channel) == list(range(first, first + count))
+        assert ctypes.addressof(channel) == ctypes.addressof(filled) + at or count == 0
 
 
 def test_numpy_views_when_numpy_is_installed():
