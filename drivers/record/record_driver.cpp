@@ -88,7 +88,8 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* comman
     }
     if (payload != nullptr) {
         const auto* bytes = static_cast<const uint8_t*>(payload);
-        fields.payload.emplace(bytes, bytes + (command != nullptr ? command->DataSize : 0));
+        const uint32_t size = command != nullptr ? command->DataSize : 0;
+        record.note([bytes, size](RecordedCall& f) { f.payload.emplace(bytes, bytes + size); });
     }
     const uint8_t result = driver->send(board, command, status, payload);
     if (status != nullptr) {
@@ -111,7 +112,7 @@ uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buf
     // A failed fetch's buffer holds nothing the driver promised.
     if (result != 0 && buffer != nullptr) {
         const auto* bytes = static_cast<const uint8_t*>(buffer);
-        fields.reply.assign(bytes, bytes + size);
+        record.note([bytes, size](RecordedCall& f) { f.reply.assign(bytes, bytes + size); });
     }
     return record.commit(result);
 }

@@ -117,6 +117,11 @@ uint8_t CallRecord::commit(uint8_t result) {
         if (!s.recording) {
             return result;
         }
+        if (lost_) {
+            s.recording = false;
+            say("a call's bytes could not be copied; the calls go on unrecorded");
+            return result;
+        }
         call_.sequence = ++s.sequence;
         call_.time_us = microseconds(begun_ - s.started);
         call_.duration_us = microseconds(ended - begun_);

@@ -22,12 +22,22 @@ class CallRecord {
   public:
     explicit CallRecord(DriverCall call);
     RecordedCall& fields() { return call_; }
+    // Copies what the call was given or answered into the line. A copy that fails (no memory
+    // for a reply's bytes) never reaches the host: it ends the recording at commit().
+    template <typename Fill> void note(Fill&& fill) noexcept {
+        try {
+            fill(call_);
+        } catch (...) {
+            lost_ = true;
+        }
+    }
     // Stops the clock, notes the result and appends the line (when recording goes on).
     uint8_t commit(uint8_t result);
 
   private:
     RecordedCall call_;
     std::chrono::steady_clock::time_point begun_;
+    bool lost_ = false;
 };
 
 } // namespace kalvesta::recorder
