@@ -1,10 +1,13 @@
 #include "call_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "export_help.h"
 
 namespace kalvesta_cli {
 namespace {
@@ -81,10 +84,12 @@ std::optional<std::string> take_argument(const ArgSpec& signature, const std::st
 
 std::string usage_of(const ExportSpec& signature) {
     std::string text(signature.name);
-    for (const ArgSpec& arg : signature.args) {
-        if (typed_by_user(arg.kind)) {
+    const ExportHelp* help = help_of(signature.name);
+    for (std::size_t i = 0; i < signature.args.size(); ++i) {
+        if (typed_by_user(signature.args[i].kind)) {
             text += ' ';
-            text += placeholder(arg);
+            text += placeholder(signature.args[i], help != nullptr && i < help->parameters.size() ? help->parameters[i]
+                                                                                                  : std::string_view{});
         }
     }
     return text;
@@ -118,12 +123,24 @@ std::optional<std::int64_t> parse_integer(const std::string& text, std::int64_t 
     return value;
 }
 
-const char* placeholder(const ArgSpec& arg) {
+std::string placeholder(const ArgSpec& arg, std::string_view name) {
+    // A parameter word the header names for what it is (address, length) is shown by that
+    // name; the numbered ones (p1, p2, ...) by their kind.
+    const bool named =
+        !name.empty() && !(name.size() >= 2 && name[0] == 'p' && std::isdigit(static_cast<unsigned char>(name[1])));
     switch (arg.kind) {
     case ArgKind::channel: return "CHANNEL";
     case ArgKind::selector: return "SELECTOR";
-    case ArgKind::word: return "WORD";
-    case ArgKind::uword: return "UWORD";
+    case ArgKind::word:
+    case ArgKind::uword: {
+        if (!named) {
+            return arg.kind == ArgKind::word ? "WORD" : "UWORD";
+        }
+        std::string upper(name);
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return upper;
+    }
     case ArgKind::text_in: return arg.size == nullable_text ? "TEXT|null" : "TEXT";
     case ArgKind::bytes_in: return "BYTE,BYTE,...";
     default: return "";
@@ -137,9 +154,9 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
         return parsed;
     }
     CallLine call;
-    call.signature = find_export(words[0]);
+    call.signature = find_export_by_any_name(words[0]);
     if (call.signature == nullptr) {
-        parsed.error = "unknown export '" + words[0] + "' (kalvesta-cli list shows them all)";
+        parsed.error = unknown_export_message(words[0]);
         return parsed;
     }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exports_table.h"
@@ -34,7 +35,8 @@ struct ParsedCall {
 [[nodiscard]] std::optional<std::int64_t> parse_integer(const std::string& text, std::int64_t low, std::int64_t high);
 
 // How the user writes an argument of this kind, for messages and the export list.
-[[nodiscard]] const char* placeholder(const ArgSpec& arg);
+// `name` is the parameter's name in kalvesta.h, when known.
+[[nodiscard]] std::string placeholder(const ArgSpec& arg, std::string_view name = {});
 
 // NAME followed by the placeholders of the arguments the user types.
 [[nodiscard]] std::string usage_of(const ExportSpec& signature);

@@ -1,16 +1,31 @@
-// The services kalvesta-cli needs from the operating system, one file per system: finding
-// an export of the loaded Kalvesta library by name, and telling a terminal.
+// The services kalvesta-cli needs from the operating system, one file per system: loading
+// the Kalvesta library, finding its exports by name, and telling a terminal.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "invoke.h"
 
 namespace kalvesta_cli {
 
-// The export's entry point in the Kalvesta library this program was linked with, or null
-// when that library does not have it.
+// Loads the Kalvesta library the first time it is asked, so that the commands that need no
+// board (list, help, --version) run where no library or driver is installed. Empty when
+// the library is loaded; else which file is missing and where the loader looked for it.
+[[nodiscard]] const std::string& load_library();
+
+// The export's entry point in the loaded library, or null when it is not loaded or does
+// not have it.
 [[nodiscard]] AnyEntry find_entry(const std::string& name);
+
+// The same, typed as the header declares it: entry_as<decltype(_CLOSEBOARD)>("_CLOSEBOARD").
+template <typename Function> [[nodiscard]] Function* entry_as(const std::string& name) {
+    const AnyEntry entry = find_entry(name);
+    Function* typed = nullptr;
+    static_assert(sizeof typed == sizeof entry);
+    std::memcpy(&typed, &entry, sizeof typed);
+    return typed;
+}
 
 [[nodiscard]] bool stderr_is_terminal();
 [[nodiscard]] bool stdout_is_terminal();

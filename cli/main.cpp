@@ -1,10 +1,12 @@
 // kalvesta-cli: drives the board through the Kalvesta library from the shell.
-//   kalvesta-cli list
+//   kalvesta-cli list | help [NAME] | --help | --version
 //   kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE
 //   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
-// Exit status: 0 every call succeeded, 1 a call (or the board start) failed, 2 wrong usage.
+// Exit status: 0 every call succeeded, 1 a call (or the board start, or loading the library)
+// failed, 2 wrong usage. Only call and run load the library.
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "call_line.h"
 #include "decode.h"
+#include "export_help.h"
 #include "output.h"
 #include "session.h"
 
@@ -23,11 +26,41 @@ constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
-    "usage: kalvesta-cli list\n"
-    "       kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
-    "       kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n"
-    "       kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
-    "       kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
+    "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n"
+    "  or:  kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
+    "  or:  kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
+
+constexpr const char* help_text_of_tool =
+    "\n"
+    "Commands:\n"
+    "  list                every export, the arguments it takes and what it fills\n"
+    "  help NAME           an export's arguments, as kalvesta.h names them, and what it\n"
+    "                      fills\n"
+    "  call NAME ARG...    start the board, make one call, print what it filled, close\n"
+    "  run FILE            one call per line (# starts a comment), on one open board\n"
+    "  decode RECORDING    a recording of the driver calls (the recording driver's) as a\n"
+    "                      table of exchanges; --csv FILE, --plot FILE.svg [--line N]\n"
+    "  record --driver PATH -- COMMAND...\n"
+    "                      run COMMAND with the recording driver in front of the driver at\n"
+    "                      PATH (Linux); --file FILE names the recording\n"
+    "An export is named with or without its leading underscore. Only call and run load\n"
+    "the library.\n"
+    "\n"
+    "Options:\n"
+    "  --card KIND         the card _APPLI_START is given: ISA, USB or USB_JOV (default:\n"
+    "                      the virtual board's configured card, else ISA)\n"
+    "  --board N           the board handle (default 0)\n"
+    "  --keep-going        run every line of a run file, even after a failed call\n"
+    "  --csv FILE          write the samples of a block or rolling record as CSV\n"
+    "  --plot FILE.svg     draw those samples\n"
+    "  --repeat N          repeat the call N times, collecting the samples of every read\n"
+    "  --help              this text\n"
+    "  --version           the version of the tool and of the library it was built with\n"
+    "\n"
+    "Exit status: 0 every call succeeded, 1 a call, the board start or loading the\n"
+    "library failed, 2 wrong usage.\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "kalvesta-cli: " << message << '\n';
@@ -107,9 +140,32 @@ int run_command(int argc, char** argv) {
         return usage_error(*error);
     }
     const std::vector<std::string>& rest = options.rest;
-    if (rest.empty() || rest[0] == "--help" || rest[0] == "help") {
-        (rest.empty() ? std::cerr : std::cout) << usage_text;
-        return rest.empty() ? exit_usage : 0;
+    if (rest.empty()) {
+        std::cerr << usage_text;
+        return exit_usage;
+    }
+    if (rest[0] == "--version") {
+        // The tool is built with the library and shares its version; neither is loaded.
+        std::cout << "kalvesta-cli " KALVESTA_VERSION "\nfor the Kalvesta library " KALVESTA_VERSION "\n";
+        return 0;
+    }
+    if (rest[0] == "--help" || (rest[0] == "help" && rest.size() == 1)) {
+        std::cout << usage_text
+                  << "\nCalls the exports of the Kalvesta library, version " KALVESTA_VERSION
+                     ", from the command line.\n"
+                  << help_text_of_tool;
+        return 0;
+    }
+    if (rest[0] == "help") {
+        if (rest.size() != 2) {
+            return usage_error("help takes one export's name");
+        }
+        const ExportSpec* signature = find_export_by_any_name(rest[1]);
+        if (signature == nullptr) {
+            return usage_error(unknown_export_message(rest[1]));
+        }
+        std::cout << help_text(*signature);
+        return 0;
     }
     const std::string& command = rest[0];
     if (command == "list") {

@@ -51,14 +51,19 @@ std::string default_card_kind() {
 }
 
 BoardSession::BoardSession(const BoardSetting& setting, const std::string& card) : setting_(setting) {
+    if (!load_library().empty()) {
+        failure_ = load_library();
+        return;
+    }
+    loaded_ = true;
     std::uint32_t drivers = 0;
-    const std::int32_t found = _WAITBOARDINIT(0, 0, &drivers);
+    const std::int32_t found = entry_as<decltype(_WAITBOARDINIT)>("_WAITBOARDINIT")(0, 0, &drivers);
     if (found != KALVESTA_OK) {
         failure_ = "board start failed: _WAITBOARDINIT -> " + std::to_string(found) + " (" + std::to_string(drivers) +
                    " drivers found)";
         return;
     }
-    const std::int32_t started = _APPLI_START(setting_.board, card.c_str());
+    const std::int32_t started = entry_as<decltype(_APPLI_START)>("_APPLI_START")(setting_.board, card.c_str());
     if (started != KALVESTA_OK) {
         failure_ = "board start failed: _APPLI_START " + card + " -> " + std::to_string(started);
         return;
@@ -67,8 +72,10 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
 }
 
 BoardSession::~BoardSession() {
-    _CLOSEBOARD();
-    _CLEANUPMEAS();
+    if (loaded_) {
+        entry_as<decltype(_CLOSEBOARD)>("_CLOSEBOARD")();
+        entry_as<decltype(_CLEANUPMEAS)>("_CLEANUPMEAS")();
+    }
 }
 
 bool BoardSession::call(const CallLine& call, std::ostream& out) {

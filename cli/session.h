@@ -31,6 +31,7 @@ class BoardSession {
   private:
     BoardSetting setting_;
     std::string failure_;
+    bool loaded_ = false; // the library is loaded, so it is closed and cleaned up
 };
 
 } // namespace kalvesta_cli

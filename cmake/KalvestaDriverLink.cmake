@@ -19,4 +19,8 @@ else()
   target_include_directories(tarvion_link PRIVATE ${CMAKE_SOURCE_DIR}/src)
   set_target_properties(tarvion_link PROPERTIES OUTPUT_NAME tarvion
                                                 LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-stub)
+  # The dev package ships it, for linking hosts: like any shared object it names the C
+  # library it is built on, though it calls nothing of it.
+  target_link_options(tarvion_link PRIVATE "LINKER:--no-as-needed")
+  target_link_libraries(tarvion_link PRIVATE c)
 endif()

@@ -27,3 +27,10 @@ kalvesta_from_export_table(def ${KALVESTA_DEF_FILE})
 # The Linux symbol list: the same names, everything else local.
 set(KALVESTA_SYMBOL_MAP ${KALVESTA_GENERATED_DIR}/kalvesta.map)
 kalvesta_from_export_table(map ${KALVESTA_SYMBOL_MAP})
+
+# kalvesta-cli's help: each export's parameter names as kalvesta.h declares them, and what
+# the table says it fills.
+set(KALVESTA_CLI_HELP_SOURCE ${KALVESTA_GENERATED_DIR}/cli_help.cpp)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/include/kalvesta.h)
+kalvesta_from_export_table(cli-help ${KALVESTA_CLI_HELP_SOURCE})

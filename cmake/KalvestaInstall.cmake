@@ -1,10 +1,20 @@
 # What `cmake --install` and CPack put in place, by component:
 #   library  libkalvesta.so.3 (Linux), Kalvesta.dll (Windows)
 #   dev      the header, the link-time name or import libraries, the CMake package, kalvesta.pc
-#   cli      kalvesta-cli
+#            and, on Linux, the driver's link stub
+#   cli      kalvesta-cli (and its manual page)
 #   sim      the virtual board's driver library, in a directory of its own
+#   python   the Python binding (Linux)
+# Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
+# changelog), beside the README at the top of the Windows tree.
 # Included after the library target and before drivers/ and cli/, which add their own install
 # rules with the destinations set here.
+# Linux libraries go to the multiarch directory (lib/x86_64-linux-gnu) as Debian has them,
+# whatever the prefix, so that the packages of any tree put kalvesta.pc where cross builds'
+# pkg-config looks. A value given on the command line wins.
+if(NOT WIN32 AND NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (lib/<multiarch>)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,6 +29,17 @@ endforeach()
 # of the loader's default directories, it is used only when a run asks for it.
 set(KALVESTA_INSTALL_SIMDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/sim)
 set(KALVESTA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kalvesta)
+# Only for linking: a host's linker checks that libkalvesta.so's calls into the driver
+# resolve, and this stub answers for it when no driver is installed. No loader looks here.
+set(KALVESTA_INSTALL_LINKSTUBDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/link)
+set(KALVESTA_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
+    "Where the python component installs the package kalvesta, relative to the prefix")
+set(KALVESTA_DEB_library libkalvesta${PROJECT_VERSION_MAJOR})
+set(KALVESTA_DEB_dev libkalvesta-dev)
+set(KALVESTA_DEB_cli kalvesta-cli)
+set(KALVESTA_DEB_sim kalvesta-sim)
+set(KALVESTA_DEB_python python3-kalvesta)
+include(${CMAKE_CURRENT_LIST_DIR}/KalvestaRunPath.cmake)
 
 if(NOT WIN32)
   # Hosts link as -lkalvesta and record libkalvesta.so.3.
@@ -32,18 +53,56 @@ install(TARGETS kalvesta
 install(FILES ${CMAKE_SOURCE_DIR}/include/kalvesta.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
 if(WIN32)
-  # MSVC's linker reads this import library; dlltool makes it from the definition the DLL
-  # itself is linked with, so both name the same exports.
+  # mingw's -lkalvesta looks for libkalvesta.dll.a: the import library by the name hosts
+  # link with on Linux too.
+  set_target_properties(kalvesta PROPERTIES ARCHIVE_OUTPUT_NAME kalvesta)
+  # MSVC's linker reads this import library, made from the definition the DLL itself is
+  # linked with, so both name the same exports. llvm-dlltool's members are marked safe for
+  # /SAFESEH, which MSVC's and LLVM's linkers apply to x86 images by default; binutils'
+  # dlltool's are not, and such a linker refuses them.
+  find_program(KALVESTA_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
   set(KALVESTA_MSVC_IMPLIB ${CMAKE_BINARY_DIR}/Kalvesta.lib)
   add_custom_command(
     OUTPUT ${KALVESTA_MSVC_IMPLIB}
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${KALVESTA_DEF_FILE} --dllname Kalvesta.dll
-            --output-lib ${KALVESTA_MSVC_IMPLIB}
+    COMMAND ${KALVESTA_LLVM_DLLTOOL} -m i386 -d ${KALVESTA_DEF_FILE} -D Kalvesta.dll -l ${KALVESTA_MSVC_IMPLIB}
     DEPENDS ${KALVESTA_DEF_FILE}
     COMMENT "Kalvesta.lib, the import library for MSVC"
     VERBATIM)
   add_custom_target(kalvesta_msvc_implib ALL DEPENDS ${KALVESTA_MSVC_IMPLIB})
   install(FILES ${KALVESTA_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT library)
+else()
+  install(TARGETS tarvion_link LIBRARY DESTINATION ${KALVESTA_INSTALL_LINKSTUBDIR} COMPONENT dev)
+  # The Python binding as a plain package directory, importable from the prefix's
+  # dist-packages (Debian's python3 reads /usr/lib/python3/dist-packages).
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/bindings/python/kalvesta DESTINATION ${KALVESTA_INSTALL_PYTHONDIR}
+          COMPONENT python FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+  # The licence and the changelog, where Debian keeps them for each package.
+  set(KALVESTA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/package/changelog.gz)
+  add_custom_command(
+    OUTPUT ${KALVESTA_CHANGELOG_GZ}
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${KALVESTA_CHANGELOG_GZ}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMENT "The packages' changelog")
+  add_custom_target(kalvesta_changelog ALL DEPENDS ${KALVESTA_CHANGELOG_GZ})
+  # Debian's copyright file is LICENSE in its machine-readable form.
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE _license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _holder "${_license}")
+  set(_holder "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" _terms "${_license}") # the title and the notice
+  string(REGEX REPLACE "\n+$" "" _terms "${_terms}")
+  string(REPLACE "\n\n" "\n.\n" _terms "${_terms}")
+  string(REPLACE "\n" "\n " _terms "${_terms}")
+  file(WRITE ${CMAKE_BINARY_DIR}/package/copyright
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: Kalvesta\n\n"
+       "Files: *\nCopyright: ${_holder}\nLicense: Expat\n ${_terms}\n")
+  foreach(_component library dev cli sim python)
+    install(FILES ${CMAKE_BINARY_DIR}/package/copyright
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}} COMPONENT ${_component})
+    install(FILES ${KALVESTA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}}
+            COMPONENT ${_component})
+  endforeach()
 endif()
 
 # ---- The CMake package: find_package(Kalvesta CONFIG) gives Kalvesta::kalvesta ----------
@@ -61,7 +120,8 @@ endif()
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/KalvestaConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/KalvestaConfig.cmake.in
   INSTALL_DESTINATION ${KALVESTA_INSTALL_CMAKEDIR}
-  PATH_VARS CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR KALVESTA_INSTALL_SIMDIR)
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR KALVESTA_INSTALL_SIMDIR
+            KALVESTA_INSTALL_LINKSTUBDIR)
 # The library's file names, as the build gives them.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package/KalvestaConfig.cmake
      INPUT ${CMAKE_BINARY_DIR}/package/KalvestaConfig.cmake.in)
@@ -75,12 +135,12 @@ install(FILES ${CMAKE_BINARY_DIR}/package/KalvestaConfig.cmake
 file(RELATIVE_PATH KALVESTA_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" KALVESTA_PC_TO_PREFIX "${KALVESTA_PC_TO_PREFIX}")
 if(WIN32)
-  set(KALVESTA_PC_LIBS "-lKalvesta")
+  set(KALVESTA_PC_LIBS "-lkalvesta")
 else()
-  # The linker checks that libkalvesta.so's driver calls resolve, so it must see a
-  # libtarvion.so: the real one where it is installed, else the virtual board. -rpath-link
-  # is for the link only and leaves nothing in the host.
-  set(KALVESTA_PC_LIBS "-lkalvesta -Wl,-rpath-link,\${libdir}/kalvesta/sim")
+  # The linker checks that libkalvesta.so's driver calls resolve: the link stub of the dev
+  # component answers, so a host links with no driver installed. -rpath-link is for the
+  # link only and leaves nothing in the host.
+  set(KALVESTA_PC_LIBS "-lkalvesta -Wl,-rpath-link,\${libdir}/kalvesta/link")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/kalvesta.pc.in ${CMAKE_BINARY_DIR}/package/kalvesta.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/package/kalvesta.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig

@@ -236,8 +236,9 @@ int32_t KALVESTA_CALL _INFO_APPLI(uint32_t board, char* text);
 int32_t KALVESTA_CALL _INFO_APPLI_ENCOURS(uint32_t board, char* text);
 /* Returns 1 when the board's status is 1 and the reply was fetched. */
 int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter /* may be NULL */, uint8_t* result);
-/* Sends the low bytes of first and second. */
-int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second);
+/* Sends the low bytes of address and length: where the EEPROM read starts and how many
+ * bytes it takes. */
+int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t address, int32_t length);
 int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size);
 /* Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data. */
 int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix, uint32_t length);

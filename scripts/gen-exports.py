@@ -7,6 +7,9 @@
     gen-exports.py TABLE facts OUT        C++ rows for the black-box check of the library
     gen-exports.py TABLE cli-rows OUT     C++ rows for the check of kalvesta-cli's table
     gen-exports.py TABLE decode-rows OUT  C++ rows by which kalvesta-cli decode names an exchange
+    gen-exports.py TABLE cli-help OUT     C++ rows of kalvesta-cli's help: each export's
+                                          parameter names (from include/kalvesta.h beside
+                                          the table's src/) and what it fills
     gen-exports.py TABLE guide GUIDE [--write]
                                           the reference table between the markers of the
                                           host guide: checks it, or rewrites it with --write
@@ -14,6 +17,7 @@
 An output file is only rewritten when its content changes, so that what depends on it is
 not rebuilt for nothing.
 """
+import re
 import sys
 from pathlib import Path
 
@@ -217,6 +221,38 @@ def make_decode_rows(rows):
     return "\n".join(out) + "\n"
 
 
+def header_parameters(header):
+    """Each export's parameter names, in order, as kalvesta.h declares them."""
+    text = re.sub(r"/\*.*?\*/", "", Path(header).read_text(encoding="utf-8"), flags=re.S)
+    names = {}
+    for name, params in re.findall(r"KALVESTA_CALL\s+(_\w+)\s*\(([^)]*)\)\s*;", text):
+        params = params.strip()
+        names[name] = [] if params in ("", "void") else [re.findall(r"\w+", p)[-1] for p in params.split(",")]
+    return names
+
+
+def make_cli_help(rows, header):
+    parameters = header_parameters(header)
+    out = ["// Made by scripts/gen-exports.py from src/exports.tsv and include/kalvesta.h: what",
+           "// `kalvesta-cli help NAME` tells of each export.",
+           '#include "export_help.h"', "", "namespace kalvesta_cli {", "namespace {"]
+    entries = []
+    for r in rows:
+        names = parameters.get(r["name"])
+        if names is None or len(names) != len(r["kinds"]):
+            raise TableError(f"{r['name']}: kalvesta.h declares no parameter list of {len(r['kinds'])} names")
+        if names:
+            out.append(f"constexpr std::string_view parameters{r['ordinal']}[] = {{{', '.join(map(c_string, names))}}};")
+            span = f"parameters{r['ordinal']}"
+        else:
+            span = "{}"
+        fills = "" if r["fills"] == "-" else r["fills"]
+        entries.append(f"    {{{c_string(r['name'])}, {span}, {c_string(fills)}}},")
+    out += ["constexpr ExportHelp rows[] = {"] + entries + ["};", "} // namespace", "",
+            "std::span<const ExportHelp> export_help() { return rows; }", "", "} // namespace kalvesta_cli"]
+    return "\n".join(out) + "\n"
+
+
 def make_guide_table(rows):
     out = [GUIDE_BEGIN, ""]
     for family, title in FAMILIES.items():
@@ -266,13 +302,17 @@ MAKERS = {"def": make_def, "map": make_map, "header-check": make_header_check,
 
 
 def main(argv):
-    if len(argv) < 4 or (argv[2] not in MAKERS and argv[2] != "guide"):
+    if len(argv) < 4 or (argv[2] not in MAKERS and argv[2] not in ("guide", "cli-help")):
         print(__doc__, file=sys.stderr)
         return 2
     try:
         rows = read_table(argv[1])
         if argv[2] == "guide":
             return guide(rows, argv[3], "--write" in argv[4:])
+        if argv[2] == "cli-help":
+            header = Path(argv[1]).resolve().parent.parent / "include" / "kalvesta.h"
+            write_if_changed(argv[3], make_cli_help(rows, header))
+            return 0
         write_if_changed(argv[3], MAKERS[argv[2]](rows))
     except TableError as error:
         print(f"gen-exports: {error}", file=sys.stderr)

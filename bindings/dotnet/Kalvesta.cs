@@ -152,6 +152,67 @@ public enum CardKind
     UsbJov,
 }
 
+/// <summary>Why the library would not load, asked of the system's loader directly.</summary>
+static class Loading
+{
+    const int RTLD_NOW = 2;
+    const int ERROR_MOD_NOT_FOUND = 126;
+    const uint LOAD_LIBRARY_AS_DATAFILE = 2;
+
+    [DllImport("libdl.so.2")] static extern IntPtr dlopen(string file, int mode);
+    [DllImport("libdl.so.2")] static extern IntPtr dlerror();
+    [DllImport("kernel32", SetLastError = true)] static extern IntPtr LoadLibraryA(string file);
+    [DllImport("kernel32", SetLastError = true)] static extern IntPtr LoadLibraryExA(string file, IntPtr reserved, uint flags);
+    [DllImport("kernel32")] static extern bool FreeLibrary(IntPtr module);
+
+    /// <summary>Null when the library loads; else what is missing and where it was looked for.</summary>
+    public static string Problem()
+    {
+        return Environment.OSVersion.Platform == PlatformID.Win32NT ? WindowsProblem() : UnixProblem();
+    }
+
+    static string UnixProblem()
+    {
+        // The runtime looks beside the program first, then where the system's loader looks.
+        string beside = System.IO.Path.Combine(AppDomain.CurrentDomain.BaseDirectory, "libkalvesta.so");
+        string error = null;
+        foreach (string candidate in new[] { beside, "libkalvesta.so" })
+        {
+            if (dlopen(candidate, RTLD_NOW) != IntPtr.Zero)
+                return null;
+            string reason = Marshal.PtrToStringAnsi(dlerror()) ?? "";
+            if (error == null || !reason.StartsWith(candidate))
+                error = reason; // the most telling: a file that was found but did not load
+        }
+        string path = Environment.GetEnvironmentVariable("LD_LIBRARY_PATH");
+        string searched = (string.IsNullOrEmpty(path) ? "LD_LIBRARY_PATH (not set)" : "LD_LIBRARY_PATH=" + path) +
+                          ", the loader's cache and the system's library directories";
+        if (error.Contains("libtarvion.so: cannot open"))
+            return "the Kalvesta library was found, but not the board driver libtarvion.so it needs (looked in " +
+                   searched + "; the virtual board's directory there runs against it)";
+        if (error.Contains("libkalvesta.so: cannot open"))
+            return "libkalvesta.so, the Kalvesta library, not found (looked in " + AppDomain.CurrentDomain.BaseDirectory +
+                   ", " + searched + "; the name comes with the development files, libkalvesta-dev)";
+        return "the Kalvesta library does not load: " + error;
+    }
+
+    static string WindowsProblem()
+    {
+        IntPtr module = LoadLibraryA("Kalvesta.dll");
+        if (module != IntPtr.Zero)
+            return null;
+        int error = Marshal.GetLastWin32Error();
+        const string searched = "the program's directory, the system directories, the current directory and PATH";
+        if (error != ERROR_MOD_NOT_FOUND)
+            return "Kalvesta.dll does not load: Windows error " + error;
+        IntPtr file = LoadLibraryExA("Kalvesta.dll", IntPtr.Zero, LOAD_LIBRARY_AS_DATAFILE);
+        if (file == IntPtr.Zero)
+            return "Kalvesta.dll not found (looked in " + searched + ")";
+        FreeLibrary(file);
+        return "Kalvesta.dll was found, but not the board driver Tarvion.dll it needs (looked in " + searched + ")";
+    }
+}
+
 /// <summary>The exports of the library, one declaration each.</summary>
 public static class Native
 {
@@ -161,6 +222,15 @@ public static class Native
     /// <summary>Latin-1, refusing a character beyond it rather than sending '?'.</summary>
     public static readonly Encoding TextEncoding =
         Encoding.GetEncoding(28591, EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
+
+    static Native()
+    {
+        // The runtime's own error names only "kalvesta": find out which file is missing,
+        // the library or the board driver it needs, and say where they were looked for.
+        string problem = Loading.Problem();
+        if (problem != null)
+            throw new DllNotFoundException(problem);
+    }
 
     /// <summary>The text a text buffer holds, up to its terminating NUL.</summary>
     public static string Text(byte[] buffer)

@@ -1,9 +1,9 @@
 // A short measurement through the .NET binding: start the board, read the voltage of both
 // channels, capture channel 1 with the oscilloscope, print the firmware text, close.
 //
-// Linux (mono), against the virtual board of a build tree:
-//   mcs -out:measure.exe bindings/dotnet/Kalvesta.cs examples/csharp/Measure.cs
-//   LD_LIBRARY_PATH=build/linux/sim:build/linux/lib mono measure.exe
+// Linux (mono), against the virtual board of the default build tree, from the source tree:
+//   mcs -out:build/measure.exe bindings/dotnet/Kalvesta.cs examples/csharp/Measure.cs
+//   LD_LIBRARY_PATH=build/linux/sim:build/linux/lib mono build/measure.exe
 // Windows: the same two files, built for x86 (Kalvesta.dll is 32-bit).
 // The one argument is the card kind (ISA, USB or USB_JOV; ISA, the virtual board's default,
 // when none is given).

@@ -2,10 +2,9 @@
 """A short measurement through the Python binding: start the board, read the voltage of both
 channels, capture channel 1 with the oscilloscope, print the firmware text, close.
 
-Run it against the virtual board from a build tree:
+Run it against the virtual board of the default build tree, from the source tree:
 
-    PYTHONPATH=bindings/python LD_LIBRARY_PATH=build/linux/sim:build/linux/lib \
-        python3 examples/python/measure.py
+    PYTHONPATH=bindings/python LD_LIBRARY_PATH=build/linux/sim:build/linux/lib python3 examples/python/measure.py
 
 or name the library with KALVESTA_LIBRARY=/path/to/libkalvesta.so. The one argument is the
 card kind (ISA, USB or USB_JOV; ISA, the virtual board's default, when none is given).

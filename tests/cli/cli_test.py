@@ -74,6 +74,9 @@ class Usage(CliCase):
 
     CASES = [
         (["call", "_NO_SUCH_EXPORT"], "unknown export"),
+        (["call", "VOLTMETRE_RESULTAT", "1"], "did you mean _VOLTMETRE_RESULTATS"),
+        (["help", "SCOPE_RESULTAT"], "did you mean _SCOPE_RESULTATS"),
+        (["help", "_SCOPE_RUN", "1"], "help takes one export's name"),
         (["call", "_VOLTMETRE_START", "1", "0", "0"], "takes 6 arguments, not 3"),
         (["call", "_VOLTMETRE_START", "1", "0", "0", "0", "0", "0", "0"], "takes 6 arguments, not 7"),
         (["call", "_VOLTMETRE_START", "1", "0", "x", "0", "0", "0"], "'x' is not a 32-bit integer"),
@@ -329,6 +332,67 @@ class Runs(CliCase):
     def test_eeprom_written_by_one_run_is_read_by_the_next(self):
         self.ok("call", "_WRITE_EEPROM", "32,3,7,8,9")
         self.assertIn("(3 bytes): 07 08 09", self.ok("call", "_READ_EEPROM", "32", "3"))
+
+
+class Names(CliCase):
+    """Export names as the bindings write them, help from the export table, the version."""
+
+    def test_a_name_without_its_underscore_is_the_same_export(self):
+        self.config(QUIET_SINE_FREE)
+        self.assertEqual(self.ok("call", "VOLTMETRE_RESULTATS", "1"), self.ok("call", "_VOLTMETRE_RESULTATS", "1"))
+
+    def test_help_names_the_arguments_and_what_is_filled(self):
+        out = self.ok("help", "READ_EEPROM")
+        self.assertIn("call _READ_EEPROM ADDRESS LENGTH", out)
+        for line in ("  board: the board handle", "  destination: provided by the tool",
+                     "  address: typed as ADDRESS", "fills: byte buffer: the EEPROM bytes the board sends"):
+            self.assertIn(line, out)
+        self.assertIn("_READ_EEPROM ADDRESS LENGTH  -> byte buffer", self.ok("list"))
+
+    def test_version_and_help_of_the_tool(self):
+        self.assertRegex(self.ok("--version"), r"^kalvesta-cli \d+\.\d+\.\d+\n")
+        self.assertIn("help NAME", self.ok("--help"))
+
+
+class Offline(CliCase):
+    """Where the driver cannot be loaded: what needs no board works; a call says what is
+    missing and where it was looked for, and exits 1. Linux: without the virtual board on
+    the search path; Windows: the tool and Kalvesta.dll copied where no Tarvion.dll is."""
+
+    def setUp(self):
+        super().setUp()
+        self.windows = os.path.basename(CLI[0]) == "wine-run"
+        self.command = list(CLI)
+        if self.windows:
+            tool = CLI[-1]
+            lone = self.path("lone")
+            os.mkdir(lone)
+            for name in (os.path.basename(tool), "Kalvesta.dll"):
+                with open(os.path.join(os.path.dirname(tool), name), "rb") as src, \
+                        open(os.path.join(lone, name), "wb") as dst:
+                    dst.write(src.read())
+            self.command[-1] = os.path.join(lone, os.path.basename(tool))
+
+    def cli(self, *args):
+        env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH")}
+        done = subprocess.run(self.command + list(args), cwd=self.dir.name, env=env, capture_output=True,
+                              text=True, timeout=120)
+        return done.returncode, done.stdout, done.stderr
+
+    def test_list_help_and_version_load_nothing(self):
+        for args in (["list"], ["help", "_SCOPE_RESULTATS"], ["--version"], ["--help"]):
+            with self.subTest(args=args):
+                self.ok(*args)
+
+    def test_a_call_names_the_missing_driver(self):
+        code, out, err = self.cli("call", "_INFO_BOOT")
+        self.assertEqual(code, 1, err)
+        self.assertEqual(len(err.strip().splitlines()), 1, err)
+        if self.windows:
+            self.assertIn("Tarvion.dll, which Kalvesta.dll needs, not found (looked in the program's directory", err)
+        else:
+            self.assertIn("libtarvion.so, which libkalvesta.so.3 needs, not found (looked in LD_LIBRARY_PATH (not set)", err)
+        self.assertEqual(out, "")
 
 
 def main():

@@ -9,36 +9,72 @@
 #                 MSVC import library), run
 #   cli           the installed kalvesta-cli, run
 #   examples      examples/c and examples/cpp built against the prefix and run
-#   package       cpack's packages: per component exactly the files of the tables, and the
-#                 host above built and run against their unpacked contents
-# Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX,
+#   msvc          (Windows) a host compiled for the MSVC ABI with no C runtime, linked by
+#                 lld-link with its default options against the installed Kalvesta.lib, run
+#   package       cpack's packages: per component exactly the files of the tables. Linux:
+#                 libkalvesta3 and libkalvesta-dev installed by dpkg into a scratch root,
+#                 the host built there through CMake and pkg-config with no driver present;
+#                 then the virtual board, the CLI and the Python binding installed and the
+#                 hosts run; then every package removed, leaving nothing. Windows: the zip
+#                 unpacked, the host built against it and run.
+#   lintian       (Linux) lintian over the packages of the step above: no error, no warning
+# Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX, LIBDIR,
 # GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
 # TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run or wine-run64), POINTER_BYTES,
-# PKG_CONFIG, CPACK, DPKG_DEB.
+# PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, MSVC_CC and LLD_LINK (Windows).
 cmake_minimum_required(VERSION 3.25)
 
 # ---- What each component installs, relative to the prefix; "a -> b" is a symbolic link ----
-set(Linux_library "lib/libkalvesta.so.3.1.1" "lib/libkalvesta.so.3 -> libkalvesta.so.3.1.1")
+# Debian package of each component, and what its Depends must and must not name.
+set(deb_library libkalvesta3)
+set(deb_dev libkalvesta-dev)
+set(deb_cli kalvesta-cli)
+set(deb_sim kalvesta-sim)
+set(deb_python python3-kalvesta)
+set(depends_dev "libkalvesta3 (= 3.1.1)")
+set(depends_cli "libkalvesta3 (= 3.1.1)")
+set(depends_python "libkalvesta3 (= 3.1.1)")
+
+# The licence and the changelog of each Debian package.
+function(debian_docs component out)
+  set(${out} "share/doc/${deb_${component}}/copyright" "share/doc/${deb_${component}}/changelog.gz" PARENT_SCOPE)
+endfunction()
+debian_docs(library _docs_library)
+debian_docs(dev _docs_dev)
+debian_docs(cli _docs_cli)
+debian_docs(sim _docs_sim)
+debian_docs(python _docs_python)
+set(python_modules __init__ _calls _exports _header _loader _version codes library records)
+list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
+
+set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
 set(Linux_dev
     "include/kalvesta.h"
-    "lib/libkalvesta.so -> libkalvesta.so.3"
-    "lib/cmake/Kalvesta/KalvestaConfig.cmake"
-    "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
-    "lib/pkgconfig/kalvesta.pc")
-set(Linux_cli "bin/kalvesta-cli")
+    "${LIBDIR}/libkalvesta.so -> libkalvesta.so.3"
+    "${LIBDIR}/kalvesta/link/libtarvion.so"
+    "${LIBDIR}/cmake/Kalvesta/KalvestaConfig.cmake"
+    "${LIBDIR}/cmake/Kalvesta/KalvestaConfigVersion.cmake"
+    "${LIBDIR}/pkgconfig/kalvesta.pc"
+    ${_docs_dev})
+set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
 # The virtual board, and the recording driver that is put in front of a real driver.
-set(Linux_sim "lib/kalvesta/sim/libtarvion.so" "lib/kalvesta/record/libtarvion.so")
-set(Windows_library "bin/Kalvesta.dll")
+set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
+set(Linux_python ${python_modules} ${_docs_python})
+set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
     "include/kalvesta.h"
-    "lib/libKalvesta.dll.a"
+    "lib/libkalvesta.dll.a"
     "lib/Kalvesta.lib"
     "lib/cmake/Kalvesta/KalvestaConfig.cmake"
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc")
 set(Windows_cli "bin/kalvesta-cli.exe")
 set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
-set(components library dev cli sim)
+if(SYSTEM STREQUAL "Windows")
+  set(components library dev cli sim)
+else()
+  set(components library dev cli sim python)
+endif()
 set(Windows_package Kalvesta-3.1.1-win32)
 if(POINTER_BYTES EQUAL 8)
   # A 64-bit host's library comes with the bridge and its 32-bit helper; the virtual board is
@@ -48,14 +84,6 @@ if(POINTER_BYTES EQUAL 8)
 else()
   list(APPEND Windows_sim "lib/kalvesta/record/Tarvion.dll") # a 64-bit host records behind the bridge
 endif()
-
-# Debian package of each component, and what its Depends must and must not name.
-set(deb_library libkalvesta3)
-set(deb_dev libkalvesta-dev)
-set(deb_cli kalvesta-cli)
-set(deb_sim kalvesta-sim)
-set(depends_dev "libkalvesta3 (= 3.1.1)")
-set(depends_cli "libkalvesta3 (= 3.1.1)")
 
 function(fail)
   string(JOIN "" _text ${ARGN})
@@ -107,6 +135,8 @@ endfunction()
 # ---- Running a host against the virtual board of a prefix -------------------------------
 # In a directory of its own, so that no KALVESTA.INI or board configuration of another run
 # is read.
+# The library is found through the search path, or with HOST_FINDS_LIBRARY set, by the
+# host itself (its run path); the virtual board always through the search path.
 function(run_host prefix name)
   set(_dir ${WORK_DIR}/run-${name})
   file(REMOVE_RECURSE ${_dir})
@@ -118,8 +148,11 @@ function(run_host prefix name)
       list(APPEND _env "KALVESTA_DRIVER32=Z:${prefix}/lib/kalvesta/sim/Tarvion.dll")
     endif()
     set(_runner ${RUNNER})
+  elseif(HOST_FINDS_LIBRARY)
+    set(_env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}/kalvesta/sim")
+    set(_runner "")
   else()
-    set(_env "LD_LIBRARY_PATH=${prefix}/lib/kalvesta/sim:${prefix}/lib")
+    set(_env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}/kalvesta/sim:${prefix}/${LIBDIR}")
     set(_runner "")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${_env} ${_runner} ${ARGN}
@@ -154,36 +187,55 @@ function(exe name out)
 endfunction()
 
 function(check_find_package prefix tag)
+  build_find_package_host(${prefix} ${tag})
+  run_host(${prefix} find_package-${tag} ${find_package_host})
+endfunction()
+
+function(build_find_package_host prefix tag)
   build_with_find_package(${prefix} ${CMAKE_CURRENT_LIST_DIR}/consumer consumer-${tag})
   exe(kalvesta_consumer _exe)
-  run_host(${prefix} find_package-${tag} ${built_dir}/${_exe})
+  set(find_package_host ${built_dir}/${_exe} PARENT_SCOPE)
 endfunction()
 
 function(check_pkg_config prefix tag)
-  set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/lib/pkgconfig) # this prefix's kalvesta.pc only
+  build_pkg_config_host(${prefix} ${tag})
+  run_host(${prefix} pkg-config-${tag} ${pkg_config_host})
+  if(SYSTEM STREQUAL "Windows")
+    # The import library made for MSVC, read here by the mingw linker: the same names.
+    exe(consumer-msvc-implib _exe)
+    run(${C_COMPILER} ${pkg_config_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c
+        ${prefix}/lib/Kalvesta.lib -o ${WORK_DIR}/build-pkg-config-${tag}/${_exe})
+    run_host(${prefix} msvc-implib-${tag} ${WORK_DIR}/build-pkg-config-${tag}/${_exe})
+  endif()
+endfunction()
+
+# The host compiled and linked with what pkg-config gives (-lkalvesta, on Windows too).
+function(build_pkg_config_host prefix tag)
+  set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/${LIBDIR}/pkgconfig) # this prefix's kalvesta.pc only
   unset(ENV{PKG_CONFIG_PATH})
   run(${PKG_CONFIG} --cflags kalvesta)
   separate_arguments(_cflags UNIX_COMMAND "${run_output}")
   run(${PKG_CONFIG} --libs kalvesta)
   separate_arguments(_libs UNIX_COMMAND "${run_output}")
   separate_arguments(_flags UNIX_COMMAND "${C_FLAGS} ${LINK_FLAGS}")
+  if(SYSTEM STREQUAL "Windows")
+    # As the README links a mingw C host: gcc's own runtime goes inside by default, and
+    # -static would turn -lkalvesta away from the import library libkalvesta.dll.a.
+    list(REMOVE_ITEM _flags -static)
+  endif()
   set(_dir ${WORK_DIR}/build-pkg-config-${tag})
   file(REMOVE_RECURSE ${_dir})
   file(MAKE_DIRECTORY ${_dir})
   exe(consumer _exe)
   run(${C_COMPILER} ${_flags} ${_cflags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c ${_libs} -o ${_dir}/${_exe})
-  run_host(${prefix} pkg-config-${tag} ${_dir}/${_exe})
-  if(SYSTEM STREQUAL "Windows")
-    # The import library made for MSVC, read here by the mingw linker: the same names.
-    exe(consumer-msvc-implib _exe)
-    run(${C_COMPILER} ${_flags} ${_cflags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c
-        ${prefix}/lib/Kalvesta.lib -o ${_dir}/${_exe})
-    run_host(${prefix} msvc-implib-${tag} ${_dir}/${_exe})
-  endif()
+  set(pkg_config_host ${_dir}/${_exe} PARENT_SCOPE)
+  set(pkg_config_flags ${_flags} ${_cflags} PARENT_SCOPE)
 endfunction()
 
+# Linux: the CLI finds the library through its own run path.
 function(check_cli prefix tag)
   exe(kalvesta-cli _exe)
+  set(HOST_FINDS_LIBRARY ON)
   run_host(${prefix} cli-${tag} ${prefix}/bin/${_exe} call _INFO_BOOT)
 endfunction()
 
@@ -220,7 +272,7 @@ elseif(STEP STREQUAL "examples")
   endforeach()
 elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
   set(_out ${WORK_DIR}/deb)
-  file(REMOVE_RECURSE ${_out} ${WORK_DIR}/root)
+  file(REMOVE_RECURSE ${_out})
   run(${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${_out})
   file(GLOB _debs ${_out}/*.deb)
   list(LENGTH _debs _count)
@@ -233,6 +285,7 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
     if(NOT _deb)
       fail("no package ${deb_${_component}} for component ${_component} among ${_debs}")
     endif()
+    set(deb_file_${_component} ${_deb})
     # The files of `dpkg-deb -c` (mode, owner, size, date, time, ./path[ -> target]).
     run(${DPKG_DEB} -c ${_deb})
     string(REPLACE "\n" ";" _lines "${run_output}")
@@ -253,12 +306,63 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
     if(_depends MATCHES "tarvion")
       fail("${deb_${_component}} must not depend on the driver: \"${_depends}\"")
     endif()
-    # Unpacked as dpkg would install it, into a scratch root.
-    run(${DPKG_DEB} -x ${_deb} ${WORK_DIR}/root)
   endforeach()
-  check_find_package(${WORK_DIR}/root/usr deb)
-  check_pkg_config(${WORK_DIR}/root/usr deb)
-  check_cli(${WORK_DIR}/root/usr deb)
+
+  # dpkg proper, into a scratch root with a database of its own: the system's packages are
+  # not there, so dependencies are not checked, and no maintainer script or trigger runs.
+  set(_root ${WORK_DIR}/root)
+  file(REMOVE_RECURSE ${_root})
+  file(MAKE_DIRECTORY ${_root}/var/lib/dpkg/updates ${_root}/var/lib/dpkg/info)
+  file(TOUCH ${_root}/var/lib/dpkg/status)
+  set(_dpkg ${DPKG} --admindir=${_root}/var/lib/dpkg --instdir=${_root} --force-depends --force-not-root
+      --force-script-chrootless --no-triggers --log=${_root}/dpkg.log)
+  run(${_dpkg} -i ${deb_file_library} ${deb_file_dev})
+  # Built with the library and its development files alone: no driver is installed.
+  if(EXISTS ${_root}/usr/${LIBDIR}/kalvesta/sim)
+    fail("the virtual board is installed before the hosts are linked")
+  endif()
+  build_find_package_host(${_root}/usr deb)
+  build_pkg_config_host(${_root}/usr deb)
+  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_python})
+  run_host(${_root}/usr find_package-deb ${find_package_host})
+  run_host(${_root}/usr pkg-config-deb ${pkg_config_host})
+  check_cli(${_root}/usr deb)
+  run_host(${_root}/usr python-deb ${CMAKE_COMMAND} -E env PYTHONPATH=${_root}/usr/lib/python3/dist-packages
+           PYTHONDONTWRITEBYTECODE=1 ${PYTHON} ${SOURCE_DIR}/examples/python/measure.py)
+  # Removed again, nothing of them is left.
+  set(_names "")
+  foreach(_component IN LISTS components)
+    list(APPEND _names ${deb_${_component}})
+  endforeach()
+  run(${_dpkg} --purge ${_names})
+  file(GLOB_RECURSE _left LIST_DIRECTORIES false RELATIVE ${_root} ${_root}/usr/*)
+  file(GLOB _dirs_left LIST_DIRECTORIES true RELATIVE ${_root} ${_root}/usr/*)
+  if(_left OR _dirs_left)
+    string(REPLACE ";" "\n  " _left "${_left};${_dirs_left}")
+    fail("left after the packages were purged:\n  ${_left}")
+  endif()
+elseif(STEP STREQUAL "lintian")
+  file(GLOB _debs ${WORK_DIR}/deb/*.deb)
+  if(NOT _debs)
+    fail("no packages in ${WORK_DIR}/deb: the package step makes them")
+  endif()
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${_debs}
+                  RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  message(STATUS "${_out}")
+  if(NOT _status EQUAL 0)
+    fail("lintian finds errors or warnings in the packages:\n${_out}")
+  endif()
+elseif(STEP STREQUAL "msvc")
+  # clang for the MSVC ABI, freestanding: no C runtime and no Windows SDK, only the
+  # installed header and import library. lld-link with its defaults, /SAFESEH among them.
+  set(_dir ${WORK_DIR}/build-msvc)
+  file(REMOVE_RECURSE ${_dir})
+  file(MAKE_DIRECTORY ${_dir})
+  run(${MSVC_CC} --target=i686-pc-windows-msvc -ffreestanding -O1 -I${PREFIX}/include
+      -c ${CMAKE_CURRENT_LIST_DIR}/msvc_host/msvc_host.c -o ${_dir}/msvc_host.obj)
+  run(${LLD_LINK} /nologo /entry:host_main /subsystem:console /nodefaultlib /out:${_dir}/msvc_host.exe
+      ${_dir}/msvc_host.obj ${PREFIX}/lib/Kalvesta.lib)
+  run_host(${PREFIX} msvc ${_dir}/msvc_host.exe)
 elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
   set(_out ${WORK_DIR}/zip)
   file(REMOVE_RECURSE ${_out})
@@ -277,6 +381,7 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
   endforeach()
   expect_entries("the .zip" "${_entries}" "${_all}")
   check_find_package(${_root} zip)
+  check_pkg_config(${_root} zip)
   check_cli(${_root} zip)
 else()
   fail("unknown STEP \"${STEP}\" for ${SYSTEM}")

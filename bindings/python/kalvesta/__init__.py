@@ -11,6 +11,7 @@ Every export is a method named without its leading underscore; it takes the boar
 values the host chooses, allocates what the export fills and returns an Outcome.
 """
 from ._calls import Arg, Card, Outcome, Row
+from ._version import __version__
 from ._exports import ROWS
 from ._loader import ENVIRONMENT_VARIABLE, LibraryNotFound
 from .codes import Result, describe
@@ -21,5 +22,5 @@ from .records import (KalvestaBlockRecord, KalvestaDataRecord, KalvestaRollRecor
 __all__ = [
     "Arg", "Card", "ENVIRONMENT_VARIABLE", "IncompleteLibrary", "Kalvesta", "KalvestaBlockRecord",
     "KalvestaDataRecord", "KalvestaRollRecord", "KalvestaRollRecordV1V2", "LibraryNotFound",
-    "Outcome", "REPLY_BUFFER_BYTES", "ROWS", "Result", "Row", "describe", "numpy_view",
+    "Outcome", "REPLY_BUFFER_BYTES", "ROWS", "Result", "Row", "__version__", "describe", "numpy_view",
 ]

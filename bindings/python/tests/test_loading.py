@@ -57,3 +57,15 @@ def test_a_file_without_the_exports_is_refused_with_their_names():
         kalvesta.Kalvesta(os.path.join(os.environ["LD_LIBRARY_PATH"].split(":")[0], "libtarvion.so"))
     assert "103 export(s)" in str(caught.value)
     assert "_VOLTMETRE_START" in str(caught.value)
+
+
+def test_a_missing_driver_is_named_with_where_it_was_looked_for(library_path):
+    # The library itself is there (named by its path); the loader finds no driver for it.
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", kalvesta.ENVIRONMENT_VARIABLE)}
+    done = subprocess.run([sys.executable, "-c", f"import kalvesta; kalvesta.Kalvesta({library_path!r})"],
+                          env=env, capture_output=True, text=True, timeout=60)
+    assert done.returncode != 0
+    assert "not the board driver libtarvion.so" in done.stderr
+    assert "LD_LIBRARY_PATH (not set)" in done.stderr
+    # The library's path is not what is wrong, so the host is not sent to change it.
+    assert kalvesta.ENVIRONMENT_VARIABLE not in done.stderr.splitlines()[-1]

@@ -1,0 +1,125 @@
+#include "export_help.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+#include "call_line.h"
+
+namespace kalvesta_cli {
+namespace {
+
+std::string_view without_underscore(std::string_view name) {
+    return !name.empty() && name.front() == '_' ? name.substr(1) : name;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+// Edits (insert, delete, replace) from a to b.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const char* what_the_tool_does(ArgKind kind) {
+    switch (kind) {
+    case ArgKind::board: return "the board handle (--board N, default 0)";
+    case ArgKind::byte_count: return "the number of bytes of the byte list, passed for you";
+    case ArgKind::driver_count: return "the number of drivers found, read back";
+    default: return typed_by_user(kind) ? nullptr : "provided by the tool and read back after the call";
+    }
+}
+
+} // namespace
+
+const ExportHelp* help_of(std::string_view name) {
+    const auto rows = export_help();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ExportHelp& row) { return row.name == name; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+const ExportSpec* find_export_by_any_name(std::string_view name) {
+    if (const ExportSpec* exact = find_export(name)) {
+        return exact;
+    }
+    return name.empty() || name.front() == '_' ? nullptr : find_export("_" + std::string(name));
+}
+
+std::vector<std::string_view> nearest_exports(std::string_view name, std::size_t most) {
+    const std::string wanted = upper(without_underscore(name));
+    // Near enough to be a slip: a third of the name's letters, at least two.
+    const std::size_t tolerance = std::max<std::size_t>(2, wanted.size() / 3);
+    std::vector<std::pair<std::size_t, std::string_view>> scored;
+    for (const ExportSpec& signature : all_exports()) {
+        const std::string_view candidate = without_underscore(signature.name);
+        std::size_t distance = edit_distance(wanted, candidate);
+        if (wanted.size() >= 4 && candidate.find(wanted) != std::string_view::npos) {
+            distance = std::min(distance, std::size_t{1}); // a part of the name, as typed
+        }
+        if (distance <= tolerance) {
+            scored.emplace_back(distance, signature.name);
+        }
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < scored.size() && i < most; ++i) {
+        names.push_back(scored[i].second);
+    }
+    return names;
+}
+
+std::string unknown_export_message(std::string_view name) {
+    std::string message = "unknown export '" + std::string(name) + "' (";
+    const auto near = nearest_exports(name);
+    if (!near.empty()) {
+        message += "did you mean ";
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            message += i == 0 ? "" : (i + 1 == near.size() ? " or " : ", ");
+            message += near[i];
+        }
+        message += "? ";
+    }
+    return message + "kalvesta-cli list shows them all)";
+}
+
+std::string help_text(const ExportSpec& signature) {
+    std::string text =
+        "usage: kalvesta-cli call " + usage_of(signature) + " [--csv FILE] [--plot FILE.svg] [--repeat N]\n";
+    const ExportHelp* help = help_of(signature.name);
+    text += "arguments, as kalvesta.h names them:\n";
+    if (signature.args.empty()) {
+        text += "  none\n";
+    }
+    for (std::size_t i = 0; i < signature.args.size(); ++i) {
+        const ArgSpec& arg = signature.args[i];
+        const std::string name =
+            help != nullptr && i < help->parameters.size() ? std::string(help->parameters[i]) : "?";
+        const char* done = what_the_tool_does(arg.kind);
+        text +=
+            "  " + name + ": " + (done != nullptr ? done : std::string("typed as ") + placeholder(arg, name)) + '\n';
+    }
+    const std::string_view fills = help != nullptr ? help->fills : std::string_view{};
+    text += "fills: " + (fills.empty() ? std::string("nothing") : std::string(fills)) + '\n';
+    text += "succeeds with: " + std::to_string(signature.success);
+    if (signature.also_success != ExportSpec::no_second_success) {
+        text += " or " + std::to_string(signature.also_success);
+    }
+    return text + '\n';
+}
+
+} // namespace kalvesta_cli

@@ -1,0 +1,22 @@
+# Run by cpack after the .debs are made (CPACK_POST_BUILD_SCRIPTS): the library package
+# gets dpkg's ldconfig trigger in place of the maintainer scripts CPack writes, which call
+# ldconfig themselves.
+foreach(_deb IN LISTS CPACK_PACKAGE_FILES)
+  get_filename_component(_name ${_deb} NAME)
+  if(NOT _name MATCHES "^${CPACK_KALVESTA_LIBRARY_DEB}_")
+    continue()
+  endif()
+  set(_tree ${_deb}.tree)
+  file(REMOVE_RECURSE ${_tree})
+  execute_process(COMMAND dpkg-deb -R ${_deb} ${_tree} RESULT_VARIABLE _status)
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -R ${_deb} failed")
+  endif()
+  file(REMOVE ${_tree}/DEBIAN/postinst ${_tree}/DEBIAN/postrm)
+  file(WRITE ${_tree}/DEBIAN/triggers "activate-noawait ldconfig\n")
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b ${_tree} ${_deb} OUTPUT_QUIET RESULT_VARIABLE _status)
+  file(REMOVE_RECURSE ${_tree})
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -b ${_deb} failed")
+  endif()
+endforeach()
