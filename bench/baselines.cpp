@@ -14,8 +14,8 @@ using kalvesta::MeasBoardStatus;
 static constexpr uint32_t kHeaderBytes = 36;
 static constexpr uint32_t kRecordSamples = 40;
 
-// Each keeps the copies the library's contract requires (parameter words staged before the
-// payload, the sample data staged before the record so that a shorter reply shows earlier
+// Each keeps the copies the library's contract requires (parameter words staged, and sent
+// from there; the sample data staged before the record so that a shorter reply shows earlier
 // samples after its own), in the host's own fixed memory: no allocation, no trace.
 
 struct HostState {
@@ -33,13 +33,11 @@ static MeasBoardCmd command(uint8_t cls, uint8_t code, uint32_t timeout_ms, uint
 
 static int32_t status_result(const MeasBoardStatus& s) { return s.Status_General != 0 ? 254 : s.Status_Comm; }
 
-// Stages the words and sends them; returns l_SendResult.
+// Stages the words and sends the staged words themselves; returns l_SendResult.
 static uint8_t send_words(uint8_t code, uint32_t timeout_ms, const int32_t* words, uint32_t count, MeasBoardStatus& s) {
     std::copy_n(words, count, g_host.staging);
-    int32_t payload[10];
-    std::copy_n(g_host.staging, count, payload);
     const MeasBoardCmd cmd = command(1, code, timeout_ms, count * 4);
-    return SendMeasBoardCmd(kBoard, &cmd, &s, count != 0 ? payload : nullptr);
+    return SendMeasBoardCmd(kBoard, &cmd, &s, count != 0 ? g_host.staging : nullptr);
 }
 
 int32_t host_write_command(CallerMemory&) {

@@ -28,13 +28,20 @@ def main():
         path = name.rsplit("/", 1)[0]
         if path not in paths:
             paths.append(path)
-    print(f"{'path':18} {'base Ir':>9} {'off Ir':>9} {'off/b':>6} {'on Ir':>9} {'on/b':>6} {'trace Ir':>9}")
+    print(f"{'path':18} {'base Ir':>9} {'off Ir':>9} {'off/b':>6} {'off-b':>6} {'on Ir':>9} {'on/b':>6} {'trace Ir':>9}")
+    overheads = []
     for path in paths:
         base, off, on = (counts.get(f"{path}/{v}", 0) / calls for v in ("baseline", "trace_off", "trace_on"))
         if base == 0:
             continue
-        print(f"{path:18} {base:9.0f} {off:9.0f} {off / base:6.2f} {on:9.0f} {on / base:6.2f} {on - off:9.0f}")
-    print("(instructions per call, counted by callgrind; off/b and on/b: library / baseline)")
+        overheads.append((off - base, path))
+        print(f"{path:18} {base:9.0f} {off:9.0f} {off / base:6.2f} {off - base:6.0f} {on:9.0f} {on / base:6.2f} "
+              f"{on - off:9.0f}")
+    print("(instructions per call, counted by callgrind; off/b and on/b: library / baseline; off-b: the library's "
+          "own instructions, trace off)")
+    if overheads:
+        most, path = max(overheads)
+        print(f"largest overhead, trace off: {most:.0f} instructions ({path})")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "counting_alloc.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <new>
 
@@ -29,6 +30,7 @@ extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* block);
 
 // Executables come first in symbol lookup, so libkalvesta.so's calls land here too.
@@ -43,6 +45,20 @@ void* calloc(size_t count, size_t size) {
 void* realloc(void* block, size_t size) {
     ++bench::g_allocations;
     return __libc_realloc(block, size);
+}
+// The library's heap blocks are aligned ones.
+void* aligned_alloc(size_t alignment, size_t size) {
+    ++bench::g_allocations;
+    return __libc_memalign(alignment, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    ++bench::g_allocations;
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** block, size_t alignment, size_t size) {
+    ++bench::g_allocations;
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : ENOMEM;
 }
 void free(void* block) { __libc_free(block); }
 }

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
 
 #include "call_line.h"
 #include "collected.h"
 #include "decode_table.h"
 #include "output.h"
+#include "record_axes.h"
 
 namespace kalvesta_cli {
 namespace {
@@ -147,26 +149,44 @@ std::vector<int16_t> samples_at(const std::vector<uint8_t>& bytes, size_t from, 
     return samples;
 }
 
+struct Plotted {
+    Collected samples;
+    kalvesta_host::SampleAxes axes; // what the reply's header says of time and units
+};
+
 // The samples of a block or rolling reply, channel by channel, as the library reads them.
-std::optional<Collected> samples_of(const Exchange& e, const std::string& card) {
+std::optional<Plotted> samples_of(const Exchange& e, const std::string& card) {
     constexpr size_t header = 36;
     constexpr size_t second_half = 1000; // where channel 2 starts in a two-channel data part
     if (e.fetch == nullptr || e.fetch->reply.size() < header) {
         return std::nullopt;
     }
     const std::vector<uint8_t>& reply = e.fetch->reply;
-    const bool usb = card == "USB" || card == "USB_JOV";
-    const size_t roll_header = card == "USB_JOV" ? 40 : header;
+    const kalvesta_host::CardKind kind = kalvesta_host::card_kind_started_as(card);
+    const bool usb = kind != kalvesta_host::CardKind::isa;
+    const size_t roll_header = kind == kalvesta_host::CardKind::usb_jov ? 40 : header;
+    std::vector<int32_t> words;
+    for (size_t w = 0; w < roll_header / 4; ++w) {
+        words.push_back(word_at(reply, w));
+    }
+    const std::span<const int32_t> block_header(words.data(), 6); // as much as a block export copies
     std::vector<std::vector<int16_t>> channels;
+    Plotted plotted;
     switch (e.guess.form) {
-    case ReplyForm::block: channels = {samples_at(reply, header, (reply.size() - header) / 2)}; break;
-    case ReplyForm::block_v1v2:
-        channels = {samples_at(reply, header, second_half / 2),
-                    samples_at(reply, header + second_half, second_half / 2)};
+    case ReplyForm::block:
+        channels = {samples_at(reply, header, kalvesta_host::block_samples(block_header, (reply.size() - header) / 2))};
+        plotted.axes = kalvesta_host::block_axes(block_header);
         break;
+    case ReplyForm::block_v1v2: {
+        const size_t each = kalvesta_host::block_samples(block_header, second_half / 2);
+        channels = {samples_at(reply, header, each), samples_at(reply, header + second_half, each)};
+        plotted.axes = kalvesta_host::block_axes(block_header);
+        break;
+    }
     case ReplyForm::roll: {
         const int32_t count = word_at(reply, usb ? 3 : 2);
         channels = {samples_at(reply, roll_header, count > 0 ? static_cast<size_t>(count) : 0)};
+        plotted.axes = kalvesta_host::rolling_axes(words, kind);
         break;
     }
     case ReplyForm::roll_v1v2: {
@@ -174,6 +194,7 @@ std::optional<Collected> samples_of(const Exchange& e, const std::string& card) 
         const int32_t second = word_at(reply, usb ? 7 : 5);
         channels = {samples_at(reply, roll_header, first > 0 ? static_cast<size_t>(first) : 0),
                     samples_at(reply, roll_header + second_half, second > 0 ? static_cast<size_t>(second) : 0)};
+        plotted.axes = kalvesta_host::rolling_axes(words, kind);
         break;
     }
     default: return std::nullopt;
@@ -182,9 +203,8 @@ std::optional<Collected> samples_of(const Exchange& e, const std::string& card) 
     // alike.
     Outcome outcome;
     outcome.channels = std::move(channels);
-    Collected collected;
-    collected.add(outcome);
-    return collected;
+    plotted.samples.add(outcome);
+    return plotted;
 }
 
 // The exchange at a line (its send or its fetch), else the last one with a block or rolling reply.
@@ -256,7 +276,8 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
             std::cerr << "kalvesta-cli: " << (line ? "line " + std::to_string(*line) + " holds" : "the recording holds")
                       << " no block or rolling reply to plot\n";
             status = exit_failed;
-        } else if (!write_svg(plot, e->guess.names + ", line " + std::to_string(e->fetch->line), *samples)) {
+        } else if (!write_svg(plot, e->guess.names + ", line " + std::to_string(e->fetch->line), samples->samples,
+                              samples->axes)) {
             return usage("cannot write '" + plot + "'");
         } else {
             std::cout << "plot of line " << e->fetch->line << " (" << e->guess.names << ") written to " << plot << '\n';

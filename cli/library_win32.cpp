@@ -5,6 +5,10 @@
 
 #include "library.h"
 
+#ifdef _WIN64
+#include "helper_files.h"
+#endif
+
 namespace kalvesta_cli {
 namespace {
 
@@ -36,6 +40,56 @@ std::string describe_failure(DWORD error) {
            "; the program's is " + directory_of_program() + ")";
 }
 
+#ifdef _WIN64
+std::string narrow(const wchar_t* text) {
+    char bytes[MAX_PATH * 2];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+    return length > 0 ? std::string(bytes) : std::string();
+}
+
+bool is_file(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The 32-bit driver cannot load into a 64-bit process, so the Tarvion.dll a 64-bit
+// Kalvesta.dll imports is the bridge, which finds its helper and the real driver only at
+// the first LoadMeasDrivers and then fails the call with the reason on the debug output.
+// What a call needs is checked here instead, where the tool can say which file is missing.
+std::string bridge_files_missing() {
+    using namespace kalvesta::bridge;
+    const HMODULE bridge = GetModuleHandleW(kDriverName);
+    wchar_t path[MAX_PATH * 2];
+    const DWORD length = bridge != nullptr ? GetModuleFileNameW(bridge, path, MAX_PATH * 2) : 0;
+    std::wstring directory(path, length < MAX_PATH * 2 ? length : 0);
+    const auto slash = directory.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        return std::string(); // not found as a file: the call itself tells
+    }
+    directory.resize(slash + 1);
+    const std::wstring helper = directory + kHelperName;
+    if (!is_file(helper)) {
+        return "cannot load the board driver: kalvesta-driver32.exe, which the 64-bit Tarvion.dll needs, not found "
+               "(looked in " +
+               narrow((directory + kHelperSubdir).c_str()) + ")";
+    }
+    wchar_t named[MAX_PATH * 2];
+    const DWORD named_length = GetEnvironmentVariableW(kDriverVariable, named, MAX_PATH * 2);
+    if (named_length > 0 && named_length < MAX_PATH * 2) {
+        return is_file(named) ? std::string()
+                              : "cannot load the board driver: the 32-bit Tarvion.dll not found (looked at " +
+                                    narrow(named) + ", which " + narrow(kDriverVariable) + " names)";
+    }
+    const std::wstring beside = directory + kHelperSubdir + L"\\" + kDriverName;
+    return is_file(beside) ? std::string()
+                           : "cannot load the board driver: the 32-bit Tarvion.dll not found (looked in " +
+                                 narrow((directory + kHelperSubdir).c_str()) + ", beside kalvesta-driver32.exe; " +
+                                 narrow(kDriverVariable) + " not set)";
+}
+#else
+std::string bridge_files_missing() { return std::string(); }
+#endif
+
 } // namespace
 
 const std::string& load_library() {
@@ -43,7 +97,7 @@ const std::string& load_library() {
         // No message box when a module is missing: the message goes to standard error.
         SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
         kalvesta = LoadLibraryA("Kalvesta.dll");
-        return kalvesta != nullptr ? std::string() : describe_failure(GetLastError());
+        return kalvesta != nullptr ? bridge_files_missing() : describe_failure(GetLastError());
     }();
     return failure;
 }

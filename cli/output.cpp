@@ -1,11 +1,11 @@
 #include "output.h"
 
+#include "plot.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace kalvesta_cli {
 namespace {
@@ -58,38 +58,6 @@ void print_samples(std::ostream& out, std::size_t channel, const std::vector<std
     ChannelSummary summary;
     summary.add(samples);
     print_summary(out, channel, summary);
-}
-
-std::string xml_escape(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
-// A step of 1, 2 or 5 times a power of ten that cuts span into about `parts` pieces.
-double tick_step(double span, int parts) {
-    const double raw = span / parts;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (raw <= factor * power) {
-            return factor * power;
-        }
-    }
-    return 10.0 * power;
-}
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
 }
 
 } // namespace
@@ -210,79 +178,10 @@ void print_collected(std::ostream& out, const Collected& collected, std::uint32_
     }
 }
 
-bool write_svg(const std::string& path, const std::string& title, const Collected& collected) {
-    constexpr double width = 900, height = 420;
-    constexpr double left = 80, right = 130, top = 40, bottom = 60;
-    constexpr double plot_w = width - left - right, plot_h = height - top - bottom;
-    constexpr const char* colours[] = {"#1f5fbf", "#c0392b"};
-
-    std::size_t count = 1;
-    double low = 0, high = 0;
-    bool any = false;
-    for (const auto& channel : collected.channels) {
-        count = std::max(count, channel.empty() ? 0 : (channel.size() - 1) * collected.index_step + 1);
-        for (std::int16_t s : channel) {
-            low = any ? std::min(low, double(s)) : s;
-            high = any ? std::max(high, double(s)) : s;
-            any = true;
-        }
-    }
-    if (high - low < 1) {
-        low -= 1;
-        high += 1;
-    }
-    const double x_span = count > 1 ? double(count - 1) : 1.0;
-    auto x_of = [&](double index) { return left + index / x_span * plot_w; };
-    auto y_of = [&](double value) { return top + (high - value) / (high - low) * plot_h; };
-
-    std::ostringstream svg;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << left + plot_w / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"15\">"
-        << xml_escape(title) << "</text>\n"
-        << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plot_w << "\" height=\"" << plot_h
-        << "\" fill=\"none\" stroke=\"#444\"/>\n";
-
-    const double x_step = tick_step(x_span, 8);
-    for (double t = 0; t <= x_span + 1e-9; t += x_step) {
-        svg << "<line x1=\"" << number(x_of(t)) << "\" y1=\"" << top + plot_h << "\" x2=\"" << number(x_of(t))
-            << "\" y2=\"" << top + plot_h + 5 << "\" stroke=\"#444\"/>"
-            << "<text x=\"" << number(x_of(t)) << "\" y=\"" << top + plot_h + 18 << "\" text-anchor=\"middle\">"
-            << number(t) << "</text>\n";
-    }
-    const double y_step = tick_step(high - low, 6);
-    for (double t = std::ceil(low / y_step) * y_step; t <= high + 1e-9; t += y_step) {
-        svg << "<line x1=\"" << left - 5 << "\" y1=\"" << number(y_of(t)) << "\" x2=\"" << left + plot_w << "\" y2=\""
-            << number(y_of(t)) << "\" stroke=\"#ddd\"/>"
-            << "<text x=\"" << left - 8 << "\" y=\"" << number(y_of(t) + 4) << "\" text-anchor=\"end\">" << number(t)
-            << "</text>\n";
-    }
-    svg << "<text x=\"" << left + plot_w / 2 << "\" y=\"" << height - 15
-        << "\" text-anchor=\"middle\">sample index</text>\n"
-        << "<text x=\"18\" y=\"" << top + plot_h / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 "
-        << top + plot_h / 2 << ")\">raw value</text>\n";
-
-    for (std::size_t c = 0; c < collected.channels.size(); ++c) {
-        const auto& channel = collected.channels[c];
-        const char* colour = colours[c % 2];
-        svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.2\" points=\"";
-        for (std::size_t i = 0; i < channel.size(); ++i) {
-            svg << (i == 0 ? "" : " ") << number(x_of(double(i * collected.index_step))) << ','
-                << number(y_of(channel[i]));
-        }
-        svg << "\"/>\n";
-        const double legend_y = top + 14 + 18 * double(c);
-        svg << "<line x1=\"" << left + plot_w + 12 << "\" y1=\"" << legend_y - 4 << "\" x2=\"" << left + plot_w + 32
-            << "\" y2=\"" << legend_y - 4 << "\" stroke=\"" << colour << "\" stroke-width=\"2\"/>"
-            << "<text x=\"" << left + plot_w + 38 << "\" y=\"" << legend_y << "\">channel " << c + 1 << " ("
-            << collected.summaries[c].count << ")</text>\n";
-    }
-    svg << "</svg>\n";
-
+bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
+               const kalvesta_host::SampleAxes& axes) {
     std::ofstream file(path, std::ios::trunc);
-    file << svg.str();
+    file << svg_plot(title, collected, axes);
     file.flush();
     return file.good();
 }

@@ -11,6 +11,7 @@
 #include "collected.h"
 #include "exports_table.h"
 #include "invoke.h"
+#include "record_axes.h"
 
 namespace kalvesta_cli {
 
@@ -29,8 +30,10 @@ void print_read_brief(std::ostream& out, const Outcome& outcome);
 
 void print_collected(std::ostream& out, const Collected& collected, std::uint32_t reads);
 
-// False when the file cannot be written.
-[[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected);
+// False when the file cannot be written. The axes as the record's header gives them
+// (record_axes_of in plot.h).
+[[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
+                             const kalvesta_host::SampleAxes& axes);
 
 // Exit status 1, with a message, when standard output could not take everything written to
 // it (a full disk, a closed pipe); else the status given.

@@ -6,6 +6,7 @@
 #include "config.h"
 #include "library.h"
 #include "output.h"
+#include "plot.h"
 #include "records.h"
 
 namespace kalvesta_cli {
@@ -85,6 +86,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         return false;
     }
     Collected collected;
+    kalvesta_host::SampleAxes axes; // from the first read's header
+    bool axes_read = false;
     CsvStream csv;
     bool csv_good = true;
     Progress progress(call.repeat);
@@ -107,6 +110,10 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
                 print_filled(out, outcome);
             }
             if (outcome.has_record) {
+                if (!axes_read) {
+                    axes = record_axes_of(*call.signature, outcome.header);
+                    axes_read = true;
+                }
                 // Samples go to the file as they come; only what the plot draws is kept.
                 if (!call.csv_path.empty() && csv_good) {
                     csv_good = csv.add(call.csv_path, outcome);
@@ -131,7 +138,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         save(call.csv_path, "samples written to", csv.finish() && csv_good);
     }
     if (!collected.channels.empty() && !call.plot_path.empty()) {
-        save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected));
+        save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected, axes));
     }
     return succeeded;
 }

@@ -60,11 +60,18 @@ if(WIN32)
   # linked with, so both name the same exports. llvm-dlltool's members are marked safe for
   # /SAFESEH, which MSVC's and LLVM's linkers apply to x86 images by default; binutils'
   # dlltool's are not, and such a linker refuses them.
+  # The machine decides the symbol names: x86 prefixes each C name with an underscore
+  # (_WAITBOARDINIT is __WAITBOARDINIT in the library), x86-64 does not.
   find_program(KALVESTA_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_implib_machine i386:x86-64)
+  else()
+    set(_implib_machine i386)
+  endif()
   set(KALVESTA_MSVC_IMPLIB ${CMAKE_BINARY_DIR}/Kalvesta.lib)
   add_custom_command(
     OUTPUT ${KALVESTA_MSVC_IMPLIB}
-    COMMAND ${KALVESTA_LLVM_DLLTOOL} -m i386 -d ${KALVESTA_DEF_FILE} -D Kalvesta.dll -l ${KALVESTA_MSVC_IMPLIB}
+    COMMAND ${KALVESTA_LLVM_DLLTOOL} -m ${_implib_machine} -d ${KALVESTA_DEF_FILE} -D Kalvesta.dll -l ${KALVESTA_MSVC_IMPLIB}
     DEPENDS ${KALVESTA_DEF_FILE}
     COMMENT "Kalvesta.lib, the import library for MSVC"
     VERBATIM)

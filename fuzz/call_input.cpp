@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "fake_driver.h"
 #include "live_blocks.h"
 
 namespace kalvesta::fuzzing {
@@ -51,6 +52,20 @@ uint16_t status_comm(InputReader& in) noexcept {
     }
 }
 
+// 0 and anything unlisted: a well-behaved driver.
+void read_misbehaviour(uint8_t code, DriverAnswer& a) noexcept {
+    switch (code) {
+    case 1: a.size_during_fetch = 0xFFFFFFFF; return;
+    case 2: a.size_during_fetch = a.received_size + 4096; return;
+    case 3: a.size_during_fetch = 1; return;
+    case 4: a.overrun = 256; return;
+    case 5: a.overrun = 1; return;
+    case 6: a.nested = FAKE_NESTED_IN_SEND; return;
+    case 7: a.nested = FAKE_NESTED_IN_FETCH; return;
+    default: return;
+    }
+}
+
 DriverAnswer read_answer(InputReader& in) {
     DriverAnswer a;
     const uint8_t send = in.u8();
@@ -59,7 +74,9 @@ DriverAnswer read_answer(InputReader& in) {
     a.status_general = in.u16();
     a.status_comm = status_comm(in);
     a.received_size = received_size(in);
-    a.get_result = kDriverResults[in.u8() % kDriverResults.size()];
+    const uint8_t get = in.u8();
+    a.get_result = kDriverResults[(get & 0x0F) % kDriverResults.size()];
+    read_misbehaviour(static_cast<uint8_t>(get >> 4), a);
 
     // Bit 15 of the length: the driver writes only the given bytes, not the whole reply.
     const uint16_t length = in.u16();

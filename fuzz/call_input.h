@@ -4,7 +4,8 @@
 //   export   one byte, an index into kalvesta-cli's export table (modulo its size)
 //   args     per argument kind, in the export's order (see read_argument)
 //   answer   the driver's scalars: l_SendResult (and whether the status block is left
-//            unwritten), Status_General, Status_Comm, Received_Data_Size, l_GetResult
+//            unwritten), Status_General, Status_Comm, Received_Data_Size, l_GetResult (its
+//            high four bits: how the driver misbehaves, see read_misbehaviour)
 //   reply    a 16-bit length, then that many reply bytes
 //
 // Scalars come before the reply bytes so that a mutation of the reply never shifts them:
@@ -66,6 +67,11 @@ struct DriverAnswer {
     uint16_t status_comm = 0;
     uint32_t received_size = 0;
     std::vector<uint8_t> reply; // what the fetch writes, at most the size it asks for
+    // A driver breaking its contract: the size rewritten during the fetch, bytes written past
+    // the reply, or the same export called back from inside the send or the fetch.
+    uint32_t size_during_fetch = 0;
+    uint32_t overrun = 0;
+    uint8_t nested = 0; // FAKE_NESTED_*
 
     // What the library reads from the status block, which it zeroes before the send.
     [[nodiscard]] uint32_t announced() const noexcept { return leave_status ? 0 : received_size; }

@@ -108,7 +108,8 @@ FakeLifecycle lifecycle_answer(const DriverAnswer& a) noexcept {
                          a.received_size};
 }
 
-void push_answer(const DriverAnswer& a) noexcept {
+void push_answer(const PreparedCall& call) noexcept {
+    const DriverAnswer& a = call.answer;
     FakeAnswer raw{};
     raw.send_result = a.send_result;
     raw.get_result = a.get_result;
@@ -118,7 +119,26 @@ void push_answer(const DriverAnswer& a) noexcept {
     raw.received_size = a.received_size;
     raw.reply = a.reply.empty() ? nullptr : a.reply.data();
     raw.reply_size = static_cast<uint32_t>(a.reply.size());
+    raw.size_during_fetch = a.size_during_fetch;
+    // The RAM self-test fetches into the caller's own buffer: a driver writing past that is
+    // beyond any library's reach.
+    raw.overrun = call.signature->name == "_AUTOTEST_RAM" ? 0 : a.overrun;
+    raw.nested = a.nested;
     fake_push_answer(&raw);
+}
+
+// The export calls itself back from inside its own send or fetch, with its own arguments:
+// refused at once, 254, no driver call (the single send and fetch are checked after).
+struct NestedCall {
+    const PreparedCall* call;
+    int32_t result;
+    bool ran;
+};
+
+void FAKE_CALL call_nested(void* context) {
+    auto* nested = static_cast<NestedCall*>(context);
+    nested->ran = true;
+    nested->result = nested->call->signature->invoke(g_entries[nested->call->index], nested->call->frame);
 }
 
 void run_call(const PreparedCall& call, int position) {
@@ -128,14 +148,20 @@ void run_call(const PreparedCall& call, int position) {
     if (lifecycle) {
         fake_set_lifecycle(&answers);
     } else {
-        push_answer(call.answer);
+        push_answer(call);
     }
+    NestedCall nested{&call, 0, false};
+    fake_set_nested_hook(call_nested, &nested);
     g_reached.set(call.index);
     const ContextView before = context_view();
     const PlatformLog& log = platform_log();
     const uint32_t boxes = log.boxes;
     const uint32_t pieces = log.pieces;
     const int32_t result = call.signature->invoke(g_entries[call.index], call.frame);
+    fake_set_nested_hook(nullptr, nullptr);
+    if (nested.ran && nested.result != 254) {
+        fail("a call from inside a driver call was not refused with 254");
+    }
     check_call(
         CallRecord{call, position, result, log.boxes - boxes, log.pieces - pieces, before, answers.cleanup_result});
 }

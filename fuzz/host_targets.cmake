@@ -11,7 +11,9 @@ target_include_directories(kalvesta_fuzz_sim_config PRIVATE ${CMAKE_SOURCE_DIR}/
 kalvesta_fuzz_target(kalvesta_fuzz_cli_calls
   cli_calls_target.cpp
   ${CMAKE_SOURCE_DIR}/cli/call_line.cpp
+  ${CMAKE_SOURCE_DIR}/cli/export_help.cpp
   ${CMAKE_SOURCE_DIR}/cli/exports_table.cpp
+  ${KALVESTA_CLI_HELP_SOURCE}
 )
 target_include_directories(kalvesta_fuzz_cli_calls PRIVATE ${CMAKE_SOURCE_DIR}/cli)
 

@@ -1,5 +1,5 @@
-// The blocks the library holds right now, seen from outside the allocator: every allocate()
-// and release() call of the library is routed through here by the linker (--wrap), so the
+// The blocks the library holds right now, seen from outside the allocator: every allocation
+// and release of the library is routed through here by the linker (--wrap), so the
 // fuzz target can tell after each call what it left allocated.
 #pragma once
 

@@ -123,6 +123,14 @@ def main():
         # A rolling read whose count is out of range, then one within it.
         "rolling-count": [("_ROLLING_RESULTATS", {"reply": header({2: 1001}, 9)}), ("_ROLLING_RESULTATS", {})],
         "staging-words": [("_SCOPE_INIT_ACQUIS_V1V2", {}), ("_READ_TRANSPONDEUR", {})],
+        # A driver that breaks its contract (the high bits of l_GetResult's byte): the size
+        # rewritten during the fetch, bytes past the reply, a call back from the send or fetch.
+        "misbehaving-size": [("_READ_EEPROM", {"get": 0x10}), ("_INFO_BOOT", {"get": 0x20}),
+                             ("_ROLLING_RESULTATS_V1V2", {"get": 0x30})],
+        "misbehaving-overrun": [("_SCOPE_RESULTATS", {"get": 0x40}), ("_RECEIVE_UART_COM", {"get": 0x50}),
+                                ("_RECEIVE_UART_COM", {})],
+        "misbehaving-nested": [("_RECEIVE_UART_COM", {"get": 0x70}), ("_VOLTMETRE_START", {"get": 0x60}),
+                               ("_CLOSE_UART_COM", {})],
     }
     for label, calls in sequences.items():
         (out / label).write_bytes(b"\x01\x00" + b"".join(call(name, **over) for name, over in calls))

@@ -81,8 +81,9 @@ enum { KALVESTA_CHANNEL_1 = 1, KALVESTA_CHANNEL_2 = 2 };
 
 /* The text of _INFO_BOOT, _INFO_APPLI and _INFO_APPLI_ENCOURS and the bytes of _AUTOTEST_RAM
  * and _READ_EEPROM are the board's whole reply, as long as the board makes it: the library
- * is not told the buffer's size and cannot bound it. Those replies are short texts and byte
- * runs; a buffer of this size is far beyond any of them. */
+ * is not told the buffer's size. Those replies are short texts and byte runs; a buffer of
+ * this size holds any of them. A reply longer than this is refused with 254 before anything
+ * is fetched or copied, and so is a serial reply (_RECEIVE_UART_COM) longer than this. */
 #define KALVESTA_REPLY_BUFFER_BYTES 1048576
 
 #pragma pack(push, 1)

@@ -4,7 +4,10 @@
 
 A branch is one outcome (taken / not taken) of a condition. Template functions are
 instantiated once per caller, so outcomes are merged across instantiations: an outcome
-counts as covered when any instantiation took it.
+counts as covered when any instantiation took it. A condition the compiler folded (one on a
+template parameter, decided where it is compiled) is no branch of the program: llvm-cov shows
+it as "Folded - Ignored" and leaves it out of its lcov export, and so does this gate. In the
+JSON export it is a branch counted 0 / 0 on a line the lcov export gives no branch at all.
 
 Uncovered lines and outcomes listed in the allow-list (file:line or file:first-last, then
 the reason) are excused. Fails when the library falls short of its thresholds.
@@ -41,23 +44,29 @@ def load_allow_list(path):
 
 
 def lcov_lines(path):
-    """Per file, every executable line and its count, as llvm-cov's lcov export gives them."""
+    """Per file, every executable line and its count, and the lines that hold a branch the
+    compiler did not fold, as llvm-cov's lcov export gives them."""
     files = {}
+    branch_lines = defaultdict(set)
     current = None
+    name = None
     for raw in open(path, encoding="utf-8"):
         if raw.startswith("SF:"):
-            current = files.setdefault(raw[3:].strip(), {})
+            name = raw[3:].strip()
+            current = files.setdefault(name, {})
         elif raw.startswith("DA:") and current is not None:
             line, count = raw[3:].split(",")[:2]
             current[int(line)] = max(current.get(int(line), 0), int(count))
-    return files
+        elif raw.startswith("BRDA:") and name is not None:
+            branch_lines[name].add(int(raw[5:].split(",")[0]))
+    return files, branch_lines
 
 
 def main():
     export_path, lcov_path, allow_path, root = sys.argv[1:5]
     root = root.rstrip("/") + "/"
     data = json.load(open(export_path))["data"][0]
-    line_data = lcov_lines(lcov_path)
+    line_data, branch_lines = lcov_lines(lcov_path)
     allowed, entries = load_allow_list(allow_path)
     used = set()
 
@@ -76,7 +85,10 @@ def main():
         used.update((name, l) for l in missed_lines if l in excused)
 
         outcomes = {}
+        real_branch_lines = branch_lines.get(f["filename"], set())
         for b in f["branches"]:
+            if b[4] == 0 and b[5] == 0 and b[0] not in real_branch_lines:
+                continue  # folded
             key = (b[0], b[1], b[2], b[3])
             taken, not_taken = outcomes.get(key, (0, 0))
             outcomes[key] = (taken + b[4], not_taken + b[5])

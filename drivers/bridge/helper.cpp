@@ -13,6 +13,7 @@
 
 #include "channel.h"
 #include "driver_library.h"
+#include "helper_files.h"
 #include "transport/driver.h"
 
 namespace kalvesta::bridge {
@@ -42,7 +43,7 @@ void fail(const Channel& channel, Failure failure, const char* text) {
 
 // KALVESTA_DRIVER32 names the real driver; else it is the Tarvion.dll beside this program.
 bool driver_path(wchar_t* path, DWORD size) {
-    const DWORD named = GetEnvironmentVariableW(L"KALVESTA_DRIVER32", path, size);
+    const DWORD named = GetEnvironmentVariableW(kDriverVariable, path, size);
     if (named > 0 && named < size) {
         return true;
     }
@@ -51,11 +52,10 @@ bool driver_path(wchar_t* path, DWORD size) {
         return false;
     }
     wchar_t* slash = std::wcsrchr(path, L'\\');
-    const wchar_t kName[] = L"Tarvion.dll";
-    if (slash == nullptr || static_cast<size_t>(slash + 1 - path) + std::size(kName) > size) {
+    if (slash == nullptr || static_cast<size_t>(slash + 1 - path) + std::size(kDriverName) > size) {
         return false;
     }
-    std::wcscpy(slash + 1, kName);
+    std::wcscpy(slash + 1, kDriverName);
     return true;
 }
 

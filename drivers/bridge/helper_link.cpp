@@ -9,10 +9,10 @@
 #include <cwchar>
 #include <iterator>
 
+#include "helper_files.h"
+
 namespace kalvesta::bridge {
 namespace {
-
-constexpr wchar_t kHelperName[] = L"driver32\\kalvesta-driver32.exe";
 
 struct Link {
     HANDLE process;

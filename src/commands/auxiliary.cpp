@@ -47,24 +47,24 @@ static_assert(rows_are_sound(kRows));
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _MESURE_ANA_EXT(uint32_t board, int32_t* result, int32_t p1) { return run_command(kMesureAnaExt, board, kNoChannel, result, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _MESURE_ANAMIC(uint32_t board, int32_t* result, int32_t p1) { return run_command(kMesureAnamic, board, kNoChannel, result, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _TEST_VBAT(uint32_t board, int32_t* result) { return run_command(kTestVbat, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _MES_VBAT(uint32_t board, int32_t* result) { return run_command(kMesVbat, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _MES_PONT_SO2(uint32_t board, int32_t* result) { return run_command(kMesPontSo2, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _MES_DIFF_SO2(uint32_t board, int32_t* result) { return run_command(kMesDiffSo2, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _MES_420MA(uint32_t board, int32_t* result) { return run_command(kMes420ma, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _RECO_CABLES(uint32_t board, int32_t* result) { return run_command(kRecoCables, board, kNoChannel, result, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _MESURE_ANA_EXT(uint32_t board, int32_t* result, int32_t p1) { return run_command<kMesureAnaExt>(board, kNoChannel, result, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _MESURE_ANAMIC(uint32_t board, int32_t* result, int32_t p1) { return run_command<kMesureAnamic>(board, kNoChannel, result, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _TEST_VBAT(uint32_t board, int32_t* result) { return run_command<kTestVbat>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _MES_VBAT(uint32_t board, int32_t* result) { return run_command<kMesVbat>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _MES_PONT_SO2(uint32_t board, int32_t* result) { return run_command<kMesPontSo2>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _MES_DIFF_SO2(uint32_t board, int32_t* result) { return run_command<kMesDiffSo2>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _MES_420MA(uint32_t board, int32_t* result) { return run_command<kMes420ma>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _RECO_CABLES(uint32_t board, int32_t* result) { return run_command<kRecoCables>(board, kNoChannel, result); }
 
-KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_DENT(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kStartMesureDent, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_DENT(uint32_t board, int32_t* result) { return run_command(kReadMesureDent, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_DENT(uint32_t board) { return run_command(kStopMesureDent, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_ALL(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kStartMesureAll, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_ALL(uint32_t board, KalvestaBlockRecord* record) { return run_command(kReadMesureAll, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_ALL(uint32_t board) { return run_command(kStopMesureAll, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_TRANSPONDEUR(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kStartTranspondeur, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_TRANSPONDEUR(uint32_t board, KalvestaDataRecord* record, int32_t p1) { return run_command(kReadTranspondeur, board, kNoChannel, record, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_DIESEL(uint32_t board) { return run_command(kStartMesureDiesel, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_DIESEL(uint32_t board) { return run_command(kStopMesureDiesel, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_DIESEL(uint32_t board, KalvestaBlockRecord* record) { return run_command(kReadMesureDiesel, board, kNoChannel, record, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_DENT(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kStartMesureDent>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_DENT(uint32_t board, int32_t* result) { return run_command<kReadMesureDent>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_DENT(uint32_t board) { return run_command<kStopMesureDent>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_ALL(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kStartMesureAll>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_ALL(uint32_t board, KalvestaBlockRecord* record) { return run_command<kReadMesureAll>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_ALL(uint32_t board) { return run_command<kStopMesureAll>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _START_TRANSPONDEUR(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kStartTranspondeur>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_TRANSPONDEUR(uint32_t board, KalvestaDataRecord* record, int32_t p1) { return run_command<kReadTranspondeur>(board, kNoChannel, record, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _START_MESURE_DIESEL(uint32_t board) { return run_command<kStartMesureDiesel>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _STOP_MESURE_DIESEL(uint32_t board) { return run_command<kStopMesureDiesel>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_MESURE_DIESEL(uint32_t board, KalvestaBlockRecord* record) { return run_command<kReadMesureDiesel>(board, kNoChannel, record); }
 // clang-format on

@@ -39,15 +39,15 @@ static_assert(rows_are_sound(kRows));
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _CDE_MUX(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kCdeMux, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _CDE_RELAIS(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kCdeRelais, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _CDE_LATCH(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kCdeLatch, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _CDE_SEL_FILLE(uint32_t board, int32_t p1, int32_t p2) { return run_command(kCdeSelFille, board, kNoChannel, nullptr, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_GENE_FONCTION(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4) { return run_command(kStartGeneFonction, board, kNoChannel, nullptr, {p1, p2, p3, p4}); }
-KV_EXPORT int32_t KALVESTA_CALL _STOP_GENE_FONCTION(uint32_t board) { return run_command(kStopGeneFonction, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _IDLE_80C166(uint32_t board) { return run_command(kIdle80c166, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _POWER_DOWN_80C166(uint32_t board) { return run_command(kPowerDown80c166, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_PORT_MIC(uint32_t board, int32_t* result, int32_t p1) { return run_command(kReadPortMic, board, kNoChannel, result, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _WRITE_PORT_MIC(uint32_t board, int32_t* result, int32_t p1, int32_t p2) { return run_command(kWritePortMic, board, kNoChannel, result, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _CONTROL_SUPP_GND(uint32_t board, int32_t* result) { return run_command(kControlSuppGnd, board, kNoChannel, result, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _CDE_MUX(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kCdeMux>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _CDE_RELAIS(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kCdeRelais>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _CDE_LATCH(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kCdeLatch>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _CDE_SEL_FILLE(uint32_t board, int32_t p1, int32_t p2) { return run_command<kCdeSelFille>(board, kNoChannel, nullptr, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _START_GENE_FONCTION(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4) { return run_command<kStartGeneFonction>(board, kNoChannel, nullptr, p1, p2, p3, p4); }
+KV_EXPORT int32_t KALVESTA_CALL _STOP_GENE_FONCTION(uint32_t board) { return run_command<kStopGeneFonction>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _IDLE_80C166(uint32_t board) { return run_command<kIdle80c166>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _POWER_DOWN_80C166(uint32_t board) { return run_command<kPowerDown80c166>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_PORT_MIC(uint32_t board, int32_t* result, int32_t p1) { return run_command<kReadPortMic>(board, kNoChannel, result, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _WRITE_PORT_MIC(uint32_t board, int32_t* result, int32_t p1, int32_t p2) { return run_command<kWritePortMic>(board, kNoChannel, result, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _CONTROL_SUPP_GND(uint32_t board, int32_t* result) { return run_command<kControlSuppGnd>(board, kNoChannel, result); }
 // clang-format on

@@ -33,11 +33,11 @@ static_assert(rows_are_sound(kRows));
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE_RT(uint32_t board, int32_t voie, int32_t* result, int32_t p1, int32_t p2) { return run_command(kCalibrageRt, board, voie, result, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE(uint32_t board, int32_t voie, int32_t* result, int32_t p1, int32_t p2) { return run_command(kCalibrage, board, voie, result, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE_AMP(uint32_t board, int32_t* result, int32_t p1, int32_t p2) { return run_command(kCalibrageAmp, board, kNoChannel, result, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _OFFSET_CURRENT_PROBE(uint32_t board, int32_t voie) { return run_command(kOffsetCurrentProbe, board, voie, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _OFFSET_OHM(uint32_t board, KalvestaBlockRecord* record, int32_t p1) { return run_command(kOffsetOhm, board, kNoChannel, record, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _MEMO_CALIBRAGE(uint32_t board) { return run_command(kMemoCalibrage, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _CLEAR_CALIB(uint32_t board, int32_t p1) { return run_command(kClearCalib, board, kNoChannel, nullptr, {p1}); }
+KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE_RT(uint32_t board, int32_t voie, int32_t* result, int32_t p1, int32_t p2) { return run_command<kCalibrageRt>(board, voie, result, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE(uint32_t board, int32_t voie, int32_t* result, int32_t p1, int32_t p2) { return run_command<kCalibrage>(board, voie, result, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _CALIBRAGE_AMP(uint32_t board, int32_t* result, int32_t p1, int32_t p2) { return run_command<kCalibrageAmp>(board, kNoChannel, result, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _OFFSET_CURRENT_PROBE(uint32_t board, int32_t voie) { return run_command<kOffsetCurrentProbe>(board, voie, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _OFFSET_OHM(uint32_t board, KalvestaBlockRecord* record, int32_t p1) { return run_command<kOffsetOhm>(board, kNoChannel, record, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _MEMO_CALIBRAGE(uint32_t board) { return run_command<kMemoCalibrage>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _CLEAR_CALIB(uint32_t board, int32_t p1) { return run_command<kClearCalib>(board, kNoChannel, nullptr, p1); }
 // clang-format on

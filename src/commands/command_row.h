@@ -1,13 +1,19 @@
 // A measurement export is its row: everything that tells one command from another.
-// Families keep their rows in one constexpr table each; the exports hand their arguments
-// and their row to run_command.
+// Families keep their rows in one constexpr table each; each export hands its arguments to
+// run_command specialised for its row.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 
+#include "frame/context.h"
+#include "frame/driver_call.h"
+#include "frame/result.h"
 #include "frame/trace.h"
+#include "transport/block_read_body.h"
+#include "transport/exchange_body.h"
+#include "transport/rolling_read_body.h"
 
 namespace kalvesta {
 
@@ -64,7 +70,8 @@ constexpr bool row_is_sound(const CommandRow& row) {
                              row.reader == Reader::read_data;
     const bool counted = row.reader == Reader::read_results || row.reader == Reader::read_scope ||
                          row.reader == Reader::read_buffer || row.reader == Reader::read_data;
-    return row.name != nullptr && (row.banner != BannerStyle::own_text || row.banner_text != nullptr) &&
+    const bool known_reader = row.reader <= Reader::roll_v1v2;
+    return known_reader && row.name != nullptr && (row.banner != BannerStyle::own_text || row.banner_text != nullptr) &&
            row.words + row.zero_words <= kMaxWords && (takes_words || row.words + row.zero_words == 0) &&
            (row.check != Check::channel || row.code_ch2 == row.code + 1) &&
            (row.check == Check::channel || row.code_ch2 == 0) && (row.check != Check::selector || row.words == 1) &&
@@ -79,9 +86,84 @@ template <size_t N> constexpr bool rows_are_sound(const CommandRow (&rows)[N]) {
 
 inline constexpr int32_t kNoChannel = 0;
 
+namespace detail {
+
+inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
+    return row.reply_words_usb != 0 && g_context.RG_bUSBCard == 1 ? row.reply_words_usb : row.reply_words;
+}
+
 // The one body of every measurement export: banner and channel trace, the channel or
-// selector check, the null-pointer check, then the row's single transport call.
-[[nodiscard]] int32_t run_command(const CommandRow& row, uint32_t board, int32_t channel, void* out,
-                                  std::initializer_list<int32_t> words) noexcept;
+// selector check, the null-pointer check, then the row's single transport call. The row is
+// known where the export is compiled, so each export keeps only the checks its row asks
+// for and calls its reader directly. The export passes exactly its row's parameter words;
+// the row's zero words follow them.
+// Traced and untraced, as run_traced describes.
+template <const CommandRow& row, bool traced, typename... Word>
+[[nodiscard]] inline int32_t run_row(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    static_assert(row_is_sound(row));
+    static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
+    constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
+    // Never empty, so that even a row without words stages from real memory.
+    const std::array<int32_t, std::max<size_t>(kSent, 1)> padded{static_cast<int32_t>(given)...};
+    const Words words(padded.data(), kSent);
+
+    if (traced) {
+        trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
+    }
+    uint32_t code = row.code;
+    if (row.check == Check::channel) {
+        if (traced) {
+            trace_channel(channel);
+        }
+        if (channel != 1 && channel != 2) {
+            return kBadArgument;
+        }
+        code = channel == 1 ? row.code : row.code_ch2;
+    }
+    if (row.check == Check::selector) {
+        if (static_cast<uint32_t>(padded[0]) > 2) {
+            return kBadArgument;
+        }
+    }
+    if (row.reader != Reader::write_command) {
+        if (out == nullptr) {
+            return kNullOrCount;
+        }
+    }
+
+    if (row.reader == Reader::write_command) {
+        return write_command_as<traced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
+    } else if (row.reader == Reader::read_results) {
+        return read_results_as<traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                       stage_words(words));
+    } else if (row.reader == Reader::read_scope) {
+        return block_read<kScope, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), 0);
+    } else if (row.reader == Reader::read_buffer) {
+        return block_read<kBuffer, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                           stage_words(words));
+    } else if (row.reader == Reader::read_data) {
+        return block_read<kData, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                         stage_words(words));
+    } else if (row.reader == Reader::read_diesel) {
+        return block_read<kDiesel, traced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
+    } else if (row.reader == Reader::roll_vx) {
+        return roll_vx_as<traced>(board, out, code);
+    } else { // roll_v1v2: row_is_sound knows no other reader
+        return roll_v1v2_as<traced>(board, out, code, row.timeout_ms);
+    }
+}
+
+} // namespace detail
+
+template <const CommandRow& row, typename... Word>
+[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
+    if (trace_on()) {
+        return run_traced<&detail::run_row<row, true, Word...>>(board, channel, out, given...);
+    }
+    return detail::run_row<row, false>(board, channel, out, given...);
+}
 
 } // namespace kalvesta

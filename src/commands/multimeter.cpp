@@ -36,13 +36,27 @@ constexpr CommandRow kThermocoupleResultatsV1{.name = "THERMOCOUPLE_RESULTATS_V1
 constexpr CommandRow kThermocoupleResultatsV2{.name = "THERMOCOUPLE_RESULTATS_V2", .banner = kShort,                .code = 16,                 .timeout_ms = 5000,  .reader = read_results,  .reply_words = 4};
 // clang-format on
 
-constexpr CommandRow kRows[] = {kVoltmetreStart,       kAmperemetreStart,          kAmperemetreStartShunt,
-                                kOhmmetreStart,        kVdiodeStart,               kRazMinmax,
-                                kZeroRelatif,          kStopMultimetre,            kTransducteurStart,
-                                kCtnStartV1,           kThermocoupleStartV1,       kThermocoupleStartV2,
-                                kVoltmetreResultats,   kAmperemetreResultats,      kAmperemetreResultatsShunt,
-                                kOhmmetreResultats,    kVdiodeResultats,           kTransducteurResultats,
-                                kCtnResultatsV1,       kThermocoupleResultatsV1,   kThermocoupleResultatsV2};
+constexpr CommandRow kRows[] = {kVoltmetreStart,
+                                kAmperemetreStart,
+                                kAmperemetreStartShunt,
+                                kOhmmetreStart,
+                                kVdiodeStart,
+                                kRazMinmax,
+                                kZeroRelatif,
+                                kStopMultimetre,
+                                kTransducteurStart,
+                                kCtnStartV1,
+                                kThermocoupleStartV1,
+                                kThermocoupleStartV2,
+                                kVoltmetreResultats,
+                                kAmperemetreResultats,
+                                kAmperemetreResultatsShunt,
+                                kOhmmetreResultats,
+                                kVdiodeResultats,
+                                kTransducteurResultats,
+                                kCtnResultatsV1,
+                                kThermocoupleResultatsV1,
+                                kThermocoupleResultatsV2};
 static_assert(rows_are_sound(kRows));
 
 } // namespace
@@ -51,26 +65,26 @@ static_assert(rows_are_sound(kRows));
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _VOLTMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kVoltmetreStart, board, voie, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kAmperemetreStart, board, voie, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_START_SHUNT(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kAmperemetreStartShunt, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _OHMMETRE_START(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kOhmmetreStart, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _VDIODE_START(uint32_t board, int32_t p1) { return run_command(kVdiodeStart, board, kNoChannel, nullptr, {p1}); }
-KV_EXPORT int32_t KALVESTA_CALL _RAZ_MINMAX(uint32_t board, int32_t voie) { return run_command(kRazMinmax, board, voie, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _ZERO_RELATIF(uint32_t board, int32_t voie) { return run_command(kZeroRelatif, board, voie, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _STOP_MULTIMETRE(uint32_t board, int32_t voie) { return run_command(kStopMultimetre, board, voie, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _TRANSDUCTEUR_START(uint32_t board, int32_t p1, int32_t p2) { return run_command(kTransducteurStart, board, kNoChannel, nullptr, {p1, p2}); }
-KV_EXPORT int32_t KALVESTA_CALL _CTN_START_V1(uint32_t board) { return run_command(kCtnStartV1, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_START_V1(uint32_t board) { return run_command(kThermocoupleStartV1, board, kNoChannel, nullptr, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_START_V2(uint32_t board) { return run_command(kThermocoupleStartV2, board, kNoChannel, nullptr, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _VOLTMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kVoltmetreStart>(board, voie, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_START(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kAmperemetreStart>(board, voie, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_START_SHUNT(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kAmperemetreStartShunt>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _OHMMETRE_START(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kOhmmetreStart>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _VDIODE_START(uint32_t board, int32_t p1) { return run_command<kVdiodeStart>(board, kNoChannel, nullptr, p1); }
+KV_EXPORT int32_t KALVESTA_CALL _RAZ_MINMAX(uint32_t board, int32_t voie) { return run_command<kRazMinmax>(board, voie, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _ZERO_RELATIF(uint32_t board, int32_t voie) { return run_command<kZeroRelatif>(board, voie, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _STOP_MULTIMETRE(uint32_t board, int32_t voie) { return run_command<kStopMultimetre>(board, voie, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _TRANSDUCTEUR_START(uint32_t board, int32_t p1, int32_t p2) { return run_command<kTransducteurStart>(board, kNoChannel, nullptr, p1, p2); }
+KV_EXPORT int32_t KALVESTA_CALL _CTN_START_V1(uint32_t board) { return run_command<kCtnStartV1>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_START_V1(uint32_t board) { return run_command<kThermocoupleStartV1>(board, kNoChannel, nullptr); }
+KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_START_V2(uint32_t board) { return run_command<kThermocoupleStartV2>(board, kNoChannel, nullptr); }
 
-KV_EXPORT int32_t KALVESTA_CALL _VOLTMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result) { return run_command(kVoltmetreResultats, board, voie, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result) { return run_command(kAmperemetreResultats, board, voie, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS_SHUNT(uint32_t board, int32_t* result) { return run_command(kAmperemetreResultatsShunt, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _OHMMETRE_RESULTATS(uint32_t board, int32_t* result) { return run_command(kOhmmetreResultats, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _VDIODE_RESULTATS(uint32_t board, int32_t* result) { return run_command(kVdiodeResultats, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _TRANSDUCTEUR_RESULTATS(uint32_t board, KalvestaBlockRecord* record) { return run_command(kTransducteurResultats, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _CTN_RESULTATS_V1(uint32_t board, int32_t* result) { return run_command(kCtnResultatsV1, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V1(uint32_t board, int32_t* result) { return run_command(kThermocoupleResultatsV1, board, kNoChannel, result, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V2(uint32_t board, int32_t* result) { return run_command(kThermocoupleResultatsV2, board, kNoChannel, result, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _VOLTMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result) { return run_command<kVoltmetreResultats>(board, voie, result); }
+KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS(uint32_t board, int32_t voie, int32_t* result) { return run_command<kAmperemetreResultats>(board, voie, result); }
+KV_EXPORT int32_t KALVESTA_CALL _AMPEREMETRE_RESULTATS_SHUNT(uint32_t board, int32_t* result) { return run_command<kAmperemetreResultatsShunt>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _OHMMETRE_RESULTATS(uint32_t board, int32_t* result) { return run_command<kOhmmetreResultats>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _VDIODE_RESULTATS(uint32_t board, int32_t* result) { return run_command<kVdiodeResultats>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _TRANSDUCTEUR_RESULTATS(uint32_t board, KalvestaBlockRecord* record) { return run_command<kTransducteurResultats>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _CTN_RESULTATS_V1(uint32_t board, int32_t* result) { return run_command<kCtnResultatsV1>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V1(uint32_t board, int32_t* result) { return run_command<kThermocoupleResultatsV1>(board, kNoChannel, result); }
+KV_EXPORT int32_t KALVESTA_CALL _THERMOCOUPLE_RESULTATS_V2(uint32_t board, int32_t* result) { return run_command<kThermocoupleResultatsV2>(board, kNoChannel, result); }
 // clang-format on

@@ -59,22 +59,22 @@ constexpr int32_t as_word(uint32_t selector) noexcept { return static_cast<int32
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kScopeInitAcquis, board, voie, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command(kScopeInitAcquisV1V2, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5, p6, p7, p8}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RUN(uint32_t board, uint32_t selector) { return run_command(kScopeRun, board, kNoChannel, nullptr, {as_word(selector)}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_STOP(uint32_t board, uint32_t selector) { return run_command(kScopeStop, board, kNoChannel, nullptr, {as_word(selector)}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kScopeAmpInitAcquis, board, voie, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command(kScopeAmpInitAcquisV1V2, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5, p6, p7, p8}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RUN(uint32_t board, uint32_t selector) { return run_command(kScopeAmpRun, board, kNoChannel, nullptr, {as_word(selector)}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_STOP(uint32_t board, uint32_t selector) { return run_command(kScopeAmpStop, board, kNoChannel, nullptr, {as_word(selector)}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command(kScopeVoltAmpInitAcquisV1V2, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5, p6, p7, p8}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_SCOPE_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command(kStartScopeMeasure, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5, p6, p7, p8}); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kScopeInitAcquis>(board, voie, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command<kScopeInitAcquisV1V2>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5, p6, p7, p8); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RUN(uint32_t board, uint32_t selector) { return run_command<kScopeRun>(board, kNoChannel, nullptr, as_word(selector)); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_STOP(uint32_t board, uint32_t selector) { return run_command<kScopeStop>(board, kNoChannel, nullptr, as_word(selector)); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kScopeAmpInitAcquis>(board, voie, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command<kScopeAmpInitAcquisV1V2>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5, p6, p7, p8); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RUN(uint32_t board, uint32_t selector) { return run_command<kScopeAmpRun>(board, kNoChannel, nullptr, as_word(selector)); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_STOP(uint32_t board, uint32_t selector) { return run_command<kScopeAmpStop>(board, kNoChannel, nullptr, as_word(selector)); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command<kScopeVoltAmpInitAcquisV1V2>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5, p6, p7, p8); }
+KV_EXPORT int32_t KALVESTA_CALL _START_SCOPE_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6, int32_t p7, int32_t p8) { return run_command<kStartScopeMeasure>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5, p6, p7, p8); }
 
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command(kScopeResultats, board, voie, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command(kScopeResultatsV1V2, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command(kScopeAmpResultats, board, voie, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command(kScopeAmpResultatsV1V2, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_OFFSET(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command(kScopeAmpOffset, board, voie, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command(kScopeVoltAmpResultatsV1V2, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULT_MEASURE(uint32_t board, KalvestaBlockRecord* record) { return run_command(kScopeResultMeasure, board, kNoChannel, record, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command<kScopeResultats>(board, voie, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command<kScopeResultatsV1V2>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command<kScopeAmpResultats>(board, voie, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command<kScopeAmpResultatsV1V2>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_AMP_OFFSET(uint32_t board, int32_t voie, KalvestaBlockRecord* record) { return run_command<kScopeAmpOffset>(board, voie, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_VOLT_AMP_RESULTATS_V1V2(uint32_t board, KalvestaBlockRecord* record) { return run_command<kScopeVoltAmpResultatsV1V2>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _SCOPE_RESULT_MEASURE(uint32_t board, KalvestaBlockRecord* record) { return run_command<kScopeResultMeasure>(board, kNoChannel, record); }
 // clang-format on

@@ -33,13 +33,13 @@ static_assert(rows_are_sound(kRows));
 using namespace kalvesta;
 
 // clang-format off
-KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3) { return run_command(kStartRolling, board, voie, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kStartRollingV1V2, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_OHM(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command(kStartRollingOhm, board, kNoChannel, nullptr, {p1, p2, p3}); }
-KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command(kStartRollingMeasure, board, kNoChannel, nullptr, {p1, p2, p3, p4, p5}); }
+KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING(uint32_t board, int32_t voie, int32_t p1, int32_t p2, int32_t p3) { return run_command<kStartRolling>(board, voie, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_V1V2(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kStartRollingV1V2>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5); }
+KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_OHM(uint32_t board, int32_t p1, int32_t p2, int32_t p3) { return run_command<kStartRollingOhm>(board, kNoChannel, nullptr, p1, p2, p3); }
+KV_EXPORT int32_t KALVESTA_CALL _START_ROLLING_MEASURE(uint32_t board, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) { return run_command<kStartRollingMeasure>(board, kNoChannel, nullptr, p1, p2, p3, p4, p5); }
 
-KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULTATS(uint32_t board, int32_t voie, KalvestaRollRecord* record) { return run_command(kRollingResultats, board, voie, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _READ_ROLLING_OHM(uint32_t board, KalvestaRollRecord* record) { return run_command(kReadRollingOhm, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULTATS_V1V2(uint32_t board, KalvestaRollRecordV1V2* record) { return run_command(kRollingResultatsV1V2, board, kNoChannel, record, {}); }
-KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULT_MEASURE(uint32_t board, KalvestaRollRecordV1V2* record) { return run_command(kRollingResultMeasure, board, kNoChannel, record, {}); }
+KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULTATS(uint32_t board, int32_t voie, KalvestaRollRecord* record) { return run_command<kRollingResultats>(board, voie, record); }
+KV_EXPORT int32_t KALVESTA_CALL _READ_ROLLING_OHM(uint32_t board, KalvestaRollRecord* record) { return run_command<kReadRollingOhm>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULTATS_V1V2(uint32_t board, KalvestaRollRecordV1V2* record) { return run_command<kRollingResultatsV1V2>(board, kNoChannel, record); }
+KV_EXPORT int32_t KALVESTA_CALL _ROLLING_RESULT_MEASURE(uint32_t board, KalvestaRollRecordV1V2* record) { return run_command<kRollingResultMeasure>(board, kNoChannel, record); }
 // clang-format on

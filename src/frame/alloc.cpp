@@ -1,21 +1,18 @@
 #include "frame/alloc.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "frame/context.h"
 
-// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
-// that holds it, so an overrun or a use after release is reported as it is for the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
-
 #if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
+#define KV_NO_ASAN __attribute__((no_sanitize("address")))
+#else
+#define KV_NO_ASAN
+#endif
+#if defined(_WIN32)
+#include <malloc.h>
 #endif
 
 namespace kalvesta {
@@ -24,31 +21,27 @@ namespace {
 static_assert(kPayloadSlotBytes == kStagingWords * sizeof(int32_t), "a payload of ten parameter words fits");
 static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sample stage fit");
 
-// Slot memory is aligned as malloc's, so callers cannot tell a slot from the heap.
-struct alignas(alignof(std::max_align_t)) SlotMemory {
-    uint8_t payload[kPayloadSlotBytes];
-    uint8_t reply[kReplySlotBytes];
-    uint8_t info_scratch[kInfoScratchSlotBytes];
-};
+constexpr size_t kAlignment = alignof(std::max_align_t);
 
-struct Slot {
-    uint8_t* base;
-    size_t capacity;
-    bool held;
-};
+} // namespace
+
+namespace alloc_state {
 
 // Zero-initialised data only: loading the library runs no code.
 constinit SlotMemory g_memory{};
-// Indexed by AllocSite; a null base is a site without a slot.
-constinit Slot g_slots[kAllocSiteCount] = {
-    {g_memory.payload, kPayloadSlotBytes, false},
-    {g_memory.reply, kReplySlotBytes, false},
-    {g_memory.info_scratch, kInfoScratchSlotBytes, false},
-    {nullptr, 0, false}, // uart_reply: handed to the host and kept past the call
-    {nullptr, 0, false}, // config_file: read once per _WAITBOARDINIT, not worth a slot
-};
+constinit bool g_held[kAllocSiteCount] = {};
 constinit AllocGate g_gate = nullptr;
-constinit size_t g_live_blocks = 0;
+
+} // namespace alloc_state
+
+namespace {
+
+constinit size_t g_heap_blocks = 0; // blocks from the heap not yet released
+
+using alloc_state::g_gate;
+using alloc_state::g_held;
+using alloc_state::Slot;
+using alloc_state::slot_of;
 
 void poison(const uint8_t* base, size_t size) noexcept {
 #if defined(KV_ASAN)
@@ -68,13 +61,36 @@ void unpoison(const uint8_t* base, size_t size) noexcept {
 #endif
 }
 
-Slot& slot_of(AllocSite site) noexcept { return g_slots[static_cast<size_t>(site)]; }
+// The canary lies in a slot's poisoned guard: the library touches it only here.
+KV_NO_ASAN void write_canary(uint8_t* at) noexcept {
+    for (size_t i = 0; i < kCanaryBytes; ++i) {
+        at[i] = kCanary[i];
+    }
+}
 
-void* take_slot(Slot& slot, size_t size) noexcept {
-    slot.held = true;
+// The heap's blocks are aligned as a slot is, on every target (the 32-bit Windows heap
+// aligns only to 8).
+void* heap_allocate(size_t size) noexcept {
+#if defined(_WIN32)
+    return _aligned_malloc(size, kAlignment);
+#else
+    return std::aligned_alloc(kAlignment, (size + kAlignment - 1) / kAlignment * kAlignment);
+#endif
+}
+
+void heap_release(void* block) noexcept {
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
+
+void* take_slot(AllocSite site, const Slot& slot, size_t size) noexcept {
+    g_held[static_cast<size_t>(site)] = true;
     // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
     // bytes past the request poisoned, the partial last granule included.
-    poison(slot.base, slot.capacity);
+    poison(slot.base, slot.capacity + kGuardBytes);
     unpoison(slot.base, size);
     return slot.base;
 }
@@ -94,19 +110,26 @@ const char* alloc_site_name(AllocSite site) noexcept {
     return "unknown";
 }
 
-void* allocate(AllocSite site, size_t size) noexcept {
+void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }
-    Slot& slot = slot_of(site);
+    const Slot slot = slot_of(site);
     void* block = nullptr;
-    if (slot.base != nullptr && !slot.held && size <= slot.capacity) {
-        block = take_slot(slot, size);
-    } else {
-        block = std::malloc(size == 0 ? 1 : size);
+    const size_t guard = is_guarded(site) ? kGuardBytes : 0;
+    if (slot.base != nullptr && !g_held[static_cast<size_t>(site)] && size <= slot.capacity) {
+        block = take_slot(site, slot, size);
+    } else if (size <= static_cast<size_t>(PTRDIFF_MAX) - guard - kAlignment) { // no object is larger
+        block = heap_allocate(size + guard == 0 ? 1 : size + guard);
+        if (block != nullptr) {
+            ++g_heap_blocks;
+        }
     }
-    if (block != nullptr) {
-        ++g_live_blocks;
+    if (block == nullptr) {
+        return nullptr;
+    }
+    if (guard != 0) {
+        write_canary(static_cast<uint8_t*>(block) + size);
     }
     return block;
 }
@@ -115,19 +138,40 @@ void release(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
-    --g_live_blocks;
-    for (Slot& slot : g_slots) {
+    for (size_t i = 0; i < kAllocSiteCount; ++i) {
+        const Slot slot = slot_of(static_cast<AllocSite>(i));
         if (block == slot.base) {
-            slot.held = false;
-            poison(slot.base, slot.capacity);
+            g_held[i] = false;
+            poison(slot.base, slot.capacity + kGuardBytes);
             return;
         }
     }
-    std::free(block);
+    --g_heap_blocks;
+    heap_release(block);
 }
+
+#if defined(KV_ASAN)
+KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept {
+    const uint8_t* canary = block + size;
+    uint8_t differs = 0;
+    for (size_t i = 0; i < kCanaryBytes; ++i) {
+        differs |= static_cast<uint8_t>(canary[i] ^ kCanary[i]);
+    }
+    return differs == 0;
+}
+#endif
+
+void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + size); }
 
 void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
 
-size_t live_blocks() noexcept { return g_live_blocks; }
+// A held slot is a live block: the slots need no count of their own.
+size_t live_blocks() noexcept {
+    size_t held = 0;
+    for (const bool slot_held : g_held) {
+        held += slot_held ? 1 : 0;
+    }
+    return g_heap_blocks + held;
+}
 
 } // namespace kalvesta

@@ -5,8 +5,21 @@
 // blocks outlive a call, go to the heap.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
+// that holds it, so an overrun or a use after release is reported as it is for the heap.
+// Every request then goes through the out-of-line path, which does the poisoning.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
 
 namespace kalvesta {
 
@@ -20,6 +33,18 @@ enum class AllocSite : uint8_t {
 
 inline constexpr int kAllocSiteCount = 5;
 
+// Every block handed to the driver (payload, reply, information scratch, serial reply) is
+// aligned as alignof(std::max_align_t) and followed by a guard region of kGuardBytes, so that
+// a driver writing past what it was told lands in the guard, never in the context or another
+// buffer. The guard's first kCanaryBytes hold a canary that the exchange checks after a fetch.
+inline constexpr size_t kGuardBytes = 4096;
+inline constexpr size_t kCanaryBytes = 8;
+inline constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
+// The same bytes as one word, stored and compared in one instruction each.
+inline constexpr uint64_t kCanaryWord = std::bit_cast<uint64_t>(kCanary);
+
+[[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
+
 // Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
 // information query's scratch area. A site with 0 has no slot.
 inline constexpr size_t kPayloadSlotBytes = 40;
@@ -30,16 +55,102 @@ inline constexpr size_t kInfoScratchSlotBytes = 200;
 
 const char* alloc_site_name(AllocSite site) noexcept;
 
-// Returns nullptr when the memory cannot be had. A zero size still gives a unique,
-// releasable block, so callers need no special case for empty replies. The library is
-// called from one thread at a time, so the slots need no lock.
-[[nodiscard]] void* allocate(AllocSite site, size_t size) noexcept;
-void release(void* block) noexcept;
-
 // Test seam: decides whether an allocation may proceed, for every request and before a slot
 // or the heap is chosen. nullptr restores the default.
 using AllocGate = bool (*)(AllocSite site, size_t size);
 void set_alloc_gate(AllocGate gate) noexcept;
+
+namespace alloc_state {
+
+// Each slot starts on malloc's alignment and carries its guard region behind it.
+template <size_t Capacity> struct alignas(alignof(std::max_align_t)) SlotBytes {
+    uint8_t bytes[Capacity + kGuardBytes];
+};
+
+struct SlotMemory {
+    SlotBytes<kPayloadSlotBytes> payload;
+    SlotBytes<kReplySlotBytes> reply;
+    SlotBytes<kInfoScratchSlotBytes> info_scratch;
+};
+
+extern SlotMemory g_memory;
+
+struct Slot {
+    uint8_t* base; // nullptr: the site has no slot
+    size_t capacity;
+};
+
+// A site's slot. For a site known where it is compiled, its base and capacity are constants.
+constexpr Slot slot_of(AllocSite site) noexcept {
+    switch (site) {
+    case AllocSite::payload: return {g_memory.payload.bytes, kPayloadSlotBytes};
+    case AllocSite::reply: return {g_memory.reply.bytes, kReplySlotBytes};
+    case AllocSite::info_scratch: return {g_memory.info_scratch.bytes, kInfoScratchSlotBytes};
+    case AllocSite::uart_reply:  // handed to the host and kept past the call
+    case AllocSite::config_file: // read once per _WAITBOARDINIT, not worth a slot
+        break;
+    }
+    return {nullptr, 0};
+}
+
+// Indexed by AllocSite. Read and written inline by allocate and release_from, and in alloc.cpp.
+extern bool g_held[kAllocSiteCount];
+extern AllocGate g_gate;
+
+} // namespace alloc_state
+
+// The out-of-line halves: the gate, the heap, a held slot, and every request under the
+// address sanitizer (where the canary lies in poisoned memory and is touched only there).
+[[nodiscard]] void* allocate_elsewhere(AllocSite site, size_t size) noexcept;
+#if defined(KV_ASAN)
+[[nodiscard]] bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept;
+#endif
+
+// Returns nullptr when the memory cannot be had. A zero size still gives a unique,
+// releasable block, so callers need no special case for empty replies. The library is
+// called from one thread at a time, so the slots need no lock. A free slot that fits is
+// taken inline: an exchange's buffer costs a few loads and stores, no call.
+[[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
+#if !defined(KV_ASAN)
+    const alloc_state::Slot slot = alloc_state::slot_of(site);
+    bool& held = alloc_state::g_held[static_cast<size_t>(site)];
+    if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
+        held = true;
+        std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
+        return slot.base;
+    }
+#endif
+    return allocate_elsewhere(site, size);
+}
+
+void release(void* block) noexcept;
+
+// release, for a block known to come from site: its own slot is given back inline. A null
+// block (nothing was allocated, or it was handed on) is released as release does it.
+inline void release_from(AllocSite site, void* block) noexcept {
+#if defined(KV_ASAN)
+    (void)site;
+#else
+    if (block != nullptr && block == alloc_state::slot_of(site).base) {
+        alloc_state::g_held[static_cast<size_t>(site)] = false;
+        return;
+    }
+#endif
+    release(block);
+}
+
+// Whether the canary right after the first size bytes of a guarded block is as allocate left
+// it. One load and a compare: no scan.
+[[nodiscard]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
+#if defined(KV_ASAN)
+    return guard_intact_unpoisoned(block, size);
+#else
+    uint64_t canary;
+    std::memcpy(&canary, block + size, kCanaryBytes);
+    return canary == kCanaryWord;
+#endif
+}
+void restore_guard(uint8_t* block, size_t size) noexcept;
 
 // Test seam: blocks handed out and not yet released, slots and heap alike.
 [[nodiscard]] size_t live_blocks() noexcept;
@@ -48,9 +159,10 @@ void set_alloc_gate(AllocGate gate) noexcept;
 class ScopedBuffer {
   public:
     ScopedBuffer() noexcept = default;
-    ScopedBuffer(AllocSite site, size_t size) noexcept : data_(static_cast<uint8_t*>(allocate(site, size))) {}
-    ~ScopedBuffer() { release(data_); }
-    ScopedBuffer(ScopedBuffer&& other) noexcept : data_(other.take()) {}
+    ScopedBuffer(AllocSite site, size_t size) noexcept
+        : data_(static_cast<uint8_t*>(allocate(site, size))), site_(site) {}
+    ~ScopedBuffer() { release_from(site_, data_); }
+    ScopedBuffer(ScopedBuffer&& other) noexcept : site_(other.site_) { data_ = other.take(); }
     ScopedBuffer(const ScopedBuffer&) = delete;
     ScopedBuffer& operator=(const ScopedBuffer&) = delete;
     ScopedBuffer& operator=(ScopedBuffer&&) = delete;
@@ -66,6 +178,7 @@ class ScopedBuffer {
 
   private:
     uint8_t* data_ = nullptr;
+    AllocSite site_ = AllocSite::payload;
 };
 
 } // namespace kalvesta

@@ -1,12 +1,19 @@
 // The configuration file, read at every board-driver initialisation.
 #pragma once
 
+#include <cstdint>
+
 namespace kalvesta {
 
 inline constexpr const char* kConfigFile = ".\\KALVESTA.INI";
 inline constexpr const char* kConfigSection = "CONFIG";
 
+// A pause of 2^31 ms or more (a negative number as written, read modulo 2^32) would freeze
+// the host before every driver call, so it is taken as none.
+inline constexpr uint32_t kLongestDelayMs = 0x7FFFFFFFU;
+
 // Sets the trace flag and the pause from the file; a missing file or key gives the defaults.
-void read_configuration() noexcept;
+// Returns the pause as read, before an absurd one was taken as 0, for the trace.
+uint32_t read_configuration() noexcept;
 
 } // namespace kalvesta

@@ -2,7 +2,10 @@
 // Constant-initialised to zero: loading the library runs no code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "frame/alloc.h"
 
 namespace kalvesta {
 
@@ -15,7 +18,11 @@ struct LibraryContext {
     uint8_t RG_bBoardFound;            // drivers enumerated, no failed start, reset or close since
     uint8_t RG_bUSBCard;               // last started card was "USB" or "USB_JOV"
     uint8_t RG_bUSBJovCard;            // last started card was "USB_JOV"
-    int32_t RG_lHeader[kStagingWords]; // outgoing parameter words and reply headers
+    // Outgoing parameter words and reply headers. The driver is handed the words themselves
+    // as the payload, so they start as every buffer handed to it does and are followed by a
+    // guard: a driver that writes past what it was sent lands there, not in the sample stage.
+    alignas(std::max_align_t) int32_t RG_lHeader[kStagingWords];
+    uint8_t staging_guard[kGuardBytes]; // never read
     uint8_t RG_tSamples[kStageBytes];  // sample data of the latest accepted reply
     uint8_t* RG_pUartReply;            // serial reply buffer last handed to the host
 };

@@ -4,6 +4,7 @@
 
 #include "frame/config.h"
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -12,12 +13,15 @@
 using namespace kalvesta;
 
 KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, uint32_t* driver_count) {
-    read_configuration();
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
+    const uint32_t delay_read = read_configuration();
     if (trace_on()) {
         char delay[20];
         trace_banner(BannerStyle::short_form, "WAITBOARDINIT");
         trace_piece("Kalvesta : Delay :\t");
-        trace_format(delay, sizeof delay, "%d\n", static_cast<int>(g_context.RG_lDelay));
+        trace_format(delay, sizeof delay, "%d\n", static_cast<int>(delay_read));
     }
     if (driver_count == nullptr) {
         return kNullOrCount;
@@ -41,6 +45,9 @@ KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, 
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_kind) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "APPLI_START");
     if (card_kind == nullptr) {
         return kNullOrCount;
@@ -61,6 +68,9 @@ KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_ki
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     // Without a found board there is nothing to reset: that is a failure, not a reset.
     if (g_context.RG_bBoardFound != 1) {
         return kExchangeFailed;
@@ -73,12 +83,18 @@ KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) {
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _CLOSEBOARD(void) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::short_form, "CLOSEBOARD");
     g_context.RG_bBoardFound = 0;
     return kOk;
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _CLEANUPMEAS(void) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::short_form, "CLEANUPMEAS");
     return CleanupMeas();
 }

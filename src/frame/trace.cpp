@@ -8,12 +8,6 @@
 
 namespace kalvesta {
 
-void trace_piece(const char* text) noexcept {
-    if (trace_on()) {
-        platform::debug_output(text);
-    }
-}
-
 void trace_format(char* buffer, size_t limit, const char* format, ...) noexcept {
     if (!trace_on() || limit == 0) {
         return;
@@ -26,10 +20,7 @@ void trace_format(char* buffer, size_t limit, const char* format, ...) noexcept 
     platform::debug_output(buffer);
 }
 
-void trace_banner(BannerStyle style, const char* name) noexcept {
-    if (!trace_on()) {
-        return;
-    }
+void write_banner(BannerStyle style, const char* name) noexcept {
     if (style == BannerStyle::own_text) {
         platform::debug_output(name);
         return;
@@ -43,10 +34,7 @@ void trace_banner(BannerStyle style, const char* name) noexcept {
     platform::debug_output(banner);
 }
 
-void trace_channel(int32_t channel) noexcept {
-    if (!trace_on()) {
-        return;
-    }
+void write_channel(int32_t channel) noexcept {
     char value[20];
     platform::debug_output("Voie : ");
     std::snprintf(value, sizeof value, "%ld\n", static_cast<long>(channel));

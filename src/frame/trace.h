@@ -1,11 +1,16 @@
 // The debug trace: pieces handed to the platform one call each, only while the
 // configuration switched the trace on. Formatted lines go through fixed buffers.
+//
+// The flag is tested inline, before any argument is prepared: with the trace off a piece
+// costs a load and a branch and calls nothing. What is written while it is on lives out of
+// line, so that the exports stay small.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "frame/context.h"
+#include "platform/platform.h"
 
 #if defined(__GNUC__)
 #define KV_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -18,10 +23,15 @@ namespace kalvesta {
 [[nodiscard]] inline bool trace_on() noexcept { return g_context.RG_bDebug != 0; }
 
 // One piece, unchanged.
-void trace_piece(const char* text) noexcept;
+inline void trace_piece(const char* text) noexcept {
+    if (trace_on()) {
+        platform::debug_output(text);
+    }
+}
 
 // Formats into buffer (at most limit bytes, NUL included; longer text is cut) and
-// writes the result as one piece. Nothing happens while the trace is off.
+// writes the result as one piece. Nothing happens while the trace is off. A hot path tests
+// trace_on() itself first, so that the trace off costs it no call.
 void trace_format(char* buffer, size_t limit, const char* format, ...) noexcept KV_PRINTF_FORMAT(3, 4);
 
 enum class BannerStyle : uint8_t {
@@ -30,10 +40,31 @@ enum class BannerStyle : uint8_t {
     own_text,   // the text is the whole banner
 };
 
+// The written halves of the two pieces below, for a trace that is on.
+void write_banner(BannerStyle style, const char* name) noexcept;
+void write_channel(int32_t channel) noexcept;
+
 // The banner an export writes first. name is the export name without its leading underscore.
-void trace_banner(BannerStyle style, const char* name) noexcept;
+inline void trace_banner(BannerStyle style, const char* name) noexcept {
+    if (trace_on()) {
+        write_banner(style, name);
+    }
+}
 
 // "Voie : ", the channel as "%ld\n", then "\n": three pieces.
-void trace_channel(int32_t channel) noexcept;
+inline void trace_channel(int32_t channel) noexcept {
+    if (trace_on()) {
+        write_channel(channel);
+    }
+}
+
+// A body written once for both states of the trace, as a template on bool traced: the
+// untraced instantiation holds no trace code, so the hot path keeps no values across trace
+// calls and needs no frame for them. This runs the traced one, out of line and off the hot
+// path. Nothing during a call changes the flag (a call from inside the driver is refused),
+// so testing it once on entry picks the instantiation that behaves as the flag says.
+template <auto body, typename... Args> [[gnu::noinline]] auto run_traced(Args... args) noexcept {
+    return body(args...);
+}
 
 } // namespace kalvesta

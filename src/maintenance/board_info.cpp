@@ -1,6 +1,7 @@
 // Firmware information: three exports over one query.
 #include "maintenance/board_info.h"
 
+#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -41,14 +42,14 @@ int32_t ReadBoardInfo(uint32_t board, char* text, uint8_t code) noexcept {
         }
         sent = send_system(board, code, kInfoTimeoutMs, scratch.data(), 0, status);
     }
-    if (sent != 1) {
+    if (sent != 1 || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
     const FetchedReply reply = fetch_announced(board, status, AllocSite::reply);
     if (reply.got != 1) {
         return kExchangeFailed;
     }
-    write_info_text(text, reply.bytes.data(), status.Received_Data_Size);
+    write_info_text(text, reply.bytes.data(), reply.size);
     // A text that came with another status stays in the caller's buffer all the same.
     return status.Status_General == 0 && status.Status_Comm == 1 ? kOk : kExchangeFailed;
 }
@@ -60,6 +61,9 @@ using namespace kalvesta;
 namespace {
 
 int32_t info_export(const char* name, uint32_t board, char* text, uint8_t code) noexcept {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, name);
     return ReadBoardInfo(board, text, code);
 }

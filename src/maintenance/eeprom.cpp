@@ -1,7 +1,9 @@
 // The board's EEPROM: one read and two writes, each a system command of its own.
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
+#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -35,26 +37,33 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
 using namespace kalvesta;
 
 KV_EXPORT int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "READ_EEPROM");
     if (destination == nullptr) {
         return kNullOrCount;
     }
-    const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
+    alignas(std::max_align_t)
+        const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
     MeasBoardStatus status;
     if (send_system(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
-        status.Status_Comm != kReadStatus) {
+        status.Status_Comm != kReadStatus || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
     const FetchedReply reply = fetch_announced(board, status, AllocSite::reply);
     if (reply.got == 0) {
         return kExchangeFailed;
     }
-    std::memcpy(destination, reply.bytes.data(), status.Received_Data_Size);
+    std::memcpy(destination, reply.bytes.data(), reply.size);
     // The general status is judged only now: the bytes it came with are the caller's anyway.
     return status.Status_General == 0 ? kOk : kExchangeFailed;
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "WRITE_EEPROM");
     if (data == nullptr) {
         return kExchangeFailed;
@@ -64,6 +73,9 @@ KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* dat
 
 KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix,
                                                   uint32_t length) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "WRITE_EEPROM_EXP");
     // Refused before anything is sent: data that is not there, or a size DataSize cannot hold.
     if ((data == nullptr && length > 0) || length > std::numeric_limits<uint32_t>::max() - kExpPrefixBytes) {

@@ -1,6 +1,7 @@
 // The board's RAM self-test. Its result is the board's own status, passed through.
 #include <cstring>
 
+#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -19,6 +20,9 @@ constexpr uint16_t kReportReady = 1;
 using namespace kalvesta;
 
 KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter, uint8_t* result) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "AUTOTEST_RAM");
     if (result == nullptr) {
         return kNullOrCount;
@@ -30,11 +34,14 @@ KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parame
         status.Status_General != 0) {
         return kExchangeFailed;
     }
-    if (status.Status_Comm != kReportReady) {
-        return status.Status_Comm;
+    // The report goes straight into the caller's buffer: judged by the status the send left,
+    // whatever the driver writes into the status block meanwhile.
+    const uint16_t comm = status.Status_Comm;
+    if (comm != kReportReady) {
+        return comm;
     }
-    if (fetch_reply(board, status.Received_Data_Size, result) == 0) {
+    if (!fits_host_reply_buffer(status) || fetch_reply(board, status.Received_Data_Size, result) == 0) {
         return kExchangeFailed;
     }
-    return status.Status_Comm;
+    return comm;
 }

@@ -1,7 +1,10 @@
 // Serial pass-through: the board's UART, opened, written, read and closed through system
 // commands. The library keeps no port state; the one thing it holds is the reply buffer
 // the last receive handed to the host.
+#include <cstddef>
+
 #include "frame/context.h"
+#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -30,8 +33,10 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
     MeasBoardStatus status{};
     const uint8_t sent = payload != nullptr ? send_system(board, code, kUartTimeoutMs, payload, size, status) : 0;
     const int32_t value = status_result(status);
-    char line[100];
-    trace_format(line, sizeof line, "Status_Comm : %d l_SendResult = %d\n", value, static_cast<int>(sent));
+    if (trace_on()) {
+        char line[100];
+        trace_format(line, sizeof line, "Status_Comm : %d l_SendResult = %d\n", value, static_cast<int>(sent));
+    }
     return sent != 0 ? value : kExchangeFailed;
 }
 
@@ -41,19 +46,29 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
 using namespace kalvesta;
 
 KV_EXPORT int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "OPEN_UART_COM");
     const auto word = static_cast<uint32_t>(setting);
-    const uint8_t payload[] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                               static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    alignas(std::max_align_t)
+        const uint8_t payload[] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                                   static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
     return send_uart(board, kOpenUartCode, payload, sizeof payload);
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* bytes, uint32_t count) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "SEND_UART_COM");
     return send_uart(board, kSendUartCode, bytes, count);
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
     // Whatever follows, the previous reply is gone: one buffer at most is ever held.
     release_uart_reply();
@@ -68,12 +83,14 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
     MeasBoardStatus status;
     const uint8_t sent = send_system(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
     char line[100];
-    trace_format(
-        line, sizeof line,
-        "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
-        static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
-        static_cast<int32_t>(status.Received_Data_Size));
-    if (sent != 1 || status.Status_General != 0) {
+    if (trace_on()) {
+        trace_format(
+            line, sizeof line,
+            "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
+            static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
+            static_cast<int32_t>(status.Received_Data_Size));
+    }
+    if (sent != 1 || status.Status_General != 0 || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
 
@@ -81,9 +98,11 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
     if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
-    trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
-                 static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
-    *size = status.Received_Data_Size;
+    if (trace_on()) {
+        trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
+                     static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
+    }
+    *size = fetched.size;
     if (fetched.got != 1) {
         return kExchangeFailed;
     }
@@ -93,6 +112,9 @@ KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** repl
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board) {
+    if (nested_in_driver_call()) {
+        return kExchangeFailed;
+    }
     trace_banner(BannerStyle::long_form, "CLOSE_UART_COM");
     release_uart_reply();
     return WriteCommand(board, kClassSystem, kCloseUartCode, kUartTimeoutMs, {});

@@ -1,51 +1,123 @@
 // The two halves of every exchange with the driver, and the two basic exchanges built on them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
 #include "frame/alloc.h"
+#include "frame/context.h"
+#include "frame/driver_call.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+#include "kalvesta.h"
+#include "platform/platform.h"
 #include "transport/blocks.h"
+#include "transport/driver.h"
 
 namespace kalvesta {
 
 using Words = std::span<const int32_t>;
 
-[[nodiscard]] MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms, uint32_t data_size) noexcept;
+inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms, uint32_t data_size) noexcept {
+    MeasBoardCmd command{};
+    command.Class = cls != 0 ? kClassMeasure : kClassSystem;
+    command.Code = static_cast<uint8_t>(code & 0xFFU);
+    command.Marker = kMarker;
+    command.Timeout = timeout_ms;
+    command.DataSize = data_size;
+    return command;
+}
+
+// The configured pause before every driver send and fetch.
+inline void pace() noexcept {
+    if (g_context.RG_lDelay != 0) {
+        platform::sleep_ms(g_context.RG_lDelay);
+    }
+}
 
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
-[[nodiscard]] uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatus& status,
-                                   const void* payload) noexcept;
+[[nodiscard]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatus& status,
+                                          const void* payload) noexcept {
+    status = MeasBoardStatus{};
+    pace();
+    const DriverCallScope inside;
+    return SendMeasBoardCmd(board, &command, &status, payload);
+}
 
 // Waits the configured pause, then fetches size reply bytes into buffer.
-[[nodiscard]] uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept;
-
-// A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
-// size taken from site.
-struct FetchedReply {
-    ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
-    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched
-};
-[[nodiscard]] FetchedReply fetch_announced(uint32_t board, const MeasBoardStatus& status,
-                                           AllocSite site = AllocSite::reply) noexcept;
-
-// 254 when the general status is set, else the board's Status_Comm.
-[[nodiscard]] int32_t status_result(const MeasBoardStatus& status) noexcept;
+[[nodiscard]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
+    pace();
+    const DriverCallScope inside;
+    return GetMeasBoardResult(board, size, buffer);
+}
 
 // Copies words into the staging words, where they stay until the next exchange overwrites
 // them. At most ten are staged; returns how many were.
-size_t stage_words(Words words) noexcept;
+inline size_t stage_words(Words words) noexcept {
+    const size_t count = std::min(words.size(), static_cast<size_t>(kStagingWords));
+    std::copy_n(words.begin(), count, g_context.RG_lHeader);
+    return count;
+}
 
-// The payload of the first count staging words; empty (null data) for no words, and not
-// ok() when it could not be allocated.
-[[nodiscard]] ScopedBuffer staged_payload(size_t count) noexcept;
+// The opening every measurement exchange shares: the command for the first count staging
+// words, sent with those words themselves as its payload (none for no words). Inline, so
+// that each transport function pays for no call of its own before the driver's.
+[[nodiscard]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count,
+                                         MeasBoardStatus& status) noexcept {
+    const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
+    return send_command(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
+}
+
+// A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
+// size taken from site. The size travels with the buffer, and status is put back as the send
+// left it: nothing the driver writes into the status block during the fetch is believed.
+// A fetch that wrote into the buffer's guard counts as failed (got 0) and is traced.
+struct FetchedReply {
+    ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
+    uint32_t size = 0;  // the bytes the buffer was made for and the fetch asked for
+    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched or the fetch overran
+};
+
+// A fetch that wrote into the guard: the guard is made whole again and the line traced.
+void note_overrun(uint8_t* block, uint32_t size) noexcept;
+
+[[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
+                                                  AllocSite site = AllocSite::reply) noexcept {
+    const MeasBoardStatus announced = status;
+    FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
+    if (fetched.bytes.ok()) {
+        fetched.got = fetch_reply(board, fetched.size, fetched.bytes.data());
+        if (!guard_intact(fetched.bytes.data(), fetched.size)) {
+            note_overrun(fetched.bytes.data(), fetched.size);
+            fetched.got = 0;
+        }
+    }
+    // A driver that kept the status pointer may have rewritten the block during the fetch;
+    // the reply is judged by what the send announced.
+    status = announced;
+    return fetched;
+}
+
+inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";
+
+// The replies copied into a caller buffer whose size the library is not told (information
+// texts, EEPROM bytes, RAM self-test report, serial reply) are refused beyond this.
+[[nodiscard]] inline bool fits_host_reply_buffer(const MeasBoardStatus& status) noexcept {
+    return status.Received_Data_Size <= KALVESTA_REPLY_BUFFER_BYTES;
+}
+
+// 254 when the general status is set, else the board's Status_Comm.
+[[nodiscard]] inline int32_t status_result(const MeasBoardStatus& status) noexcept {
+    return status.Status_General != 0 ? kExchangeFailed : static_cast<int32_t>(status.Status_Comm);
+}
 
 // The send and fetch lines every read writes share their tail; only the prefix (the
 // operation's name and the blanks after its first line feed) differs. Lines go through a
-// 500-byte buffer.
-void trace_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept;
-void trace_fetch_line(const char* prefix, const MeasBoardStatus& status, uint8_t got) noexcept;
+// 500-byte buffer. Written only by the traced bodies, which run while the trace is on.
+void write_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept;
+void write_fetch_line(const char* prefix, const MeasBoardStatus& status, uint8_t got) noexcept;
 
 // ReadResults shares this pause line with ReadResultsScope.
 inline constexpr const char* kScopePauseLine = "ReadResultsScope GetMeasBoardResult\n         Tempo 10ms";
@@ -53,12 +125,24 @@ inline constexpr const char* kScopePauseLine = "ReadResultsScope GetMeasBoardRes
 // The 10 ms pause of a refused or empty read, followed by its pause line.
 void pause_after_empty_read(const char* pause_line) noexcept;
 
-// A command with parameter words and no reply data.
-[[nodiscard]] int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                   Words words) noexcept;
+// A command with the first count staging words as parameter words and no reply data.
+[[nodiscard]] int32_t write_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                   size_t count) noexcept;
 
-// A command whose reply is at most result_words 32-bit words, copied to result.
-[[nodiscard]] int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
-                                  uint32_t result_words, Words words) noexcept;
+// A command with the first count staging words as parameter words, whose reply is at most
+// result_words 32-bit words, copied to result.
+[[nodiscard]] int32_t read_results_staged(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
+                                          uint32_t result_words, size_t count) noexcept;
+
+// The same with the words given: staged where the caller is compiled, so that a caller with
+// a fixed number of words stages them with plain stores.
+[[nodiscard]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                          Words words) noexcept {
+    return write_staged(board, cls, code, timeout_ms, stage_words(words));
+}
+[[nodiscard]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
+                                         uint32_t result_words, Words words) noexcept {
+    return read_results_staged(board, result, code, timeout_ms, result_words, stage_words(words));
+}
 
 } // namespace kalvesta

@@ -1,168 +1,33 @@
 #include "transport/rolling_reads.h"
 
 #include <cstdio>
-#include <cstring>
-#include <optional>
 
-#include "frame/alloc.h"
 #include "frame/context.h"
-#include "frame/result.h"
 #include "frame/trace.h"
 #include "platform/platform.h"
-#include "transport/block_reads.h"
-#include "transport/exchange.h"
+#include "transport/rolling_read_body.h"
 
 namespace kalvesta {
-namespace {
 
-constexpr uint32_t kRollVXTimeout = 5000;
-constexpr uint32_t kChannel2StageOffset = 1000;
-constexpr uint32_t kChannel2RecordOffset = 1040;
-constexpr uint32_t kHalfCapacity = kRollCapacity / 2;
-
-// The card kind decides the header's size and where the counts stand in it.
-struct RollLayout {
-    uint32_t header_words;
-    int count1_word;
-    int count2_word;
-};
-
-RollLayout current_layout() noexcept {
-    const bool usb = g_context.RG_bUSBCard != 0;
-    return RollLayout{g_context.RG_bUSBJovCard != 0 ? 10U : 9U, usb ? 3 : 2, usb ? 7 : 5};
+void report_roll_count(int32_t count) noexcept {
+    char message[500];
+    std::snprintf(message, sizeof message, "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d",
+                  count, kRollCapacity, static_cast<int>(g_context.RG_bUSBCard));
+    platform::message_box(message, "Kalvesta");
 }
-
-int32_t header_word(const uint8_t* reply, int index) noexcept {
-    int32_t word;
-    std::memcpy(&word, reply + static_cast<size_t>(index) * 4, sizeof word);
-    return word;
-}
-
-// What the driver answered to one rolling read: the status of its send, and the
-// results of the send and of the fetch.
-struct RollExchange {
-    MeasBoardStatus status{};
-    uint8_t sent = 0;
-    uint8_t got = 0;
-};
-
-bool ready(const RollExchange& x) noexcept {
-    return x.sent == 1 && (x.status.Status_Comm == 0 || x.status.Status_Comm == 44);
-}
-
-int32_t refused_result(const RollExchange& x) noexcept {
-    return x.sent != 1 ? kExchangeFailed : status_result(x.status);
-}
-
-// The opening both reads share: the send and its line, then, when the reply is not ready,
-// the 10 ms pause and the result. Empty when there is a reply to fetch.
-std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
-                                 const char* pause_line, RollExchange& x) noexcept {
-    x.sent = send_command(board, command, x.status, nullptr);
-    trace_send_line(send_prefix, x.status, x.sent);
-    if (ready(x)) {
-        return std::nullopt;
-    }
-    pause_after_empty_read(pause_line);
-    return refused_result(x);
-}
-
-} // namespace
 
 int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
-    const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
-    trace_piece("Kalvesta : ReadRollVX : \n");
-    RollExchange x;
-    constexpr const char* kPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
-        return *refused;
+    if (trace_on()) {
+        return roll_vx_as<true>(board, record, code);
     }
-
-    const FetchedReply fetched = fetch_announced(board, x.status);
-    if (!fetched.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
-    const uint8_t* reply = fetched.bytes.data();
-    const RollLayout layout = current_layout();
-    const uint32_t header_bytes = layout.header_words * 4;
-    const bool whole_header = reply_size >= header_bytes;
-    // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
-    // the line shows 0.
-    const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    char line[500];
-    trace_format(line, sizeof line,
-                 "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9" "el d'acqui: %d\n",
-                 static_cast<int>(x.status.Status_Comm), static_cast<int>(x.got), shown);
-    if (x.got != 1) {
-        return kExchangeFailed;
-    }
-    if (!whole_header) {
-        pause_after_empty_read(kPause);
-        return kExchangeFailed;
-    }
-
-    auto* out = static_cast<uint8_t*>(record);
-    std::memcpy(out, reply, header_bytes);
-    const int32_t count = shown;
-    if (count < 0 || count > kRollCapacity) {
-        char message[500];
-        std::snprintf(message, sizeof message, "_ROLLING_RESULTATS_V1 nelements = %d, nbufferelts = %d, RG_bUSBCard = %d",
-                      count, kRollCapacity, static_cast<int>(g_context.RG_bUSBCard));
-        platform::message_box(message, "Kalvesta");
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
-    return status_result(x.status);
+    return roll_vx_as<false>(board, record, code);
 }
 
 int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
-    const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
-    RollExchange x;
-    constexpr const char* kPause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
-        return *refused;
+    if (trace_on()) {
+        return roll_v1v2_as<true>(board, record, code, timeout_ms);
     }
-
-    const FetchedReply fetched = fetch_announced(board, x.status);
-    if (!fetched.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    x.got = fetched.got;
-    const uint32_t reply_size = x.status.Received_Data_Size;
-    const uint8_t* reply = fetched.bytes.data();
-    trace_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
-    const RollLayout layout = current_layout();
-    const uint32_t header_bytes = layout.header_words * 4;
-    if (x.got != 1 || reply_size < header_bytes) {
-        return kExchangeFailed;
-    }
-
-    auto* out = static_cast<uint8_t*>(record);
-    std::memcpy(out, reply, header_bytes);
-    const int32_t c1 = header_word(reply, layout.count1_word);
-    const int32_t c2 = header_word(reply, layout.count2_word);
-    if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    const auto n1 = static_cast<uint32_t>(c1);
-    const auto n2 = static_cast<uint32_t>(c2);
-    if (n1 > 0 && n2 <= kHalfCapacity) {
-        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
-    }
-    if (n2 > 0 && n1 <= kHalfCapacity) {
-        // A second channel too long for its half takes the whole sample area instead, as a
-        // long first channel does, so nothing lands past the record's end.
-        const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
-    }
-    if (n1 == 0 && n2 == 0) {
-        pause_after_empty_read(kPause);
-    }
-    return status_result(x.status);
+    return roll_v1v2_as<false>(board, record, code, timeout_ms);
 }
 
 } // namespace kalvesta

@@ -22,14 +22,14 @@ using ::testing::ElementsAreArray;
 
 // The transport operation an export goes through, which decides what its reply fills.
 enum class Reader : uint8_t {
-    write,    // parameter words out, no reply fetched
-    results,  // up to N reply words into the result array
-    scope,    // block: N header words, 2000 sample bytes; no parameter words
-    buffer,   // block: N header words, 2000 sample bytes; with parameter words
-    data,     // block: N header words, 4000 sample bytes; with parameter words
-    diesel,   // block: 3 header words, 2000 sample bytes; the read's own command
-    roll1,    // one-channel rolling record
-    roll2,    // two-channel rolling record
+    write,   // parameter words out, no reply fetched
+    results, // up to N reply words into the result array
+    scope,   // block: N header words, 2000 sample bytes; no parameter words
+    buffer,  // block: N header words, 2000 sample bytes; with parameter words
+    data,    // block: N header words, 4000 sample bytes; with parameter words
+    diesel,  // block: 3 header words, 2000 sample bytes; the read's own command
+    roll1,   // one-channel rolling record
+    roll2,   // two-channel rolling record
 };
 
 // Result words or header words the reply fills, by card kind.
@@ -45,14 +45,14 @@ constexpr Taken rolling_header{9, 9, 10};
 struct Row {
     const char* name;
     Lead lead;
-    int args;  // the caller's parameter words, after the channel or the record
+    int args; // the caller's parameter words, after the channel or the record
     uint8_t code;
     uint8_t code_ch2;
     uint32_t timeout_ms;
     Reader reader;
     Taken taken;
     const char* banner;
-    bool then_zero = false;  // one word of 0 is sent after the caller's words
+    bool then_zero = false; // one word of 0 is sent after the caller's words
 };
 
 using enum Lead;
@@ -184,7 +184,7 @@ bool is_usb(Card card) { return card != Card::isa; }
 struct Case {
     const Row* row;
     Card card;
-    int32_t lead;  // the channel or selector passed, when the row has one
+    int32_t lead; // the channel or selector passed, when the row has one
     std::string name;
     GuardAt guard = GuardAt::end;
 };
@@ -216,8 +216,7 @@ std::vector<Case> table_cases() {
     return cases;
 }
 
-template <class Keep>
-std::vector<Case> row_cases(Keep keep) {
+template <class Keep> std::vector<Case> row_cases(Keep keep) {
     std::vector<Case> cases;
     for (const Row& row : kRows) {
         if (keep(row)) {
@@ -307,7 +306,7 @@ const char* transport_opening(Reader reader) {
     case data: return "Kalvesta : ReadResultsData \n";
     case diesel: return "Kalvesta : ReadMeasureDiesel\n";
     case roll1: return "Kalvesta : ReadRollVX : \n";
-    case roll2: return "ReadRollV1V2 SendMeasBoardCmd \n";  // this read writes no banner
+    case roll2: return "ReadRollV1V2 SendMeasBoardCmd \n"; // this read writes no banner
     }
     return "";
 }
@@ -316,11 +315,12 @@ const char* transport_opening(Reader reader) {
 
 struct Exchange {
     std::vector<uint8_t> reply;
-    std::vector<uint8_t> out;  // the whole caller buffer after the call
+    std::vector<uint8_t> out; // the whole caller buffer after the call
 };
 
 void put(std::vector<uint8_t>& out, size_t at, const std::vector<uint8_t>& from, size_t begin, size_t count) {
-    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(begin), count, out.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(begin), count,
+                out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // Header words (the card's header size) whose element counts sit where this card keeps
@@ -346,10 +346,10 @@ Exchange expected_exchange(const Row& row, Card card) {
     const auto taken = static_cast<size_t>(taken_on(row.taken, card));
     switch (row.reader) {
     case write:
-        x.reply = pattern(40);  // announced, and never fetched
+        x.reply = pattern(40); // announced, and never fetched
         break;
     case results:
-        x.reply = pattern(48);  // longer than any result array
+        x.reply = pattern(48); // longer than any result array
         put(x.out, 0, x.reply, 0, 4 * taken);
         break;
     case scope:
@@ -387,7 +387,7 @@ Exchange expected_exchange(const Row& row, Card card) {
 // ---- Fixture ------------------------------------------------------------------------------
 
 class CommandExports : public BlackBoxTest, public ::testing::WithParamInterface<Case> {
-protected:
+  protected:
     const Row& row() const { return *GetParam().row; }
 
     int32_t call(AnyExport fn, int32_t lead, void* out) {
@@ -400,8 +400,8 @@ protected:
     }
 };
 
-#define ASSERT_EXPORT(fn)                                                                                               \
-    const AnyExport fn = find_export(row().name);                                                                       \
+#define ASSERT_EXPORT(fn)                                                                                              \
+    const AnyExport fn = find_export(row().name);                                                                      \
     ASSERT_NE(fn, nullptr) << "the library does not export " << row().name
 
 // ---- What each export sends and what its reply fills --------------------------------------
@@ -439,7 +439,8 @@ TEST_P(CommandTable, SendsItsRowAndFillsTheReply) {
     const Captured trace = take();
     const std::vector<std::string> entry = entry_trace(row(), c.lead);
     ASSERT_GT(trace.pieces.size(), entry.size());
-    EXPECT_THAT(std::vector<std::string>(trace.pieces.begin(), trace.pieces.begin() + static_cast<std::ptrdiff_t>(entry.size())),
+    EXPECT_THAT(std::vector<std::string>(trace.pieces.begin(),
+                                         trace.pieces.begin() + static_cast<std::ptrdiff_t>(entry.size())),
                 ElementsAreArray(entry));
     EXPECT_EQ(trace.pieces[entry.size()].rfind(transport_opening(row().reader), 0), 0U)
         << "goes through the wrong transport operation: " << trace.pieces[entry.size()];
@@ -532,8 +533,8 @@ class CommandCheck : public CommandExports {};
 TEST_P(CommandCheck, RefusesABadChannelOrSelectorWithNothingSent) {
     ASSERT_EXPORT(fn);
     start("ISA", true);
-    const std::vector<int32_t> bad = row().lead == channel ? std::vector<int32_t>{0, 3, -1, INT32_MIN}
-                                                           : std::vector<int32_t>{3, -1, INT32_MIN};
+    const std::vector<int32_t> bad =
+        row().lead == channel ? std::vector<int32_t>{0, 3, -1, INT32_MIN} : std::vector<int32_t>{3, -1, INT32_MIN};
     for (int32_t value : bad) {
         GuardedBuffer out(out_bytes(row(), Card::isa));
         EXPECT_EQ(call(fn, value, out.data()), 250) << value;
@@ -543,8 +544,8 @@ TEST_P(CommandCheck, RefusesABadChannelOrSelectorWithNothingSent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, CommandCheck, ::testing::ValuesIn(row_cases([](const Row& r) { return r.lead != none; })),
-                         ByName{});
+INSTANTIATE_TEST_SUITE_P(Exports, CommandCheck,
+                         ::testing::ValuesIn(row_cases([](const Row& r) { return r.lead != none; })), ByName{});
 
 class CommandSelector : public CommandExports {};
 

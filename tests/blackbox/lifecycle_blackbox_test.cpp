@@ -19,10 +19,10 @@ TEST_F(LifecycleBlackBox, ConfiguredTraceAndDelayFromTheFile) {
     EXPECT_EQ(_APPLI_START(3, "USB_JOV"), 0);
     EXPECT_EQ(_CLOSEBOARD(), 0);
     EXPECT_EQ(_CLEANUPMEAS(), 0);
-    EXPECT_THAT(take().pieces,
-                ElementsAre("Kalvesta : WAITBOARDINIT \n", "Kalvesta : Delay :\t", "25\n",
-                            "Kalvesta : WAITBOARDINIT EnumMeasDrivers OK\n", "--------Kalvesta : APPLI_START-------- \n",
-                            "Kalvesta : Carte USB\n", "Kalvesta : CLOSEBOARD \n", "Kalvesta : CLEANUPMEAS \n"));
+    EXPECT_THAT(take().pieces, ElementsAre("Kalvesta : WAITBOARDINIT \n", "Kalvesta : Delay :\t", "25\n",
+                                           "Kalvesta : WAITBOARDINIT EnumMeasDrivers OK\n",
+                                           "--------Kalvesta : APPLI_START-------- \n", "Kalvesta : Carte USB\n",
+                                           "Kalvesta : CLOSEBOARD \n", "Kalvesta : CLEANUPMEAS \n"));
     const auto calls = driver_calls();
     ASSERT_EQ(calls.size(), 4U);
     EXPECT_EQ(calls[0].kind, FAKE_LOAD);

@@ -204,12 +204,17 @@ class Results(CliCase):
 class Records(CliCase):
     """--csv and --plot: well-formed files holding exactly the record's samples."""
 
-    def check_svg(self, name, channels):
+    def check_svg(self, name, channels, x_title="time (ms)", y_title="raw value"):
         root = ET.parse(self.path(name)).getroot()
         ns = {"s": "http://www.w3.org/2000/svg"}
         texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-        self.assertIn("sample index", texts)
-        self.assertIn("raw value", texts)
+        self.assertIn(x_title, texts)
+        self.assertIn(y_title, texts)
+        # Every legend ends inside the picture (at most 7.5 pixels a character of 12-pixel text).
+        width = float(root.get("viewBox").split()[2])
+        for t in root.iter("{http://www.w3.org/2000/svg}text"):
+            if t.text.startswith("channel ") and t.get("text-anchor") is None:
+                self.assertLessEqual(float(t.get("x")) + 7.5 * len(t.text), width, t.text)
         lines = root.findall("s:polyline", ns)
         self.assertEqual(len(lines), len(channels))
         for line, count in zip(lines, channels):
@@ -241,6 +246,43 @@ class Records(CliCase):
         (line,) = self.check_svg("ch2.svg", [1000])
         self.assertEqual(len({p.split(",")[1] for p in line.get("points").split()}), 1)
 
+
+    def test_axes_from_the_record_header(self):
+        # Where the copied header words hold the period and the unit, the axes show them.
+        cases = [
+            ("ISA scope, 4 header words: no unit", "ISA", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)",
+             "raw value", "channel 1 (500 samples)"),
+            ("USB scope, 6 header words", "USB", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)", "voltage (mV)",
+             "channel 2 (500 samples, mV)"),
+            ("ISA current scope, 4 header words", "ISA", ["_SCOPE_AMP_RESULTATS_V1V2"], [500, 500], "time (ms)",
+             "raw value", "channel 2 (500 samples)"),
+            ("7 header words on any card", "ISA", ["_SCOPE_RESULT_MEASURE"], [1000], "time (ms)", "voltage (mV)",
+             "channel 1 (1000 samples, mV)"),
+            ("ISA rolling, unit in word 6", "ISA", ["_ROLLING_RESULTATS_V1V2", "--repeat", "2"], [200, 200],
+             "time (ms)", "voltage (mV)", "channel 1 (200 samples, mV)"),
+            ("USB_JOV rolling, unit in word 5", "USB_JOV", ["_ROLLING_RESULTATS_V1V2"], [100, 100], "time (ms)",
+             "voltage (mV)", "channel 2 (100 samples, mV)"),
+            ("transponder bytes", "USB", ["_READ_TRANSPONDEUR", "0"], [4000], "sample index", "raw value",
+             "channel 1 (4000 samples)"),
+        ]
+        for name, card, call, channels, x_title, y_title, legend in cases:
+            with self.subTest(name):
+                self.config(f"card = {card}\n")
+                self.ok("call", *call, "--plot", "p.svg")
+                root = ET.parse(self.path("p.svg")).getroot()
+                texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+                self.assertIn(legend, texts)
+                if call[0] != "_READ_TRANSPONDEUR":
+                    self.check_svg("p.svg", channels, x_title, y_title)
+
+    def test_one_sample_is_drawn_as_a_point(self):
+        self.write("one.txt", "_START_ROLLING_V1V2 0 1 0 0 0\n_ROLLING_RESULTATS_V1V2 --plot one.svg\n")
+        code, out, err = self.cli("run", "one.txt")
+        self.assertEqual(code, 0, out + err)
+        root = ET.parse(self.path("one.svg")).getroot()
+        points = root.findall("{http://www.w3.org/2000/svg}circle")
+        self.assertEqual(len(points), 2)
+        self.assertTrue(all(0 < float(p.get("cx")) < float(root.get("width")) for p in points))
 
     def test_transponder_block_is_bytes(self):
         self.ok("call", "_READ_TRANSPONDEUR", "3", "--csv", "t.csv")
@@ -357,24 +399,31 @@ class Names(CliCase):
 class Offline(CliCase):
     """Where the driver cannot be loaded: what needs no board works; a call says what is
     missing and where it was looked for, and exits 1. Linux: without the virtual board on
-    the search path; Windows: the tool and Kalvesta.dll copied where no Tarvion.dll is."""
+    the search path; Windows: the tool and Kalvesta.dll copied where no Tarvion.dll is, and
+    for a 64-bit tool also the bridge without its helper, or without the real driver."""
 
     def setUp(self):
         super().setUp()
-        self.windows = os.path.basename(CLI[0]) == "wine-run"
+        self.windows = os.path.basename(CLI[0]).startswith("wine-run")
         self.command = list(CLI)
+        self.built = os.path.dirname(CLI[-1])
+        self.bridged = self.windows and os.path.isdir(os.path.join(self.built, "driver32"))
+        self.lone = self.path("lone")
         if self.windows:
-            tool = CLI[-1]
-            lone = self.path("lone")
-            os.mkdir(lone)
-            for name in (os.path.basename(tool), "Kalvesta.dll"):
-                with open(os.path.join(os.path.dirname(tool), name), "rb") as src, \
-                        open(os.path.join(lone, name), "wb") as dst:
-                    dst.write(src.read())
-            self.command[-1] = os.path.join(lone, os.path.basename(tool))
+            tool = os.path.basename(CLI[-1])
+            self.place(tool, "Kalvesta.dll")
+            self.command[-1] = os.path.join(self.lone, tool)
 
-    def cli(self, *args):
-        env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH")}
+    def place(self, *names):
+        """Copies these files of the tool's own directory to the same place in lone/."""
+        for name in names:
+            os.makedirs(os.path.dirname(os.path.join(self.lone, name)), exist_ok=True)
+            with open(os.path.join(self.built, name), "rb") as src, open(os.path.join(self.lone, name), "wb") as dst:
+                dst.write(src.read())
+
+    def cli(self, *args, **variables):
+        env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH", "KALVESTA_DRIVER32")}
+        env.update(variables)
         done = subprocess.run(self.command + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)
         return done.returncode, done.stdout, done.stderr
@@ -384,15 +433,37 @@ class Offline(CliCase):
             with self.subTest(args=args):
                 self.ok(*args)
 
-    def test_a_call_names_the_missing_driver(self):
-        code, out, err = self.cli("call", "_INFO_BOOT")
+    def assert_call_names(self, missing, **variables):
+        code, out, err = self.cli("call", "_INFO_BOOT", **variables)
         self.assertEqual(code, 1, err)
         self.assertEqual(len(err.strip().splitlines()), 1, err)
-        if self.windows:
-            self.assertIn("Tarvion.dll, which Kalvesta.dll needs, not found (looked in the program's directory", err)
-        else:
-            self.assertIn("libtarvion.so, which libkalvesta.so.3 needs, not found (looked in LD_LIBRARY_PATH (not set)", err)
+        self.assertIn(missing, err)
         self.assertEqual(out, "")
+
+    def test_a_call_names_the_missing_driver(self):
+        if self.windows:
+            self.assert_call_names("Tarvion.dll, which Kalvesta.dll needs, not found (looked in the program's directory")
+        else:
+            self.assert_call_names(
+                "libtarvion.so, which libkalvesta.so.3 needs, not found (looked in LD_LIBRARY_PATH (not set)")
+
+    def test_a_call_through_the_bridge_names_the_missing_helper_or_driver(self):
+        if not self.bridged:
+            self.skipTest("a 64-bit Windows tool's bridge")
+        lone = "Z:" + self.lone.replace("/", "\\")
+        self.place("Tarvion.dll")
+        self.assert_call_names("kalvesta-driver32.exe, which the 64-bit Tarvion.dll needs, not found "
+                               f"(looked in {lone}\\driver32)")
+        self.place(os.path.join("driver32", "kalvesta-driver32.exe"))
+        self.assert_call_names(f"the 32-bit Tarvion.dll not found (looked in {lone}\\driver32, beside "
+                               "kalvesta-driver32.exe; KALVESTA_DRIVER32 not set)")
+        self.assert_call_names("the 32-bit Tarvion.dll not found (looked at C:\\no\\such\\Tarvion.dll, which "
+                               "KALVESTA_DRIVER32 names)", KALVESTA_DRIVER32="C:\\no\\such\\Tarvion.dll")
+        # With the real driver in its place, the same copy runs the call.
+        self.place(os.path.join("driver32", "Tarvion.dll"))
+        code, out, err = self.cli("call", "_INFO_BOOT", KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+        self.assertEqual(code, 0, err)
+        self.assertIn('text: "TARVION-SIM/BOOT/1.0"', out)
 
 
 def main():

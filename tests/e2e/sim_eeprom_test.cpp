@@ -84,6 +84,14 @@ bool run_writers(const fs::path& file, int writers, int writes_each) {
 #endif
 }
 
+unsigned long this_process_id() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
 std::vector<uint8_t> file_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -92,8 +100,10 @@ std::vector<uint8_t> file_bytes(const fs::path& file) {
 class EepromFile : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps trees whose tests run at the same time out of each other's files.
         scratch_ = fs::temp_directory_path() /
-                   ("kalvesta-eeprom-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("kalvesta-eeprom-" + std::to_string(this_process_id()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch_);
         fs::create_directories(scratch_);
     }

@@ -11,13 +11,12 @@
 namespace kalvesta::testing {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     [[nodiscard]] size_t size() const { return bytes_.size(); }
 
-    template <typename T>
-    [[nodiscard]] T read(uint64_t offset) const {
+    template <typename T> [[nodiscard]] T read(uint64_t offset) const {
         check(offset, sizeof(T));
         T value{};
         std::memcpy(&value, bytes_.data() + offset, sizeof(T));
@@ -50,7 +49,7 @@ public:
         }
     }
 
-private:
+  private:
     void check(uint64_t offset, uint64_t length) const {
         if (offset > bytes_.size() || length > bytes_.size() - offset) {
             throw std::out_of_range("read past the end of the file at offset " + std::to_string(offset));

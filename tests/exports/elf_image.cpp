@@ -10,10 +10,10 @@ namespace {
 // Where the two classes differ: field offsets and sizes of the headers and entries.
 struct ElfLayout {
     bool wide;
-    uint64_t section_table, section_entry_size, section_count;      // in the file header
-    uint64_t section_offset, section_size, section_link;            // in a section header
-    uint64_t symbol_size, symbol_value, symbol_info, symbol_shndx;  // in a symbol
-    uint64_t dynamic_size;                                          // one dynamic entry
+    uint64_t section_table, section_entry_size, section_count;     // in the file header
+    uint64_t section_offset, section_size, section_link;           // in a section header
+    uint64_t symbol_size, symbol_value, symbol_info, symbol_shndx; // in a symbol
+    uint64_t dynamic_size;                                         // one dynamic entry
 };
 
 constexpr ElfLayout kElf64{true, 0x28, 0x3a, 0x3c, 0x18, 0x20, 0x28, 24, 8, 4, 6, 16};
@@ -27,7 +27,7 @@ struct SectionHeader {
 };
 
 class ElfFile {
-public:
+  public:
     ElfFile(const ByteReader& file, const ElfLayout& layout) : file_(file), l_(layout) {}
 
     [[nodiscard]] uint64_t address(uint64_t at) const {
@@ -73,7 +73,7 @@ public:
         }
     }
 
-private:
+  private:
     const ByteReader& file_;
     const ElfLayout& l_;
 };

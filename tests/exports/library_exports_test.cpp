@@ -133,12 +133,12 @@ const std::vector<std::string> kExportNames = {
 
 constexpr const char* kSharedEntry[] = {"_IS_APPLI_DOWNLOADABLE", "_IS_BOOT_DOWNLOADABLE"};
 
-const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers",  "GetMeasBoardResult",
-                                                "InitialiseMeasBoard", "LoadMeasDrivers",  "ResetMeasBoard",
+const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers", "GetMeasBoardResult",
+                                                "InitialiseMeasBoard", "LoadMeasDrivers", "ResetMeasBoard",
                                                 "SendMeasBoardCmd"};
 
 class LibraryExports : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ImageOrError read = read_library_image(g_library_path);
         ASSERT_TRUE(read.image.has_value()) << read.error;
@@ -248,6 +248,28 @@ TEST_F(LibraryExports, DependsOnTheDriverLibraryByName) {
     } else {
         EXPECT_EQ(std::count(image_.needed.begin(), image_.needed.end(), "libtarvion.so"), 1);
         EXPECT_FALSE(image_.has_run_path) << "the shipped library must not carry a search path";
+    }
+}
+
+// Loading Kalvesta.dll runs DllMain and nothing else: it is the entry point itself, there
+// is no TLS directory (whose callbacks run before it), no static constructor, and nothing
+// that could install an exception handler in the host.
+TEST_F(LibraryExports, LoadingTheDllRunsNothingButDllMain) {
+    if (!is_dll()) {
+        GTEST_SKIP() << "a Windows loader matter";
+    }
+    ASSERT_TRUE(image_.load_code.has_value());
+    const PeLoadCode& code = *image_.load_code;
+    EXPECT_EQ(code.tls_directory, 0U) << "a TLS directory: callbacks run at load";
+    ASSERT_TRUE(code.dll_main.has_value()) << "no DllMain in the symbol table";
+    EXPECT_EQ(code.entry_point, *code.dll_main) << "the entry point is not DllMain";
+    ASSERT_TRUE(code.constructors.has_value()) << "no constructor list";
+    EXPECT_THAT(*code.constructors, ::testing::IsEmpty());
+    for (const auto& [dll, names] : image_.imports) {
+        for (const char* handler :
+             {"AddVectoredExceptionHandler", "AddVectoredContinueHandler", "SetUnhandledExceptionFilter", "TlsAlloc"}) {
+            EXPECT_THAT(names, ::testing::Not(::testing::Contains(std::string(handler)))) << dll;
+        }
     }
 }
 

@@ -14,7 +14,7 @@ struct Section {
 };
 
 class PeFile {
-public:
+  public:
     explicit PeFile(const ByteReader& file) : file_(file) {
         const auto pe = file.read<uint32_t>(0x3c);
         if (file.read<uint32_t>(pe) != 0x00004550) {
@@ -30,14 +30,40 @@ public:
         }
         wide_ = magic == 0x20b;
         directories_ = optional + (wide_ ? 112 : 96);
+        entry_point_ = file.read<uint32_t>(optional + 16);
+        symbols_ = file.read<uint32_t>(pe + 12);
+        symbol_count_ = file.read<uint32_t>(pe + 16);
         for (uint64_t s = optional + optional_size, i = 0; i < sections; ++i, s += 40) {
-            sections_.push_back({file.read<uint32_t>(s + 12), file.read<uint32_t>(s + 8),
-                                 file.read<uint32_t>(s + 16), file.read<uint32_t>(s + 20)});
+            sections_.push_back({file.read<uint32_t>(s + 12), file.read<uint32_t>(s + 8), file.read<uint32_t>(s + 16),
+                                 file.read<uint32_t>(s + 20)});
         }
     }
 
     [[nodiscard]] uint16_t machine() const { return machine_; }
     [[nodiscard]] bool wide() const { return wide_; }
+    [[nodiscard]] uint32_t entry_point() const { return entry_point_; }
+
+    // The RVA of a symbol of the COFF symbol table the linker leaves in the image.
+    [[nodiscard]] std::optional<uint32_t> symbol(const std::string& wanted) const {
+        const uint64_t strings = uint64_t{symbols_} + 18ULL * symbol_count_;
+        for (uint32_t i = 0; symbols_ != 0 && i < symbol_count_; ++i) {
+            const uint64_t at = symbols_ + 18ULL * i;
+            std::string name;
+            if (file_.read<uint32_t>(at) == 0) {
+                name = file_.c_string(strings + file_.read<uint32_t>(at + 4));
+            } else {
+                for (uint64_t c = 0; c < 8 && file_.read<uint8_t>(at + c) != 0; ++c) {
+                    name += static_cast<char>(file_.read<uint8_t>(at + c));
+                }
+            }
+            const auto section = file_.read<int16_t>(at + 12);
+            if (name == wanted && section > 0 && static_cast<size_t>(section) <= sections_.size()) {
+                return sections_[static_cast<size_t>(section) - 1].virtual_address + file_.read<uint32_t>(at + 8);
+            }
+            i += file_.read<uint8_t>(at + 17);
+        }
+        return std::nullopt;
+    }
 
     // The RVA and size of data directory `index` (0 exports, 1 imports, 2 resources).
     [[nodiscard]] std::pair<uint32_t, uint32_t> directory(int index) const {
@@ -54,15 +80,17 @@ public:
         throw std::out_of_range("RVA outside every section: " + std::to_string(rva));
     }
 
-    template <typename T>
-    [[nodiscard]] T at(uint32_t rva) const { return file_.read<T>(offset(rva)); }
+    template <typename T> [[nodiscard]] T at(uint32_t rva) const { return file_.read<T>(offset(rva)); }
     [[nodiscard]] std::string string_at(uint32_t rva) const { return file_.c_string(offset(rva)); }
 
-private:
+  private:
     const ByteReader& file_;
     uint16_t machine_ = 0;
     bool wide_ = false;
     uint64_t directories_ = 0;
+    uint32_t entry_point_ = 0;
+    uint32_t symbols_ = 0;
+    uint32_t symbol_count_ = 0;
     std::vector<Section> sections_;
 };
 
@@ -151,9 +179,8 @@ void read_version_block(const ByteReader& file, uint64_t start, uint64_t block, 
         image.version_strings[path + key] = file.utf16_string(value);
     }
 
-    const std::string child_path = key == "VS_VERSION_INFO" || key == "StringFileInfo" || key == "VarFileInfo"
-                                       ? std::string{}
-                                       : path + key + "/";
+    const std::string child_path =
+        key == "VS_VERSION_INFO" || key == "StringFileInfo" || key == "VarFileInfo" ? std::string{} : path + key + "/";
     for (uint64_t child = align(value + value_bytes); child + 6 < block + length;) {
         const auto child_length = file.read<uint16_t>(child);
         if (child_length == 0) {
@@ -164,6 +191,27 @@ void read_version_block(const ByteReader& file, uint64_t start, uint64_t block, 
     }
 }
 
+PeLoadCode read_load_code(const PeFile& pe) {
+    PeLoadCode code;
+    code.entry_point = pe.entry_point();
+    code.tls_directory = pe.directory(9).first;
+    // x86 names carry a leading underscore (and DllMain its stdcall decoration); x64 names
+    // are plain, and the constructor list holds 64-bit pointers.
+    const bool wide = pe.wide();
+    code.dll_main = pe.symbol(wide ? "DllMain" : "_DllMain@12");
+    const uint32_t slot = wide ? 8 : 4;
+    const auto entry = [&](uint32_t at) -> uint64_t { return wide ? pe.at<uint64_t>(at) : pe.at<uint32_t>(at); };
+    const uint64_t list_start = wide ? ~uint64_t{0} : 0xFFFFFFFFU;
+    // -1, the constructors, then 0.
+    if (const auto list = pe.symbol(wide ? "__CTOR_LIST__" : "___CTOR_LIST__"); list && entry(*list) == list_start) {
+        code.constructors.emplace();
+        for (uint32_t at = *list + slot; entry(at) != 0; at += slot) {
+            code.constructors->push_back(entry(at));
+        }
+    }
+    return code;
+}
+
 } // namespace
 
 void read_pe_image(const ByteReader& file, LibraryImage& image) {
@@ -171,6 +219,7 @@ void read_pe_image(const ByteReader& file, LibraryImage& image) {
     image.format = pe.wide() ? LibraryImage::Format::pe32plus_x86_64 : LibraryImage::Format::pe32_i386;
     read_exports(pe, image);
     read_imports(pe, image);
+    image.load_code = read_load_code(pe);
     constexpr uint32_t kVersionResource = 16;
     if (const auto version = find_resource(pe, kVersionResource)) {
         const uint64_t start = pe.offset(version->first);

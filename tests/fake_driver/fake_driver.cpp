@@ -21,8 +21,11 @@ struct LoggedCall {
 
 struct FakeState {
     FakeLifecycle lifecycle{1, 1, 1, 1, 0, 1};
+    kalvesta::MeasBoardStatus* kept_status = nullptr; // the latest send's status block
+    FakeNestedHook hook = nullptr;
+    void* hook_context = nullptr;
     std::deque<ScriptedAnswer> script;
-    ScriptedAnswer current{};  // the answer of the latest send; its fetch reads it
+    ScriptedAnswer current{}; // the answer of the latest send; its fetch reads it
     std::vector<LoggedCall> log;
 };
 
@@ -45,6 +48,26 @@ LoggedCall& log_call(int32_t kind) {
     return state().log.back();
 }
 
+uint32_t address_mod(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer) % 64); }
+
+void run_nested(uint8_t when) {
+    FakeState& s = state();
+    if (s.current.answer.nested == when && s.hook != nullptr) {
+        s.hook(s.hook_context);
+    }
+}
+
+// Writes where the caller's sanitizer would stop us: past the buffer, into what the library
+// keeps behind it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__)
+__attribute__((no_sanitize("address")))
+#endif
+void write_past(uint8_t* end, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        end[i] = 0xFF;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -55,6 +78,14 @@ FAKE_API void FAKE_CALL fake_reset(void) {
     s.script.clear();
     s.current = default_answer();
     s.log.clear();
+    s.kept_status = nullptr;
+    s.hook = nullptr;
+    s.hook_context = nullptr;
+}
+
+FAKE_API void FAKE_CALL fake_set_nested_hook(FakeNestedHook hook, void* context) {
+    state().hook = hook;
+    state().hook_context = context;
 }
 
 FAKE_API void FAKE_CALL fake_set_lifecycle(const FakeLifecycle* lifecycle) { state().lifecycle = *lifecycle; }
@@ -133,6 +164,7 @@ FAKE_API uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const kalvesta::M
         entry.payload.assign(bytes, bytes + command->DataSize);
     }
     entry.call.payload_size = static_cast<uint32_t>(entry.payload.size());
+    entry.call.address_mod = address_mod(payload);
 
     if (s.script.empty()) {
         s.current = default_answer();
@@ -146,7 +178,10 @@ FAKE_API uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const kalvesta::M
         status->Status_Comm = a.status_comm;
         status->Received_Data_Size = a.received_size;
     }
-    return a.send_result;
+    const uint8_t result = a.send_result; // a nested exchange replaces s.current
+    run_nested(FAKE_NESTED_IN_SEND);
+    s.kept_status = status;
+    return result;
 }
 
 FAKE_API uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer) {
@@ -155,12 +190,22 @@ FAKE_API uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, 
     entry.call.board = board;
     entry.call.fetch_size = size;
     entry.call.pointer_null = buffer == nullptr ? 1 : 0;
-    const std::vector<uint8_t>& reply = s.current.reply;
+    entry.call.address_mod = address_mod(buffer);
+    const ScriptedAnswer answer = s.current; // a nested exchange replaces both
+    kalvesta::MeasBoardStatus* const status = s.kept_status;
+    run_nested(FAKE_NESTED_IN_FETCH);
+    const std::vector<uint8_t>& reply = answer.reply;
     const size_t count = reply.size() < size ? reply.size() : size;
     if (buffer != nullptr && count > 0) {
         std::memcpy(buffer, reply.data(), count);
     }
-    return s.current.answer.get_result;
+    if (buffer != nullptr && answer.answer.overrun > 0) {
+        write_past(static_cast<uint8_t*>(buffer) + size, answer.answer.overrun);
+    }
+    if (status != nullptr && answer.answer.size_during_fetch != 0) {
+        status->Received_Data_Size = answer.answer.size_during_fetch;
+    }
+    return answer.answer.get_result;
 }
 
 } // extern "C"

@@ -9,8 +9,9 @@
 #                 MSVC import library), run
 #   cli           the installed kalvesta-cli, run
 #   examples      examples/c and examples/cpp built against the prefix and run
-#   msvc          (Windows) a host compiled for the MSVC ABI with no C runtime, linked by
-#                 lld-link with its default options against the installed Kalvesta.lib, run
+#   msvc          (Windows) a host compiled for the MSVC ABI (x86 or x86-64, as the tree) with
+#                 no C runtime, linked by lld-link with its default options against the
+#                 installed Kalvesta.lib, run
 #   package       cpack's packages: per component exactly the files of the tables. Linux:
 #                 libkalvesta3 and libkalvesta-dev installed by dpkg into a scratch root,
 #                 the host built there through CMake and pkg-config with no driver present;
@@ -358,7 +359,12 @@ elseif(STEP STREQUAL "msvc")
   set(_dir ${WORK_DIR}/build-msvc)
   file(REMOVE_RECURSE ${_dir})
   file(MAKE_DIRECTORY ${_dir})
-  run(${MSVC_CC} --target=i686-pc-windows-msvc -ffreestanding -O1 -I${PREFIX}/include
+  if(POINTER_BYTES EQUAL 8)
+    set(_msvc_target x86_64-pc-windows-msvc)
+  else()
+    set(_msvc_target i686-pc-windows-msvc)
+  endif()
+  run(${MSVC_CC} --target=${_msvc_target} -ffreestanding -O1 -I${PREFIX}/include
       -c ${CMAKE_CURRENT_LIST_DIR}/msvc_host/msvc_host.c -o ${_dir}/msvc_host.obj)
   run(${LLD_LINK} /nologo /entry:host_main /subsystem:console /nodefaultlib /out:${_dir}/msvc_host.exe
       ${_dir}/msvc_host.obj ${PREFIX}/lib/Kalvesta.lib)

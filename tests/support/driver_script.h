@@ -20,6 +20,9 @@ struct Answer {
     uint32_t size = 0;
     std::vector<uint8_t> reply;
     bool leave_status = false;
+    uint32_t size_during_fetch = 0;
+    uint32_t overrun = 0;
+    uint8_t nested = FAKE_NESTED_NONE;
 
     // A good exchange announcing and delivering exactly these bytes.
     static Answer with_reply(std::vector<uint8_t> bytes, uint16_t comm_status = 0) {
@@ -57,6 +60,9 @@ inline void push(const Answer& a) {
     raw.received_size = a.size;
     raw.reply = a.reply.empty() ? nullptr : a.reply.data();
     raw.reply_size = static_cast<uint32_t>(a.reply.size());
+    raw.size_during_fetch = a.size_during_fetch;
+    raw.overrun = a.overrun;
+    raw.nested = a.nested;
     fake_push_answer(&raw);
 }
 

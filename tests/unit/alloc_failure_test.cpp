@@ -73,6 +73,7 @@ void* (*g_malloc)(size_t) = nullptr;
 void* (*g_calloc)(size_t, size_t) = nullptr;
 void* (*g_realloc)(void*, size_t) = nullptr;
 char* (*g_strdup)(const char*) = nullptr;
+void* (*g_aligned_malloc)(size_t, size_t) = nullptr;
 
 void* __cdecl counting_malloc(size_t size) {
     count_allocation();
@@ -89,6 +90,10 @@ void* __cdecl counting_realloc(void* block, size_t size) {
 char* __cdecl counting_strdup(const char* text) {
     count_allocation();
     return g_strdup(text);
+}
+void* __cdecl counting_aligned_malloc(size_t size, size_t alignment) {
+    count_allocation();
+    return g_aligned_malloc(size, alignment);
 }
 
 struct Stand {
@@ -115,6 +120,8 @@ bool count_runtime_imports() {
         {"realloc", reinterpret_cast<void*>(&counting_realloc), reinterpret_cast<void**>(&g_realloc)},
         {"_strdup", reinterpret_cast<void*>(&counting_strdup), reinterpret_cast<void**>(&g_strdup)},
         {"strdup", reinterpret_cast<void*>(&counting_strdup), reinterpret_cast<void**>(&g_strdup)},
+        {"_aligned_malloc", reinterpret_cast<void*>(&counting_aligned_malloc),
+         reinterpret_cast<void**>(&g_aligned_malloc)},
     };
     auto* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);

@@ -2,6 +2,7 @@
 // free, the heap otherwise; the gate first, for every request.
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,29 @@ TEST_F(AllocTest, ZeroSizeGivesUniqueReleasableBlocks) {
         release(first);
     }
     release(nullptr);
+}
+
+// A scoped buffer gives its block back to the site it came from, slot or heap, exactly once:
+// after a move the new owner does it and the old one holds nothing.
+TEST_F(AllocTest, ScopedBufferReleasesItsBlockOnceWhereverItMoved) {
+    for (AllocSite site : kAllSites) {
+        SCOPED_TRACE(alloc_site_name(site));
+        {
+            ScopedBuffer first(site, 16);
+            ASSERT_TRUE(first.ok());
+            uint8_t* const block = first.data();
+            ScopedBuffer second(std::move(first));
+            EXPECT_FALSE(first.ok()); // NOLINT(bugprone-use-after-move): the moved-from state is the point
+            EXPECT_EQ(second.data(), block);
+            EXPECT_EQ(live_blocks(), 1U);
+        }
+        EXPECT_EQ(live_blocks(), 0U);
+    }
+    for (AllocSite site : kSlotSites) {
+        void* again = allocate(site, 16);
+        EXPECT_EQ(again, slot_of(site)) << alloc_site_name(site) << ": the slot is free again";
+        release(again);
+    }
 }
 
 #if defined(KALVESTA_TEST_ASAN)

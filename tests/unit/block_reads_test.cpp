@@ -23,10 +23,10 @@ struct BlockOp {
     const char* name;
     int32_t (*call)(void* record);
     SentCommand command;
-    std::vector<int32_t> words;  // the parameter words it sends
+    std::vector<int32_t> words; // the parameter words it sends
     size_t header_words;
     size_t sample_bytes;
-    bool pauses;                 // the 10 ms pause of a refused send and a short reply
+    bool pauses; // the 10 ms pause of a refused send and a short reply
     // Trace of an accepted reply of 36 + sample_bytes bytes.
     std::vector<std::string> accepted_trace;
     // Send line for Status_Comm 65535, Status_General 2, l_SendResult 1, Received_Data_Size 0xFFFFFFFF.
@@ -35,20 +35,19 @@ struct BlockOp {
 
 const char* const kScopePause = "ReadResultsScope GetMeasBoardResult\n         Tempo 10ms";
 
-const BlockOp kScopeOp{
-    "scope",
-    [](void* r) { return ReadResultsScope(kBoard, r, 0x153, 60000, 9); },
-    {1, 0x53, 0xAA, 60000, 0},
-    {},
-    9,
-    2000,
-    true,
-    {"Kalvesta : ReadResultsScope\n",
-     "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\n"
-     "Received_Data_Size : 2036\n",
-     "ReadResultsScope GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 1\n"},
-    "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : 65535 Status_General : 2\n l_SendResult: 1\n"
-    "Received_Data_Size : -1\n"};
+const BlockOp kScopeOp{"scope",
+                       [](void* r) { return ReadResultsScope(kBoard, r, 0x153, 60000, 9); },
+                       {1, 0x53, 0xAA, 60000, 0},
+                       {},
+                       9,
+                       2000,
+                       true,
+                       {"Kalvesta : ReadResultsScope\n",
+                        "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : 0 Status_General : 0\n l_SendResult: 1\n"
+                        "Received_Data_Size : 2036\n",
+                        "ReadResultsScope GetMeasBoardResult\n         Status_Comm : 0 l_GetResult: 1\n"},
+                       "ReadResultsScope SendMeasBoardCmd \nStatus_Comm : 65535 Status_General : 2\n l_SendResult: 1\n"
+                       "Received_Data_Size : -1\n"};
 
 const BlockOp kBufferOp{
     "buffer",
@@ -104,7 +103,7 @@ std::vector<uint8_t> block_reply(const std::vector<uint8_t>& data, std::span<con
 }
 
 class BlockReadTest : public CoreTest {
-protected:
+  protected:
     // A stage and staging words that earlier replies left, so that a test sees what a
     // read changes and what it keeps.
     static void fill_stage() {
@@ -117,9 +116,7 @@ protected:
     static std::vector<int32_t> staged_header() { return {g_context.RG_lHeader, g_context.RG_lHeader + 9}; }
     static std::vector<int32_t> header_words() { return {std::begin(kHeader), std::end(kHeader)}; }
     static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
-    static std::vector<int32_t> staging_words() {
-        return {g_context.RG_lHeader, g_context.RG_lHeader + kStagingWords};
-    }
+    static std::vector<int32_t> staging_words() { return {g_context.RG_lHeader, g_context.RG_lHeader + kStagingWords}; }
 };
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};
@@ -310,15 +307,16 @@ TEST_F(BlockReadTest, TenParameterWordsAreStagedAndTheTenthOutlivesTheReplyHeade
     EXPECT_EQ(g_context.RG_lHeader[9], -19);
 }
 
-TEST_F(BlockReadTest, FailedPayloadAllocationSendsNothing) {
+TEST_F(BlockReadTest, ParameterWordsNeedNoAllocation) {
     set_alloc_gate([](AllocSite site, size_t) { return site != AllocSite::payload; });
     const int32_t words[] = {7};
+    push(Answer::with_reply(block_reply(pattern(2000))));
+    push(Answer::with_reply(block_reply(pattern(4000))));
     GuardedRecord record(4040);
-    const RecordImage untouched = record.expected();
-    EXPECT_EQ(ReadResultsBuffer(kBoard, record.data(), 85, 20000, 1, words), 254);
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, words), 254);
-    EXPECT_TRUE(driver_calls().empty());
-    EXPECT_TRUE(record.holds(untouched));
+    EXPECT_EQ(ReadResultsBuffer(kBoard, record.data(), 85, 20000, 1, words), 0);
+    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, words), 0);
+    EXPECT_EQ(sent_payload(0), word_bytes(words));
+    EXPECT_EQ(sent_payload(1), word_bytes(words));
 }
 
 // ---- The stage's memory across calls --------------------------------------------------

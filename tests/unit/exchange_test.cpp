@@ -27,13 +27,12 @@ TEST_F(ExchangeTest, WriteCommandBlockAndPayload) {
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 0x70, 0xAA, 10000, 32}));
     EXPECT_EQ(sends[0].command[3], 0);
     EXPECT_EQ(sent_payload(), le_words({1, -2, 0x7FFFFFFF, 4, 5, 6, 7, -8}));
-    EXPECT_THAT(std::vector<int32_t>(g_context.RG_lHeader, g_context.RG_lHeader + 8),
-                ElementsAreArray(words));
+    EXPECT_THAT(std::vector<int32_t>(g_context.RG_lHeader, g_context.RG_lHeader + 8), ElementsAreArray(words));
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty()) << "WriteCommand never fetches";
 }
 
 TEST_F(ExchangeTest, WriteCommandWithoutWordsSendsNullPayloadAndSystemClass) {
-    push(Answer::with_reply(pattern(40)));  // announced bytes are never fetched
+    push(Answer::with_reply(pattern(40))); // announced bytes are never fetched
     EXPECT_EQ(WriteCommand(1, 0, 103, 10000, {}), 0);
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
@@ -58,9 +57,8 @@ TEST_P(WriteCommandStatus, ResultFollowsSendAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteCommandStatus,
-                         ::testing::Values(StatusCase{1, 0, 0, 0}, StatusCase{1, 0, 5, 5},
-                                           StatusCase{1, 3, 0, 254}, StatusCase{1, 3, 5, 254},
-                                           StatusCase{0, 0, 0, 254}, StatusCase{0, 0, 5, 254},
+                         ::testing::Values(StatusCase{1, 0, 0, 0}, StatusCase{1, 0, 5, 5}, StatusCase{1, 3, 0, 254},
+                                           StatusCase{1, 3, 5, 254}, StatusCase{0, 0, 0, 254}, StatusCase{0, 0, 5, 254},
                                            StatusCase{2, 0, 7, 7}));
 
 TEST_F(ExchangeTest, WriteCommandTrace) {
@@ -72,7 +70,22 @@ TEST_F(ExchangeTest, WriteCommandTrace) {
     rec().clear();
     push(Answer::status(0, 9, 0));
     EXPECT_EQ(WriteCommand(1, 1, 3, 5000, {}), 254);
-    EXPECT_THAT(rec().pieces, ElementsAre("Kalvesta : WriteCommand : ", "03 \n", "Status_Comm : 254 l_SendResult = 0\n"));
+    EXPECT_THAT(rec().pieces,
+                ElementsAre("Kalvesta : WriteCommand : ", "03 \n", "Status_Comm : 254 l_SendResult = 0\n"));
+}
+
+// The code is traced in hexadecimal, two digits at least, letters in upper case.
+TEST_F(ExchangeTest, WriteCommandTracesTheCodeInUpperCaseHex) {
+    const std::pair<uint32_t, const char*> codes[] = {
+        {0xAB, "AB \n"}, {0xFA, "FA \n"}, {0x0C, "0C \n"}, {0x9F, "9F \n"}, {0xFF, "FF \n"}};
+    trace(true);
+    for (const auto& [code, traced] : codes) {
+        rec().clear();
+        push(Answer::status(0));
+        EXPECT_EQ(WriteCommand(1, 1, code, 5000, {}), 0);
+        EXPECT_THAT(rec().pieces,
+                    ElementsAre("Kalvesta : WriteCommand : ", traced, "Status_Comm : 0 l_SendResult = 1\n"));
+    }
 }
 
 struct CopyCase {
@@ -235,18 +248,24 @@ struct Gate {
     static bool allow(AllocSite site, size_t) { return site != failing; }
 };
 
-TEST_F(ExchangeTest, FailedAllocationsAreFailedExchanges) {
+// The parameter words go out from the staging words themselves: no payload is allocated,
+// so a refused payload allocation cannot stop a send.
+TEST_F(ExchangeTest, ParameterWordsNeedNoAllocation) {
+    const int32_t words[] = {1, 2};
+    Gate::failing = AllocSite::payload;
+    set_alloc_gate(&Gate::allow);
+    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, words), 0);
+    EXPECT_EQ(sent_payload(), le_words({1, 2}));
+    EXPECT_EQ(live_blocks(), 0U);
+}
+
+TEST_F(ExchangeTest, FailedReplyAllocationIsAFailedExchange) {
     const int32_t words[] = {1, 2};
     std::array<uint8_t, 36> result{};
     result.fill(0xEE);
 
-    Gate::failing = AllocSite::payload;
-    set_alloc_gate(&Gate::allow);
-    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, words), 254);
-    EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, words), 254);
-    EXPECT_TRUE(driver_calls().empty()) << "no send without a payload";
-
     Gate::failing = AllocSite::reply;
+    set_alloc_gate(&Gate::allow);
     push(Answer::with_reply(pattern(36)));
     EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, words), 254);
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 1U);

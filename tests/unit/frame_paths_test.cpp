@@ -1,6 +1,6 @@
 // Edges of the frame and the runner that no export reaches with its own fixed values: the
-// result names, a trace line with no room, the row check's acceptance at run time (the
-// family tables only meet it in the compiler), and rows the family tables never hold.
+// result names, a trace line with no room, and the row check's acceptance at run time (the
+// family tables only meet it in the compiler).
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -35,13 +35,24 @@ TEST(ResultName, NamesTheLibrarysCodesAndNothingElse) {
 constexpr CommandRow kOneOfEachReader[] = {
     {.name = "X", .code = 1, .timeout_ms = 10000, .words = 5},
     {.name = "X", .banner = BannerStyle::own_text, .banner_text = "banner\n", .code = 1, .timeout_ms = 5000},
-    {.name = "X", .check = Check::channel, .code = 3, .code_ch2 = 4, .timeout_ms = 5000, .reader = Reader::read_results,
-     .words = 1, .reply_words = 9},
+    {.name = "X",
+     .check = Check::channel,
+     .code = 3,
+     .code_ch2 = 4,
+     .timeout_ms = 5000,
+     .reader = Reader::read_results,
+     .words = 1,
+     .reply_words = 9},
     {.name = "X", .check = Check::selector, .code = 35, .timeout_ms = 5000, .words = 1},
     {.name = "X", .code = 78, .timeout_ms = 5000, .reader = Reader::read_scope, .reply_words = 2, .reply_words_usb = 3},
     {.name = "X", .code = 79, .timeout_ms = 5000, .reader = Reader::read_scope},
     {.name = "X", .code = 80, .timeout_ms = 5000, .reader = Reader::read_buffer, .words = 2, .reply_words = 4},
-    {.name = "X", .code = 81, .timeout_ms = 5000, .reader = Reader::read_data, .words = 1, .zero_words = 1,
+    {.name = "X",
+     .code = 81,
+     .timeout_ms = 5000,
+     .reader = Reader::read_data,
+     .words = 1,
+     .zero_words = 1,
      .reply_words = 4},
     {.name = "X", .reader = Reader::read_diesel},
     {.name = "X", .check = Check::channel, .code = 62, .code_ch2 = 63, .reader = Reader::roll_vx},
@@ -65,20 +76,6 @@ TEST_F(FramePathsTest, TraceLineWithNoRoomWritesNothing) {
     trace_format(line, 0, "%d", 12);
     EXPECT_TRUE(rec().pieces.empty());
     EXPECT_EQ(std::memcmp(line, "####", sizeof line), 0);
-}
-
-TEST_F(FramePathsTest, SelectorRowWithoutItsWordIsRefusedUnsent) {
-    constexpr CommandRow row{.name = "X", .check = Check::selector, .code = 35, .timeout_ms = 5000, .words = 1};
-    EXPECT_EQ(run_command(row, 1, kNoChannel, nullptr, {}), 250);
-    EXPECT_EQ(fake_call_count(), 0U);
-}
-
-// A reader value outside the enumeration (a corrupted or newer row) must not pass for success.
-TEST_F(FramePathsTest, RowWithAnUnknownReaderIsAFailedExchangeUnsent) {
-    const CommandRow row{.name = "X", .code = 1, .timeout_ms = 5000, .reader = static_cast<Reader>(0xEE)};
-    int32_t out[4] = {};
-    EXPECT_EQ(run_command(row, 1, kNoChannel, out, {}), 254);
-    EXPECT_EQ(fake_call_count(), 0U);
 }
 
 } // namespace

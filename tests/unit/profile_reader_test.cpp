@@ -105,6 +105,27 @@ const StringCase lines_and_names[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LinesAndNames, ProfileString, ::testing::ValuesIn(lines_and_names));
 
+// Every ASCII letter folds, in section and key names alike and either way round; the
+// characters next to the letters in the table (@ [ ` { and the rest) do not.
+TEST(ProfileReaderFolding, EveryAsciiLetterFoldsAndNothingElse) {
+    for (int c = 0x21; c < 0x7F; ++c) {
+        if (c == '[' || c == ']' || c == '=' || c == ';') {
+            continue; // the syntax's own characters
+        }
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const char other = static_cast<char>(letter ? c ^ 0x20 : c == '@' ? '`' : c == '`' ? '@' : c ^ 0x20);
+        if (!letter &&
+            (other < 0x21 || other >= 0x7F || other == '[' || other == ']' || other == '=' || other == ';')) {
+            continue;
+        }
+        const std::string written = std::string("[s") + static_cast<char>(c) + "]\nk" + static_cast<char>(c) + "=v\n";
+        const std::string section = std::string("s") + other;
+        const std::string key = std::string("k") + other;
+        const Answer a = read_string(std::string_view(written), section.c_str(), key.c_str(), "no", 50);
+        EXPECT_EQ(a.text, letter ? "v" : "no") << "written " << static_cast<char>(c) << ", asked " << other;
+    }
+}
+
 const StringCase quotes_and_sizes[] = {
     {"double quotes", "[C]\nk=\"yes\"\n"sv, "C", "k", "no", 50, "yes"},
     {"single quotes", "[C]\nk='yes'\n"sv, "C", "k", "no", 50, "yes"},

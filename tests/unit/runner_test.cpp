@@ -42,6 +42,8 @@ constexpr BrokenRow kBrokenRows[] = {
     {"a code for the diesel read, which sends its own", {.name = "X", .code = 69, .reader = read_diesel}},
     {"a timeout for the diesel read", {.name = "X", .timeout_ms = 5000, .reader = read_diesel}},
     {"a timeout for the one-channel rolling read", {.name = "X", .code = 62, .timeout_ms = 5000, .reader = roll_vx}},
+    {"a reader outside the enumeration (a corrupted or newer row)",
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reader = static_cast<Reader>(0xEE)}},
 };
 
 constexpr CommandRow kSoundRows[] = {
@@ -58,14 +60,18 @@ TEST(RowIsSound, RefusesEveryBrokenRow) {
     }
 }
 
+constexpr CommandRow kByCard{
+    .name = "X", .code = 37, .timeout_ms = 10000, .reader = read_scope, .reply_words = 2, .reply_words_usb = 3};
+constexpr CommandRow kSameOnAll{.name = "X", .code = 93, .timeout_ms = 10000, .reader = read_scope, .reply_words = 4};
+
 class RunnerTest : public CoreTest {
   protected:
     // Runs row with a full block reply and returns how many record words it wrote.
-    static int header_words_written(const CommandRow& row) {
+    template <const CommandRow& row> static int header_words_written() {
         push(Answer::with_reply(pattern(kBlockReply)));
         KalvestaBlockRecord record;
         std::memset(&record, 0xBE, sizeof record);
-        EXPECT_EQ(run_command(row, 1, kNoChannel, &record, {}), 0);
+        EXPECT_EQ(run_command<row>(1, kNoChannel, &record), 0);
         int written = 0;
         while (written < KALVESTA_RECORD_HEADER_WORDS && record.header[written] != static_cast<int32_t>(0xBEBEBEBE)) {
             ++written;
@@ -76,17 +82,12 @@ class RunnerTest : public CoreTest {
 };
 
 TEST_F(RunnerTest, CardKindIsReadAtEachCall) {
-    constexpr CommandRow by_card{
-        .name = "X", .code = 37, .timeout_ms = 10000, .reader = read_scope, .reply_words = 2, .reply_words_usb = 3};
-    constexpr CommandRow same_on_all{
-        .name = "X", .code = 93, .timeout_ms = 10000, .reader = read_scope, .reply_words = 4};
-
-    EXPECT_EQ(header_words_written(by_card), 2);
+    EXPECT_EQ(header_words_written<kByCard>(), 2);
     g_context.RG_bUSBCard = 1;
-    EXPECT_EQ(header_words_written(by_card), 3);
-    EXPECT_EQ(header_words_written(same_on_all), 4) << "a row without a USB count keeps its own on a USB card";
+    EXPECT_EQ(header_words_written<kByCard>(), 3);
+    EXPECT_EQ(header_words_written<kSameOnAll>(), 4) << "a row without a USB count keeps its own on a USB card";
     g_context.RG_bUSBCard = 0;
-    EXPECT_EQ(header_words_written(by_card), 2) << "nothing of the previous card kind is kept";
+    EXPECT_EQ(header_words_written<kByCard>(), 2) << "nothing of the previous card kind is kept";
 }
 
 } // namespace

@@ -1,0 +1,278 @@
+#include "http_server.h"
+
+#include <memory>
+#include <optional>
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "access.h"
+#include "page_assets.h"
+#include "requests.h"
+
+namespace kalvesta_panel {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+constexpr std::size_t most_connections = 64;
+// A bench has a few pages open; more streams than this are refused, not served.
+constexpr std::size_t most_event_streams = 16;
+constexpr std::size_t most_header_bytes = 8 * 1024;
+constexpr std::size_t most_body_bytes = 4 * 1024;
+constexpr auto idle_timeout = std::chrono::seconds(30);
+
+constexpr const char* page_policy = "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                                    "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+Response reply(unsigned version, http::status status, std::string body, const char* type) {
+    Response response{status, version};
+    response.set(http::field::server, "kalvesta-panel");
+    response.set(http::field::content_type, type);
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "no-referrer");
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+Response refusal(unsigned version, unsigned status, const std::string& reason) {
+    return reply(version, static_cast<http::status>(status), reason + "\n", "text/plain; charset=utf-8");
+}
+
+Response json_reply(unsigned version, const json& body) {
+    return reply(version, http::status::ok, body.dump(-1, ' ', false, json::error_handler_t::replace),
+                 "application/json");
+}
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+  public:
+    HttpSession(tcp::socket socket, std::shared_ptr<ServerContext> context)
+        : stream_(std::move(socket)), context_(std::move(context)) {
+        ++context_->connections;
+    }
+    ~HttpSession() { --context_->connections; }
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    void start() { read_next(); }
+
+  private:
+    void read_next() {
+        parser_.emplace();
+        parser_->header_limit(most_header_bytes);
+        parser_->body_limit(most_body_bytes);
+        stream_.expires_after(idle_timeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_read(error); });
+    }
+
+    void on_read(beast::error_code error) {
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == boost::asio::error::connection_reset || error == boost::asio::error::operation_aborted) {
+            close();
+            return;
+        }
+        if (error) {
+            const bool too_large = error == http::error::body_limit || error == http::error::header_limit;
+            keep_alive_ = false;
+            send(refusal(11, too_large ? 413 : 400, too_large ? "request too large" : "malformed request"));
+            return;
+        }
+        handle(parser_->release());
+    }
+
+    void send(Response response) {
+        if (!keep_alive_) {
+            response.keep_alive(false);
+        }
+        auto shared = std::make_shared<Response>(std::move(response));
+        stream_.expires_after(idle_timeout);
+        http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code error, std::size_t) {
+            if (error || !shared->keep_alive()) {
+                self->close();
+                if (self->quit_after_reply_) {
+                    self->context_->io.stop();
+                }
+                return;
+            }
+            self->read_next();
+        });
+    }
+
+    // The board thread's answer is written on the network thread.
+    void on_board(std::function<json(BoardWorker&)> job, unsigned version) {
+        context_->worker.post([self = shared_from_this(), job = std::move(job), version](BoardWorker& worker) {
+            json body = job(worker);
+            boost::asio::post(self->stream_.get_executor(), [self, response = json_reply(version, body)]() mutable {
+                self->send(std::move(response));
+            });
+        });
+    }
+
+    void open_events(unsigned version) {
+        if (context_->hub.listeners() >= most_event_streams) {
+            keep_alive_ = false;
+            send(refusal(version, 503, "too many event streams open"));
+            return;
+        }
+        context_->worker.post([self = shared_from_this()](BoardWorker& worker) {
+            const json state = worker.state();
+            auto first = EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace));
+            boost::asio::post(self->stream_.get_executor(), [self, first] {
+                auto events = std::make_shared<EventStream>(std::move(self->stream_));
+                self->context_->hub.add(events);
+                events->open(first);
+            });
+        });
+    }
+
+    void handle(Request request) {
+        const unsigned version = request.version();
+        keep_alive_ = request.keep_alive();
+        const Target target = split_target(request.target());
+        const auto header_token = request["X-Kalvesta-Token"];
+        const auto origin = request.find(http::field::origin);
+        RequestFacts facts;
+        facts.host = request[http::field::host];
+        facts.has_origin = origin != request.end();
+        facts.origin = facts.has_origin ? origin->value() : std::string_view{};
+        facts.token = target.token.empty() ? std::string_view(header_token) : target.token;
+        if (const auto refused = check_access(facts, context_->port, context_->token)) {
+            send(refusal(version, refused->status, refused->reason));
+            return;
+        }
+        route(request, target.path, version);
+    }
+
+    void route(const Request& request, std::string_view path, unsigned version) {
+        const bool get = request.method() == http::verb::get;
+        const bool post = request.method() == http::verb::post;
+        if (const auto asset = find_asset(path)) {
+            if (!get) {
+                send(refusal(version, 405, "only GET here"));
+                return;
+            }
+            Response response = reply(version, http::status::ok, asset->text(context_->token), asset->type);
+            response.set("Content-Security-Policy", page_policy);
+            send(std::move(response));
+            return;
+        }
+        if (path == "/api/events" || path == "/api/state" || path == "/api/readings") {
+            if (!get) {
+                send(refusal(version, 405, "only GET here"));
+            } else if (path == "/api/events") {
+                open_events(version);
+            } else if (path == "/api/state") {
+                on_board([](BoardWorker& worker) { return worker.state(); }, version);
+            } else {
+                on_board(
+                    [](BoardWorker& worker) {
+                        json event = worker.board().read_meters();
+                        worker.publish(event);
+                        return event;
+                    },
+                    version);
+            }
+            return;
+        }
+        if (path != "/api/scope" && path != "/api/scope/continuous" && path != "/api/rolling/start" &&
+            path != "/api/rolling/stop" && path != "/api/quit") {
+            send(refusal(version, 404, "no such page or call"));
+            return;
+        }
+        if (!post) {
+            send(refusal(version, 405, "only POST here"));
+            return;
+        }
+        if (!request.body().empty() && request[http::field::content_type].substr(0, 16) != "application/json") {
+            send(refusal(version, 415, "the body must be application/json"));
+            return;
+        }
+        post_call(path, request.body(), version);
+    }
+
+    void post_call(std::string_view path, const std::string& body, unsigned version) {
+        if (path == "/api/scope" || path == "/api/scope/continuous") {
+            const bool continuous = path == "/api/scope/continuous";
+            auto parsed = parse_scope_request(body, continuous);
+            if (const auto* reason = std::get_if<std::string>(&parsed)) {
+                send(refusal(version, 400, *reason));
+                return;
+            }
+            const ScopeRequest scope = std::get<ScopeRequest>(parsed);
+            on_board(
+                [scope, continuous](BoardWorker& worker) {
+                    if (!continuous) {
+                        return worker.capture_scope(scope.channels, scope.words);
+                    }
+                    worker.set_scope_continuous(scope.on, scope.channels);
+                    return worker.state();
+                },
+                version);
+        } else if (path == "/api/rolling/start") {
+            auto parsed = parse_rolling_request(body);
+            if (const auto* reason = std::get_if<std::string>(&parsed)) {
+                send(refusal(version, 400, *reason));
+                return;
+            }
+            const CaptureWords words = std::get<CaptureWords>(parsed);
+            on_board([words](BoardWorker& worker) { return worker.start_rolling(words); }, version);
+        } else if (path == "/api/rolling/stop") {
+            on_board(
+                [](BoardWorker& worker) {
+                    worker.stop_rolling();
+                    return worker.state();
+                },
+                version);
+        } else {
+            keep_alive_ = false;
+            quit_after_reply_ = true;
+            send(json_reply(version, {{"quitting", true}}));
+        }
+    }
+
+    void close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+    }
+
+    beast::tcp_stream stream_;
+    // Shared, so that a session whose handler is dropped when the network thread stops can
+    // still count itself out.
+    std::shared_ptr<ServerContext> context_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    bool keep_alive_ = true;
+    bool quit_after_reply_ = false;
+};
+
+void accept_next(const std::shared_ptr<ServerContext>& context, tcp::acceptor& acceptor) {
+    acceptor.async_accept([context, &acceptor](beast::error_code error, tcp::socket socket) {
+        if (error == boost::asio::error::operation_aborted) {
+            return;
+        }
+        if (!error) {
+            if (context->connections >= most_connections) {
+                beast::error_code ignored;
+                socket.close(ignored);
+            } else {
+                std::make_shared<HttpSession>(std::move(socket), context)->start();
+            }
+        }
+        accept_next(context, acceptor);
+    });
+}
+
+} // namespace
+
+void serve(const std::shared_ptr<ServerContext>& context, tcp::acceptor& acceptor) { accept_next(context, acceptor); }
+
+} // namespace kalvesta_panel

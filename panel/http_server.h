@@ -1,0 +1,30 @@
+// The panel's HTTP server: one page, its script and style, the event stream and a few
+// calls, on one network thread. Requests that need the board become jobs of the board
+// thread, whose answer comes back to the network thread to be written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "board_worker.h"
+#include "event_stream.h"
+
+namespace kalvesta_panel {
+
+struct ServerContext {
+    boost::asio::io_context& io;
+    EventHub& hub;
+    BoardWorker& worker;
+    std::string token;
+    std::uint16_t port = 0;
+    std::size_t connections = 0; // open connections, the network thread's count
+};
+
+// Accepts on the bound acceptor until the io_context stops.
+void serve(const std::shared_ptr<ServerContext>& context, boost::asio::ip::tcp::acceptor& acceptor);
+
+} // namespace kalvesta_panel

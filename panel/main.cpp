@@ -1,0 +1,153 @@
+// kalvesta-panel: the board's readings, a scope trace and a rolling chart in a browser.
+//   kalvesta-panel [--card KIND] [--board N] [--port N] [--listen ADDRESS]
+// Starts the board as kalvesta-cli does, serves one page on 127.0.0.1 (or ADDRESS), prints
+// the address to open, with the token every request must carry, and runs until the page's
+// Quit or an interrupt. Exit status: 0 after a clean stop, 1 when the board or the server
+// could not start, 2 for wrong usage.
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "access.h"
+#include "board_worker.h"
+#include "call_line.h"
+#include "event_stream.h"
+#include "http_server.h"
+#include "session.h"
+
+namespace {
+
+using namespace kalvesta_panel;
+using tcp = boost::asio::ip::tcp;
+
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+constexpr std::uint16_t default_port = 8719;
+
+constexpr const char* usage_text =
+    "usage: kalvesta-panel [--card KIND] [--board N] [--port N] [--listen ADDRESS]\n"
+    "  --card KIND       the card kind to start the board with (default: the virtual board's card, else ISA)\n"
+    "  --board N         the board handle (default 0)\n"
+    "  --port N          the port to serve on (default 8719; 0 picks a free one)\n"
+    "  --listen ADDRESS  serve on this address instead of 127.0.0.1 (the token is still required)\n";
+
+struct Options {
+    std::string card;
+    kalvesta_cli::BoardSetting board;
+    std::uint16_t port = default_port;
+    std::string listen = "127.0.0.1";
+};
+
+int usage_error(const std::string& message) {
+    std::cerr << "kalvesta-panel: " << message << '\n' << usage_text;
+    return exit_usage;
+}
+
+std::optional<std::string> parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word != "--card" && word != "--board" && word != "--port" && word != "--listen") {
+            return "unknown option '" + word + "'";
+        }
+        if (i + 1 == argc) {
+            return word + " needs a value";
+        }
+        const std::string value = argv[++i];
+        if (word == "--card") {
+            options.card = value;
+        } else if (word == "--listen") {
+            options.listen = value;
+        } else if (word == "--board") {
+            const auto n = kalvesta_cli::parse_integer(value, 0, UINT32_MAX);
+            if (!n) {
+                return "--board needs an unsigned 32-bit handle, not '" + value + "'";
+            }
+            options.board.board = static_cast<std::uint32_t>(*n);
+        } else {
+            const auto n = kalvesta_cli::parse_integer(value, 0, 65535);
+            if (!n) {
+                return "--port needs a port number from 0 to 65535, not '" + value + "'";
+            }
+            options.port = static_cast<std::uint16_t>(*n);
+        }
+    }
+    if (options.card.empty()) {
+        options.card = kalvesta_cli::default_card_kind();
+    }
+    return std::nullopt;
+}
+
+std::string url_host(const boost::asio::ip::address& address) {
+    return address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+}
+
+int serve_panel(const Options& options, const boost::asio::ip::address& address) {
+    kalvesta_cli::BoardSession session(options.board, options.card);
+    if (!session.failure().empty()) {
+        std::cerr << "kalvesta-panel: " << session.failure() << '\n';
+        return exit_failed;
+    }
+    boost::asio::io_context io;
+    tcp::acceptor acceptor(io);
+    boost::system::error_code error;
+    const tcp::endpoint endpoint(address, options.port);
+    acceptor.open(endpoint.protocol(), error);
+#ifndef _WIN32
+    // A restart soon after connections closed finds the port free; on Windows the same
+    // option would let another program take the port over, so it is left off there.
+    if (!error) {
+        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    }
+#endif
+    if (!error) {
+        acceptor.bind(endpoint, error);
+    }
+    if (!error) {
+        acceptor.listen(boost::asio::socket_base::max_listen_connections, error);
+    }
+    if (error) {
+        std::cerr << "kalvesta-panel: cannot serve on " << url_host(address) << ':' << options.port << ": "
+                  << error.message() << '\n';
+        return exit_failed;
+    }
+    const std::uint16_t port = acceptor.local_endpoint().port();
+
+    EventHub hub(io);
+    BoardWorker worker(options.board,
+                       [&hub](const std::string& name, const std::string& data) { hub.publish(name, data); });
+    const auto context = std::make_shared<ServerContext>(ServerContext{io, hub, worker, make_token(), port});
+    serve(context, acceptor);
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+
+    const std::string host = address.is_unspecified() ? "ADDRESS-OF-THIS-MACHINE" : url_host(address);
+    std::cout << "kalvesta-panel: board started (card " << options.card << "), serving on " << url_host(address) << ':'
+              << port << "\nopen http://" << host << ':' << port << "/?token=" << context->token << std::endl;
+    io.run();
+    worker.stop();
+    std::cout << "kalvesta-panel: stopped" << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage_text;
+        return 0;
+    }
+    if (auto error = parse_options(argc, argv, options)) {
+        return usage_error(*error);
+    }
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(options.listen, error);
+    if (error) {
+        return usage_error("--listen needs an IPv4 or IPv6 address, not '" + options.listen + "'");
+    }
+    return serve_panel(options, address);
+}

@@ -1,0 +1,277 @@
+// The panel's page: it listens to the server's events and draws what the board sends.
+"use strict";
+
+const token = document.querySelector('meta[name="kalvesta-token"]').content;
+const body = document.body;
+const colours = ["#1f5fbf", "#c0392b"];
+const rollingWindow = 4000; // samples per channel on the rolling chart
+
+function $(id) { return document.getElementById(id); }
+function count(name, by) { body.dataset[name] = String(Number(body.dataset[name]) + by); }
+
+// ---- Calls and errors ------------------------------------------------------------------
+const lastCalls = new Map();
+const errors = [];
+
+function noteCalls(calls) {
+  if (!calls) return;
+  for (const call of calls) lastCalls.set(call.key, call);
+  const rows = [...lastCalls.keys()].sort().map((name) => {
+    const call = lastCalls.get(name);
+    const row = document.createElement("tr");
+    if (!call.ok) row.className = "failed";
+    for (const text of [call.name, call.code === null ? "–" : String(call.code), call.meaning]) {
+      const cell = document.createElement("td");
+      cell.textContent = text;
+      row.appendChild(cell);
+    }
+    return row;
+  });
+  $("calls").replaceChildren(...rows);
+}
+
+function showError(text) {
+  const stamped = new Date().toLocaleTimeString() + "  " + text;
+  if (errors.length && errors[0].endsWith("  " + text)) errors[0] = stamped; // the same error again
+  else errors.unshift(stamped);
+  errors.length = Math.min(errors.length, 12);
+  $("error-list").replaceChildren(...errors.map((line) => {
+    const item = document.createElement("li");
+    item.textContent = line;
+    return item;
+  }));
+  $("errors").hidden = false;
+  count("errors", 1);
+}
+
+function noteEvent(event) {
+  noteCalls(event.calls);
+  for (const error of event.errors || []) showError(error);
+}
+
+// ---- Plots -----------------------------------------------------------------------------
+function niceStep(span, parts) {
+  const raw = span / parts;
+  const power = Math.pow(10, Math.floor(Math.log10(raw)));
+  for (const factor of [1, 2, 5]) if (raw <= factor * power) return factor * power;
+  return 10 * power;
+}
+
+function label(value) { return Number(value.toPrecision(6)).toString(); }
+
+// series: [{values, name}]; x: {start, step, title} in the x axis' own units per sample;
+// yTitle: the value axis' title. Draws into the canvas and records how many points it drew.
+function drawPlot(canvas, series, x, yTitle) {
+  const g = canvas.getContext("2d");
+  const w = canvas.width, h = canvas.height;
+  const left = 70, right = 16, top = 14, bottom = 44;
+  const pw = w - left - right, ph = h - top - bottom;
+  g.clearRect(0, 0, w, h);
+  g.fillStyle = "white";
+  g.fillRect(0, 0, w, h);
+  g.font = "12px sans-serif";
+
+  let low = Infinity, high = -Infinity, longest = 0, points = 0;
+  for (const s of series) {
+    longest = Math.max(longest, s.values.length);
+    for (const v of s.values) { low = Math.min(low, v); high = Math.max(high, v); }
+  }
+  if (!isFinite(low)) { low = -1; high = 1; }
+  if (high - low < 1e-9) { low -= 1; high += 1; }
+  const margin = (high - low) * 0.05;
+  low -= margin; high += margin;
+  const xFrom = x.start, xTo = x.start + Math.max(longest - 1, 1) * x.step;
+  const xOf = (i) => left + ((x.start + i * x.step - xFrom) / (xTo - xFrom)) * pw;
+  const yOf = (v) => top + ((high - v) / (high - low)) * ph;
+
+  g.strokeStyle = "#ddd";
+  g.fillStyle = "#333";
+  g.textAlign = "right";
+  const yStep = niceStep(high - low, 6);
+  for (let t = Math.ceil(low / yStep) * yStep; t <= high; t += yStep) {
+    g.beginPath(); g.moveTo(left, yOf(t)); g.lineTo(left + pw, yOf(t)); g.stroke();
+    g.fillText(label(t), left - 6, yOf(t) + 4);
+  }
+  g.textAlign = "center";
+  const xStep = niceStep(xTo - xFrom, 8);
+  for (let t = Math.ceil(xFrom / xStep) * xStep; t <= xTo + 1e-9; t += xStep) {
+    const px = left + ((t - xFrom) / (xTo - xFrom)) * pw;
+    g.beginPath(); g.moveTo(px, top); g.lineTo(px, top + ph); g.stroke();
+    g.fillText(label(t), px, top + ph + 16);
+  }
+  g.strokeStyle = "#444";
+  g.strokeRect(left, top, pw, ph);
+  g.fillText(x.title, left + pw / 2, h - 8);
+  g.save();
+  g.translate(16, top + ph / 2);
+  g.rotate(-Math.PI / 2);
+  g.fillText(yTitle, 0, 0);
+  g.restore();
+
+  series.forEach((s, c) => {
+    g.strokeStyle = g.fillStyle = colours[c % 2];
+    g.lineWidth = 1.3;
+    if (s.values.length === 1) {
+      g.beginPath(); g.arc(xOf(0), yOf(s.values[0]), 3, 0, 2 * Math.PI); g.fill();
+    } else {
+      g.beginPath();
+      s.values.forEach((v, i) => (i ? g.lineTo(xOf(i), yOf(v)) : g.moveTo(xOf(i), yOf(v))));
+      g.stroke();
+    }
+    points += s.values.length;
+  });
+  // The legend, inside the plot's top right corner.
+  g.textAlign = "left";
+  const legendWidth = Math.max(...series.map((s) => g.measureText(s.name).width), 0) + 34;
+  series.forEach((s, c) => {
+    const ly = top + 14 + 16 * c, lx = left + pw - legendWidth;
+    g.fillStyle = "rgba(255,255,255,0.85)";
+    g.fillRect(lx - 4, ly - 11, legendWidth, 16);
+    g.strokeStyle = g.fillStyle = colours[c % 2];
+    g.lineWidth = 2;
+    g.beginPath(); g.moveTo(lx, ly - 4); g.lineTo(lx + 20, ly - 4); g.stroke();
+    g.fillStyle = "#222";
+    g.fillText(s.name, lx + 26, ly);
+  });
+  canvas.dataset.points = String(points);
+  return points;
+}
+
+// The axes' titles from what the record said: time where it gave the sample period, the
+// unit where it gave (or the board's convention fixes) one, raw values where not.
+function timeAxis(periodUs, firstIndex) {
+  if (!periodUs) return { start: firstIndex, step: 1, title: "sample index" };
+  return { start: (firstIndex * periodUs) / 1000, step: periodUs / 1000, title: "time (ms)" };
+}
+
+function valueTitle(channels) {
+  const units = [...new Set(channels.map((c) => (c.unit ? `${c.unit.quantity} (${c.unit.symbol})` : "raw value")))];
+  return units.join(" / ");
+}
+
+function unitName(unit) { return unit ? " " + unit.symbol : ""; }
+
+// ---- What the events carry -------------------------------------------------------------
+function showReadings(event) {
+  for (const reading of event.channels) {
+    const n = reading.channel;
+    $("v" + n).textContent = reading.voltage_v === null ? "error" : reading.voltage_v.toFixed(4);
+    $("i" + n).textContent = reading.current_ma === null ? "error" : reading.current_ma.toFixed(4);
+  }
+  count("readings", 1);
+}
+
+function showScope(event) {
+  if (!event.channels.length) return;
+  const series = event.channels.map((c) => ({
+    values: c.samples, name: `channel ${c.channel} (${c.unit ? c.unit.symbol + ", " : ""}${c.samples.length} samples)` }));
+  const drawn = drawPlot($("scope"), series, timeAxis(event.period_us, 0), valueTitle(event.channels));
+  body.dataset.scopePoints = String(drawn);
+}
+
+const rolling = { channels: [[], []], units: [null, null], period: null, first: 0, lastRead: null, dirty: false };
+
+function showRolling(event) {
+  if (!event.channels) return;
+  if (rolling.lastRead !== null && event.read !== rolling.lastRead + 1) {
+    showError(`rolling read ${event.read} follows read ${rolling.lastRead}: reads were missed`);
+  }
+  rolling.lastRead = event.read;
+  rolling.period = event.period_us;
+  event.channels.forEach((c, i) => {
+    const kept = rolling.channels[i];
+    kept.push(...c.samples);
+    if (kept.length > rollingWindow) kept.splice(0, kept.length - rollingWindow);
+    rolling.units[i] = c.unit;
+  });
+  rolling.first = event.first_index + event.channels[0].samples.length - rolling.channels[0].length;
+  count("rollingReads", 1);
+  if (!rolling.dirty) {
+    rolling.dirty = true;
+    requestAnimationFrame(drawRolling);
+  }
+}
+
+function drawRolling() {
+  rolling.dirty = false;
+  const channels = rolling.channels.map((values, i) => ({ unit: rolling.units[i], values }));
+  const series = channels.map((c, i) => ({ values: c.values, name: `channel ${i + 1}${unitName(c.unit)}` }));
+  const drawn = drawPlot($("rolling"), series, timeAxis(rolling.period, Math.max(rolling.first, 0)), valueTitle(channels));
+  body.dataset.rollingPoints = String(drawn);
+}
+
+function showState(state) {
+  noteCalls(state.calls);
+  if (state.info && state.info.texts) showInfo(state.info);
+  setRolling(state.rolling, state.rolling_stopped_by);
+  $("scope-continuous").checked = state.scope_continuous;
+}
+
+function showInfo(event) {
+  const names = { _INFO_BOOT: "boot", _INFO_APPLI: "application", _INFO_APPLI_ENCOURS: "running" };
+  $("info").replaceChildren(...Object.entries(event.texts).flatMap(([name, text]) => {
+    const dt = document.createElement("dt");
+    dt.textContent = names[name] || name;
+    const dd = document.createElement("dd");
+    dd.textContent = text === null ? "(failed)" : text;
+    return [dt, dd];
+  }));
+}
+
+function setRolling(on, why) {
+  $("rolling-status").textContent = on ? "running" : "stopped" + (why ? ` (${why})` : "");
+  $("rolling-start").disabled = on;
+  $("rolling-stop").disabled = !on;
+}
+
+// ---- Requests --------------------------------------------------------------------------
+async function call(path, payload) {
+  try {
+    const response = await fetch(path, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Kalvesta-Token": token },
+      body: JSON.stringify(payload || {}),
+    });
+    if (!response.ok) {
+      showError(`${path}: ${response.status} ${(await response.text()).trim()}`);
+      return null;
+    }
+    return await response.json();
+  } catch (error) {
+    showError(`${path}: ${error}`);
+    return null;
+  }
+}
+
+$("scope-capture").onclick = () => call("/api/scope", { channels: $("scope-channels").value });
+$("scope-continuous").onchange = () =>
+  call("/api/scope/continuous", { on: $("scope-continuous").checked, channels: $("scope-channels").value });
+$("rolling-start").onclick = () => {
+  rolling.channels = [[], []];
+  rolling.lastRead = null;
+  call("/api/rolling/start", {});
+};
+$("rolling-stop").onclick = () => call("/api/rolling/stop", {});
+$("quit").onclick = async () => {
+  if (await call("/api/quit", {})) $("link").textContent = "panel stopped";
+};
+
+// ---- The event stream ------------------------------------------------------------------
+const handlers = {
+  state: showState,
+  info: (e) => { noteEvent(e); showInfo(e); },
+  meters_started: noteEvent,
+  readings: (e) => { noteEvent(e); showReadings(e); },
+  scope: (e) => { noteEvent(e); showScope(e); },
+  rolling: (e) => { noteEvent(e); showRolling(e); },
+  rolling_started: (e) => { noteEvent(e); setRolling(e.rolling, ""); },
+  rolling_stopped: (e) => setRolling(false, e.reason),
+};
+
+const events = new EventSource("/api/events?token=" + encodeURIComponent(token));
+events.onopen = () => { $("link").textContent = "live"; $("link").className = "link up"; };
+events.onerror = () => { $("link").textContent = "no connection to the panel"; $("link").className = "link down"; };
+for (const [name, handle] of Object.entries(handlers)) {
+  events.addEventListener(name, (message) => handle(JSON.parse(message.data)));
+}
+setRolling(false, "");

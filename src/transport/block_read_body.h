@@ -1,0 +1,110 @@
+// The body of the block reads, for the transport and for exports that compile it inline.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/context.h"
+#include "frame/result.h"
+#include "frame/trace.h"
+#include "transport/block_reads.h"
+#include "transport/exchange.h"
+
+namespace kalvesta {
+
+// What distinguishes the four block reads; the sequence itself is one.
+struct BlockRead {
+    const char* banner;
+    const char* send_prefix; // nullptr: the scope's own send line, which shows Status_General too
+    const char* fetch_prefix;
+    uint32_t sample_bytes;
+    bool pause_on_failure; // only the scope read pauses on a refused send or a short reply
+};
+
+inline constexpr BlockRead kScope{"Kalvesta : ReadResultsScope\n", nullptr,
+                                  "ReadResultsScope GetMeasBoardResult\n         ", 2000, true};
+inline constexpr BlockRead kBuffer{"Kalvesta : ReadResultsBuffer \n", "ReadResultsBuffer SendMeasBoardCmd \n     ",
+                                   "ReadResultsBuffer GetMeasBoardResult \n   ", 2000, false};
+inline constexpr BlockRead kData{"Kalvesta : ReadResultsData \n", "ReadResultsData SendMeasBoardCmd \n     ",
+                                 "ReadResultsData GetMeasBoardResult \n   ", 4000, false};
+inline constexpr BlockRead kDiesel{"Kalvesta : ReadMeasureDiesel\n", "ReadMeasureDiesel SendMeasBoardCmd \n          ",
+                                   "ReadMeasureDiesel GetMeasBoardResult\n         ", 2000, false};
+
+// The diesel read's own code, timeout and header words.
+inline constexpr uint32_t kDieselCode = 69;
+inline constexpr uint32_t kDieselTimeoutMs = 5000;
+inline constexpr uint32_t kDieselHeaderWords = 3;
+
+static_assert(kData.sample_bytes == kStageBytes, "the largest sample block is the whole stage");
+
+inline void failure_pause(const BlockRead& read) noexcept {
+    if (read.pause_on_failure) {
+        pause_after_empty_read(kScopePauseLine);
+    }
+}
+
+// The scope's own send line, which shows Status_General too.
+void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept;
+
+// The one sequence of the four block reads, untraced or traced (see run_traced). Inline, so
+// that an export whose row is known compiles it with its own code, timeout and header size.
+template <const BlockRead& read, bool traced>
+inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                          size_t count) noexcept {
+    if (traced) {
+        trace_piece(read.banner);
+    }
+    MeasBoardStatus status;
+    const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
+    if (traced) {
+        if (read.send_prefix == nullptr) {
+            trace_scope_send_line(status, sent);
+        } else {
+            write_send_line(read.send_prefix, status, sent);
+        }
+    }
+
+    if (sent != 1 || status.Status_Comm != 0) {
+        failure_pause(read);
+        return sent != 1 ? kExchangeFailed : status_result(status);
+    }
+
+    const FetchedReply reply = fetch_announced(board, status);
+    if (!reply.bytes.ok()) {
+        return kExchangeFailed;
+    }
+    if (traced) {
+        write_fetch_line(read.fetch_prefix, status, reply.got);
+    }
+    if (reply.got != 1) {
+        return kExchangeFailed;
+    }
+    const uint32_t reply_size = reply.size;
+    if (reply_size < kBlockHeaderBytes) {
+        // No whole header: nothing usable, and a short reply is not a successful read.
+        failure_pause(read);
+        return kExchangeFailed;
+    }
+
+    std::memcpy(g_context.RG_lHeader, reply.bytes.data(), kBlockHeaderBytes);
+    stage_samples(reply.bytes.data(), reply_size, kBlockHeaderBytes);
+    auto* out = static_cast<uint8_t*>(record);
+    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
+    std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));
+    return status_result(status);
+}
+
+// A block read for a caller that knows the trace state where it is compiled: the untraced
+// body inline, the traced one out of line.
+template <const BlockRead& read, bool traced>
+inline int32_t block_read(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                          size_t count) noexcept {
+    if (traced) {
+        return run_traced<&read_block<read, true>>(board, record, code, timeout_ms, header_words, count);
+    } else {
+        return read_block<read, false>(board, record, code, timeout_ms, header_words, count);
+    }
+}
+
+} // namespace kalvesta

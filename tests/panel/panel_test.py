@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""kalvesta-panel's endpoints against the virtual board, through HTTP as a browser uses them.
+
+usage: panel_test.py GROUP -- PANEL_COMMAND...
+GROUP is one of the test classes below; PANEL_COMMAND runs kalvesta-panel (under Wine for the
+Windows build).
+"""
+import http.client
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from panel_process import Panel  # noqa: E402
+
+COMMAND = []
+QUIET = """
+card = USB
+ch1.dc = 1.5
+ch1.amplitude = 0
+ch1.noise = 0
+ch2.dc = -0.25
+ch2.amplitude = 0
+ch2.noise = 0
+"""
+
+
+class PanelCase(unittest.TestCase):
+    CONFIG = QUIET
+
+    @classmethod
+    def setUpClass(cls):
+        cls.panel = Panel(COMMAND, cls.CONFIG)
+
+    @classmethod
+    def tearDownClass(cls):
+        code = cls.panel.stop()
+        if code != 0:
+            raise AssertionError(f"the panel exited with {code}: {cls.panel.errors}")
+
+
+class Access(PanelCase):
+    """Only the page's own requests, with the printed token, reach the board."""
+
+    def test_refusals(self):
+        p = self.panel
+        host = f"127.0.0.1:{p.port}"
+        cases = [
+            ("no token", "GET", "/api/state", {}, False, 403, "missing or wrong token"),
+            ("wrong token", "GET", "/api/state", {"X-Kalvesta-Token": "0" * 32}, False, 403, "wrong token"),
+            ("token of another length", "GET", f"/api/state?token={p.token}0", {}, False, 403, "wrong token"),
+            ("page without token", "GET", "/", {}, False, 403, "wrong token"),
+            ("events without token", "GET", "/api/events", {}, False, 403, "wrong token"),
+            ("foreign Origin", "POST", "/api/rolling/stop", {"Origin": "http://evil.example"}, True, 403, "origin"),
+            ("opaque Origin", "GET", "/api/state", {"Origin": "null"}, True, 403, "origin"),
+            ("Origin of another port", "GET", "/api/state", {"Origin": f"http://127.0.0.1:{p.port + 1}"}, True, 403,
+             "origin"),
+            ("DNS name as Host (rebinding)", "GET", "/api/state", {"Host": f"evil.example:{p.port}"}, True, 403,
+             "Host"),
+            ("Host with another port", "GET", "/api/state", {"Host": f"127.0.0.1:{p.port + 1}"}, True, 403, "Host"),
+            ("unknown path", "GET", "/api/nothing", {}, True, 404, "no such"),
+            ("POST-only call read", "GET", "/api/scope", {}, True, 405, "POST"),
+            ("GET-only call posted", "POST", "/api/state", {}, True, 405, "GET"),
+        ]
+        for name, method, path, headers, token, status, reason in cases:
+            with self.subTest(name):
+                got, text = p.request(method, path, headers=headers, token=token)
+                self.assertEqual(got, status, text)
+                self.assertIn(reason, text)
+        # The same requests pass with the token and the page's own origin.
+        got, _ = p.request("GET", "/api/state", headers={"Origin": f"http://{host}"})
+        self.assertEqual(got, 200)
+        got, _ = p.request("GET", f"/?token={p.token}", token=False)
+        self.assertEqual(got, 200)
+
+    def test_bodies_checked_before_the_board(self):
+        cases = [
+            ("not JSON", "/api/scope", "{channels", 400, "JSON object"),
+            ("JSON but not an object", "/api/scope", "[1]", 400, "JSON object"),
+            ("channel 3", "/api/scope", '{"channels": "3"}', 400, "channels must be"),
+            ("channel as number", "/api/scope", '{"channels": 1}', 400, "channels must be"),
+            ("negative period", "/api/scope", '{"period_us": -1}', 400, "period_us must be"),
+            ("period too long", "/api/rolling/start", '{"period_us": 1000001}', 400, "period_us must be"),
+            ("fractional samples", "/api/rolling/start", '{"samples": 2.5}', 400, "samples must be"),
+            ("too many samples for two channels", "/api/rolling/start", '{"samples": 501}', 400, "0 to 500"),
+            ("unknown field", "/api/rolling/start", '{"samples": 10, "gain": 3}', 400, "unknown field \"gain\""),
+            ("on not a boolean", "/api/scope/continuous", '{"on": "yes"}', 400, "on must be"),
+        ]
+        before = self.panel.json("GET", "/api/state")["calls"]
+        for name, path, body, status, reason in cases:
+            with self.subTest(name):
+                got, text = self.panel.request("POST", path, raw_body=body,
+                                               headers={"Content-Type": "application/json"})
+                self.assertEqual(got, status, text)
+                self.assertIn(reason, text)
+        got, text = self.panel.request("POST", "/api/scope", raw_body="channels=1",
+                                       headers={"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((got, "application/json" in text), (415, True))
+        # Nothing of it reached the library: no scope or rolling call was made.
+        after = self.panel.json("GET", "/api/state")["calls"]
+        self.assertEqual([c for c in after if "SCOPE" in c["key"] or "ROLLING" in c["key"]],
+                         [c for c in before if "SCOPE" in c["key"] or "ROLLING" in c["key"]])
+
+    def test_malformed_and_oversized_requests(self):
+        p = self.panel
+        for name, raw, status in [
+            ("garbage request line", b"HELLO\r\n\r\n", 400),
+            ("header too large", b"GET /api/state HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 20000 + b"\r\n\r\n", 413),
+            ("body too large", b"POST /api/scope HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n", 413),
+        ]:
+            with self.subTest(name):
+                connection = http.client.HTTPConnection("127.0.0.1", p.port, timeout=30)
+                connection.connect()
+                connection.sock.sendall(raw)
+                answer = connection.sock.recv(4096).decode("latin-1")
+                connection.close()
+                self.assertTrue(answer.startswith(f"HTTP/1.1 {status}"), answer[:200])
+        self.assertEqual(p.request("GET", "/api/state")[0], 200)  # still serving
+
+    def test_event_streams_are_bounded(self):
+        streams = [self.panel.events() for _ in range(16)]
+        status, text = self.panel.request("GET", "/api/events")
+        self.assertEqual((status, text.strip()), (503, "too many event streams open"))
+        for stream in streams:
+            stream.close()
+        # Closed streams are counted out once the server notices: a new one is served again.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                self.panel.events().close()
+                break
+            except AssertionError:
+                time.sleep(0.1)
+        else:
+            self.fail("no event stream served after the others closed")
+
+    def test_page_is_self_contained(self):
+        status, page = self.panel.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertIn(f'content="{self.panel.token}"', page)
+        for asset in ("/panel.js", "/panel.css"):
+            status, text = self.panel.request("GET", asset)
+            self.assertEqual(status, 200, asset)
+            self.assertNotIn("http://", text.replace("http://www.w3.org", ""), asset)
+        self.assertNotIn("https://", page)
+
+
+class Readings(PanelCase):
+    def test_both_channels_in_volts_and_milliamperes(self):
+        readings = self.panel.json("GET", "/api/readings")
+        self.assertEqual(readings["errors"], [])
+        by_channel = {r["channel"]: r for r in readings["channels"]}
+        # 1 V across the board's 1 kOhm load reads 1 mA.
+        self.assertAlmostEqual(by_channel[1]["voltage_v"], 1.5, places=6)
+        self.assertAlmostEqual(by_channel[1]["current_ma"], 1.5, places=6)
+        self.assertAlmostEqual(by_channel[2]["voltage_v"], -0.25, places=6)
+        self.assertEqual({c["name"]: c["code"] for c in readings["calls"]},
+                         {"_VOLTMETRE_RESULTATS 1": 0, "_AMPEREMETRE_RESULTATS 1": 0,
+                          "_VOLTMETRE_RESULTATS 2": 0, "_AMPEREMETRE_RESULTATS 2": 0})
+
+    def test_state_has_info_texts_and_every_call(self):
+        state = self.panel.json("GET", "/api/state")
+        self.assertEqual(state["info"]["texts"]["_INFO_BOOT"], "TARVION-SIM/BOOT/1.0")
+        self.assertIn("USB", state["info"]["texts"]["_INFO_APPLI"])
+        keys = {c["key"]: c for c in state["calls"]}
+        for key in ("_VOLTMETRE_START 1", "_VOLTMETRE_START 2", "_AMPEREMETRE_START 2", "_INFO_APPLI_ENCOURS"):
+            self.assertEqual(keys[key]["meaning"], "KALVESTA_OK: success")
+
+    def test_readings_stream_about_twice_a_second(self):
+        begin, count = time.monotonic(), 0
+        for name, data in self.panel.events():
+            if name == "readings":
+                count += 1
+                if count == 4:
+                    break
+        # The first comes at once; three more at half-second intervals.
+        self.assertLess(time.monotonic() - begin, 5)
+        self.assertGreaterEqual(time.monotonic() - begin, 1.0)
+
+
+class Scope(PanelCase):
+    def test_captures_in_the_records_units(self):
+        cases = [
+            ("both", {}, [1, 2], 500, [1500, -250]),
+            ("channel 2", {"channels": "2"}, [2], 1000, [-250]),
+            ("both, 200 samples at 50 us", {"samples": 200, "period_us": 50}, [1, 2], 200, [1500, -250]),
+        ]
+        for name, body, channels, count, levels in cases:
+            with self.subTest(name):
+                scope = self.panel.json("POST", "/api/scope", body)
+                self.assertEqual(scope["errors"], [])
+                self.assertEqual([c["channel"] for c in scope["channels"]], channels)
+                self.assertEqual(scope["period_us"], body.get("period_us", 100))
+                for c, level in zip(scope["channels"], levels):
+                    self.assertEqual(len(c["samples"]), count)
+                    self.assertEqual(set(c["samples"]), {level})
+                    self.assertEqual(c["unit"]["symbol"], "mV")
+                self.assertEqual([c["name"].split()[0] for c in scope["calls"]][1:],
+                                 ["_SCOPE_RUN", "_SCOPE_RESULTATS_V1V2" if len(channels) == 2 else "_SCOPE_RESULTATS",
+                                  "_SCOPE_STOP"])
+
+    def test_continuous_captures_until_turned_off(self):
+        events = self.panel.events()
+        self.panel.json("POST", "/api/scope/continuous", {"on": True, "channels": "1"})
+        scopes = 0
+        for name, data in events:
+            if name == "scope":
+                self.assertEqual([c["channel"] for c in data["channels"]], [1])
+                scopes += 1
+                if scopes == 2:
+                    break
+        state = self.panel.json("POST", "/api/scope/continuous", {"on": False})
+        self.assertFalse(state["scope_continuous"])
+
+
+class Rolling(PanelCase):
+    def test_stream_keeps_every_read_then_stops(self):
+        events = self.panel.events()
+        started = self.panel.json("POST", "/api/rolling/start", {"samples": 100})
+        self.assertTrue(started["rolling"], started)
+        reads = []
+        begin = time.monotonic()
+        for name, data in events:
+            if name == "rolling":
+                self.assertEqual(data["errors"], [])
+                reads.append(data)
+                if len(reads) == 30:
+                    break
+        elapsed = time.monotonic() - begin
+        # Every read follows the one before, its samples where the previous ones ended.
+        for before, after in zip(reads, reads[1:]):
+            self.assertEqual(after["read"], before["read"] + 1)
+            self.assertEqual(after["first_index"], before["first_index"] + 100)
+        for data in reads:
+            self.assertEqual([len(c["samples"]) for c in data["channels"]], [100, 100])
+            self.assertEqual(set(data["channels"][0]["samples"]), {1500})
+            self.assertEqual(data["channels"][1]["unit"]["symbol"], "mV")
+            self.assertEqual(data["period_us"], 100)
+        # At the board's pace: 100 samples at 100 us is 10 ms a read.
+        self.assertLess(elapsed, 10)
+
+        state = self.panel.json("POST", "/api/rolling/stop", {})
+        self.assertFalse(state["rolling"])
+        calls_before = {c["key"]: c for c in self.panel.json("GET", "/api/state")["calls"]}
+        time.sleep(0.3)
+        calls_after = {c["key"]: c for c in self.panel.json("GET", "/api/state")["calls"]}
+        self.assertEqual(calls_before["_ROLLING_RESULTATS_V1V2"], calls_after["_ROLLING_RESULTATS_V1V2"])
+
+
+class Faults(PanelCase):
+    CONFIG = QUIET + "fault.measure.3 = status 7\nfault.measure.65 = general 1\n"
+
+    def test_failed_calls_are_reported_with_their_meaning(self):
+        readings = self.panel.json("GET", "/api/readings")
+        by_channel = {r["channel"]: r for r in readings["channels"]}
+        self.assertIsNone(by_channel[1]["voltage_v"])
+        self.assertAlmostEqual(by_channel[2]["voltage_v"], -0.25, places=6)
+        self.assertEqual(readings["errors"],
+                         ["_VOLTMETRE_RESULTATS 1 -> 7: board status 7, passed through: the call failed"])
+        # A rolling read that fails stops the acquisition and says why.
+        events = self.panel.events()
+        self.panel.json("POST", "/api/rolling/start", {})
+        for name, data in events:
+            if name == "rolling":
+                self.assertIn("_ROLLING_RESULTATS_V1V2 -> 254: KALVESTA_EXCHANGE_FAILED", data["errors"][0])
+            if name == "rolling_stopped":
+                self.assertEqual(data["reason"], "the rolling read failed")
+                break
+        self.assertFalse(self.panel.json("GET", "/api/state")["rolling"])
+
+
+class Options(unittest.TestCase):
+    def test_wrong_usage(self):
+        for args, message in [
+            (["--port", "70000"], "--port needs a port number"),
+            (["--listen", "bench.local"], "--listen needs an IPv4 or IPv6 address"),
+            (["--frobnicate"], "unknown option"),
+            (["--card"], "--card needs a value"),
+        ]:
+            with self.subTest(args):
+                done = subprocess.run(COMMAND + args, capture_output=True, text=True, timeout=120,
+                                      stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
+
+    def test_listen_on_another_address_keeps_the_token(self):
+        panel = Panel(COMMAND, QUIET, ["--listen", "127.0.0.2"])
+        try:
+            self.assertEqual(panel.address, "127.0.0.2")
+            self.assertEqual(panel.request("GET", "/api/state")[0], 200)
+            self.assertEqual(panel.request("GET", "/api/state", token=False)[0], 403)
+            with self.assertRaises(OSError):  # not on 127.0.0.1 as well
+                http.client.HTTPConnection("127.0.0.1", panel.port, timeout=5).connect()
+        finally:
+            self.assertEqual(panel.stop(), 0, panel.errors)
+
+    def test_no_board(self):
+        with self.assertRaisesRegex(RuntimeError, "board start failed: _WAITBOARDINIT -> 254"):
+            Panel(COMMAND, "boards = 0\n")
+
+
+if __name__ == "__main__":
+    separator = sys.argv.index("--")
+    group = sys.argv[1]
+    COMMAND = sys.argv[separator + 1:]
+    suite = unittest.defaultTestLoader.loadTestsFromName(group, sys.modules[__name__])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
