@@ -2,6 +2,8 @@
 //   kalvesta-cli list | help [NAME] | --help | --version
 //   kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE
+//   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
+//   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start, or loading the library)
 // failed, 2 wrong usage. Only call and run load the library.
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "call_line.h"
+#include "decode.h"
 #include "export_help.h"
 #include "output.h"
 #include "session.h"
@@ -25,7 +28,9 @@ constexpr int exit_usage = 2;
 constexpr const char* usage_text =
     "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
     "  or:  kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
-    "  or:  kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n";
+    "  or:  kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n"
+    "  or:  kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
+    "  or:  kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
 
 constexpr const char* help_text_of_tool =
     "\n"
@@ -35,6 +40,11 @@ constexpr const char* help_text_of_tool =
     "                      fills\n"
     "  call NAME ARG...    start the board, make one call, print what it filled, close\n"
     "  run FILE            one call per line (# starts a comment), on one open board\n"
+    "  decode RECORDING    a recording of the driver calls (the recording driver's) as a\n"
+    "                      table of exchanges; --csv FILE, --plot FILE.svg [--line N]\n"
+    "  record --driver PATH -- COMMAND...\n"
+    "                      run COMMAND with the recording driver in front of the driver at\n"
+    "                      PATH (Linux); --file FILE names the recording\n"
     "An export is named with or without its leading underscore. Only call and run load\n"
     "the library.\n"
     "\n"
@@ -68,6 +78,10 @@ struct Options {
 std::optional<std::string> parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (word == "--") { // the rest belongs to the command (record's host)
+            options.rest.insert(options.rest.end(), argv + i, argv + argc);
+            break;
+        }
         if (word == "--card" || word == "--board") {
             if (i + 1 == argc) {
                 return word + " needs a value";
@@ -174,7 +188,13 @@ int run_command(int argc, char** argv) {
         }
         return run_file(options, rest[1]);
     }
-    return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE)");
+    if (command == "decode") {
+        return decode_command({rest.begin() + 1, rest.end()}, options.card);
+    }
+    if (command == "record") {
+        return record_command({rest.begin() + 1, rest.end()}, argv[0]);
+    }
+    return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE, decode FILE, record)");
 }
 
 } // namespace

@@ -9,7 +9,7 @@ set(KALVESTA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${KALVESTA_EXPORT_TABLE} ${KALVESTA_EXPORTS_GENERATOR})
 
-# Writes `output` from the table; what: def, map, header-check, facts or cli-rows.
+# Writes `output` from the table; what: def, map, header-check, facts, cli-rows or decode-rows.
 function(kalvesta_from_export_table what output)
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${KALVESTA_EXPORTS_GENERATOR} ${KALVESTA_EXPORT_TABLE} ${what} ${output}

@@ -7,7 +7,7 @@
 #   python   the Python binding (Linux)
 # Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
 # changelog), beside the README at the top of the Windows tree.
-# Included after the library target and before sim/ and cli/, which add their own install
+# Included after the library target and before drivers/ and cli/, which add their own install
 # rules with the destinations set here.
 # Linux libraries go to the multiarch directory (lib/x86_64-linux-gnu) as Debian has them,
 # whatever the prefix, so that the packages of any tree put kalvesta.pc where cross builds'

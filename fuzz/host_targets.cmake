@@ -2,10 +2,11 @@
 # kalvesta-cli's reading of calls and run files, and the hosts' reader of the records.
 kalvesta_fuzz_target(kalvesta_fuzz_sim_config
   sim_config_target.cpp
-  ${CMAKE_SOURCE_DIR}/sim/config.cpp
-  ${CMAKE_SOURCE_DIR}/sim/environment.cpp
+  ${CMAKE_SOURCE_DIR}/drivers/sim/config.cpp
+  ${CMAKE_SOURCE_DIR}/drivers/sim/environment.cpp
+  ${CMAKE_SOURCE_DIR}/drivers/sim/replay_config.cpp
 )
-target_include_directories(kalvesta_fuzz_sim_config PRIVATE ${CMAKE_SOURCE_DIR}/sim)
+target_include_directories(kalvesta_fuzz_sim_config PRIVATE ${CMAKE_SOURCE_DIR}/drivers/sim)
 
 kalvesta_fuzz_target(kalvesta_fuzz_cli_calls
   cli_calls_target.cpp

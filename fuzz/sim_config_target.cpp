@@ -1,4 +1,4 @@
-// libFuzzer target over the virtual board's configuration reading (sim/config.cpp), which
+// libFuzzer target over the virtual board's configuration reading (drivers/sim/config.cpp), which
 // kalvesta-cli shares. The input is the file's text. Checked after each parse: every value
 // is within what the board's arithmetic takes, and every message names the file.
 #include <cmath>

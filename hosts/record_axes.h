@@ -1,7 +1,7 @@
 // What a record's header says about its samples' axes: the time between two samples and the
 // unit of each channel's values, where the header words that the export copies hold them.
 // The header words follow the board's convention (the virtual board documents it in
-// sim/README.md): word 1 the sample period in microseconds; the unit in word 4 of a block
+// drivers/sim/README.md): word 1 the sample period in microseconds; the unit in word 4 of a block
 // record, and in word 6 (ISA) or word 5 (USB, USB_JOV) of a rolling record.
 #pragma once
 

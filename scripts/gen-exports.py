@@ -6,6 +6,7 @@
     gen-exports.py TABLE header-check OUT C++ that checks kalvesta.h against the table
     gen-exports.py TABLE facts OUT        C++ rows for the black-box check of the library
     gen-exports.py TABLE cli-rows OUT     C++ rows for the check of kalvesta-cli's table
+    gen-exports.py TABLE decode-rows OUT  C++ rows by which kalvesta-cli decode names an exchange
     gen-exports.py TABLE cli-help OUT     C++ rows of kalvesta-cli's help: each export's
                                           parameter names (from include/kalvesta.h beside
                                           the table's src/) and what it fills
@@ -200,6 +201,26 @@ def make_cli_rows(rows):
     return "\n".join(out) + "\n"
 
 
+REPLY_FORMS = {"block_record": "block", "block_record_v1v2": "block_v1v2", "data_record": "data",
+               "roll_record": "roll", "roll_record_v1v2": "roll_v1v2"}
+
+
+def make_decode_rows(rows):
+    """The exports that send a command, as kalvesta-cli decode tells them from a recording."""
+    out = ["// Made by scripts/gen-exports.py from src/exports.tsv: the command of each export that",
+           "// sends one, and the form of its reply, as kalvesta-cli decode tells them apart.",
+           "const DecodeRow kDecodeRows[] = {"]
+    for r in rows:
+        if r["class"] == "-":
+            continue
+        codes = [int(c) for c in r["code"].split("/")]
+        form = next((REPLY_FORMS[k] for k, _ in r["kinds"] if k in REPLY_FORMS), "other")
+        out.append(f"    {{{c_string(r['name'])}, {r['class']}, {codes[0]}, {codes[1] if len(codes) > 1 else -1}, "
+                   f"{c_string(r['data_size'])}, ReplyForm::{form}}},")
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
 def header_parameters(header):
     """Each export's parameter names, in order, as kalvesta.h declares them."""
     text = re.sub(r"/\*.*?\*/", "", Path(header).read_text(encoding="utf-8"), flags=re.S)
@@ -277,7 +298,7 @@ def write_if_changed(path, content):
 
 
 MAKERS = {"def": make_def, "map": make_map, "header-check": make_header_check,
-          "facts": make_facts, "cli-rows": make_cli_rows}
+          "facts": make_facts, "cli-rows": make_cli_rows, "decode-rows": make_decode_rows}
 
 
 def main(argv):

@@ -12,21 +12,14 @@
 #include <vector>
 
 #include "channel.h"
+#include "driver_library.h"
 #include "helper_files.h"
 #include "transport/driver.h"
 
 namespace kalvesta::bridge {
 namespace {
 
-struct Driver {
-    decltype(&::LoadMeasDrivers) load;
-    decltype(&::EnumMeasDrivers) enumerate;
-    decltype(&::InitialiseMeasBoard) initialise;
-    decltype(&::ResetMeasBoard) reset;
-    decltype(&::CleanupMeas) cleanup;
-    decltype(&::SendMeasBoardCmd) send;
-    decltype(&::GetMeasBoardResult) fetch;
-};
+using Driver = drivers::DriverCalls;
 
 struct Channel {
     HANDLE section;
@@ -66,11 +59,6 @@ bool driver_path(wchar_t* path, DWORD size) {
     return true;
 }
 
-template <typename F> bool resolve(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return function != nullptr;
-}
-
 bool load_driver(const Channel& channel, Driver& driver) {
     char text[700];
     wchar_t path[MAX_PATH * 2];
@@ -78,33 +66,13 @@ bool load_driver(const Channel& channel, Driver& driver) {
         fail(channel, Failure::DriverNotLoaded, "the 32-bit driver's path is too long");
         return false;
     }
-    // Its own dependencies are looked for beside it first.
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (module == nullptr) {
-        std::snprintf(text, sizeof text, "the 32-bit driver %ls could not be loaded (error %lu)", path, GetLastError());
+    const drivers::LoadedDriver loaded = drivers::load_driver_library(path);
+    if (!loaded.failure.empty()) {
+        std::snprintf(text, sizeof text, "the 32-bit driver %ls %s", path, loaded.failure.c_str());
         fail(channel, Failure::DriverNotLoaded, text);
         return false;
     }
-    const char* missing = nullptr;
-    if (!resolve(module, "LoadMeasDrivers", driver.load))
-        missing = "LoadMeasDrivers";
-    if (!resolve(module, "EnumMeasDrivers", driver.enumerate))
-        missing = "EnumMeasDrivers";
-    if (!resolve(module, "InitialiseMeasBoard", driver.initialise))
-        missing = "InitialiseMeasBoard";
-    if (!resolve(module, "ResetMeasBoard", driver.reset))
-        missing = "ResetMeasBoard";
-    if (!resolve(module, "CleanupMeas", driver.cleanup))
-        missing = "CleanupMeas";
-    if (!resolve(module, "SendMeasBoardCmd", driver.send))
-        missing = "SendMeasBoardCmd";
-    if (!resolve(module, "GetMeasBoardResult", driver.fetch))
-        missing = "GetMeasBoardResult";
-    if (missing != nullptr) {
-        std::snprintf(text, sizeof text, "the 32-bit driver %ls does not export %s", path, missing);
-        fail(channel, Failure::DriverNotLoaded, text);
-        return false;
-    }
+    driver = loaded.calls;
     return true;
 }
 

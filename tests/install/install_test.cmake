@@ -58,7 +58,8 @@ set(Linux_dev
     "${LIBDIR}/pkgconfig/kalvesta.pc"
     ${_docs_dev})
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
-set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" ${_docs_sim})
+# The virtual board, and the recording driver that is put in front of a real driver.
+set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python})
 set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
@@ -81,6 +82,8 @@ if(POINTER_BYTES EQUAL 8)
   # the 32-bit one, which KALVESTA_DRIVER32 names for the helper.
   list(APPEND Windows_library "bin/Tarvion.dll" "bin/driver32/kalvesta-driver32.exe")
   set(Windows_package Kalvesta-3.1.1-win64)
+else()
+  list(APPEND Windows_sim "lib/kalvesta/record/Tarvion.dll") # a 64-bit host records behind the bridge
 endif()
 
 function(fail)

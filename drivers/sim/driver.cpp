@@ -1,8 +1,10 @@
 // The seven driver functions, the only names the virtual board exports.
+#include <algorithm>
 #include <cstring>
 
 #include "answers.h"
 #include "faults.h"
+#include "replay.h"
 #include "transport/driver.h"
 
 namespace {
@@ -17,16 +19,48 @@ uint8_t refuse(kalvesta::MeasBoardStatus* status) {
     return kFailed;
 }
 
+// The recorded answer when a recording is replayed: nothing when none is named, else the
+// recorded call (null for a mismatch, which fails the call).
+std::optional<const sim::RecordedCall*> replayed(const sim::HostCall& call) {
+    sim::Board& b = sim::board();
+    sim::ensure_loaded(b);
+    return sim::replay_next(b.config.replay, call);
+}
+
+uint8_t result_of(const sim::RecordedCall* recorded) { return recorded != nullptr ? recorded->result : kFailed; }
+
+// Reset and initialise alike, never through the exported name: a recorder that loaded this
+// library exports the same names, and the loader would resolve a call by name to it.
+uint8_t initialise() {
+    sim::Board& b = sim::board();
+    sim::ensure_loaded(b);
+    if (b.config.boards == 0) {
+        return kFailed;
+    }
+    sim::restart_board(b);
+    return kDone;
+}
+
 } // namespace
 
 extern "C" {
 
 uint8_t TARVION_CALL LoadMeasDrivers(void) {
     sim::load_board(sim::board());
+    if (const auto recorded = replayed({sim::DriverCall::LoadMeasDrivers})) {
+        return result_of(*recorded);
+    }
     return kDone;
 }
 
-uint8_t TARVION_CALL EnumMeasDrivers(uint32_t, uint32_t, uint32_t* count) {
+uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
+    sim::HostCall call{sim::DriverCall::EnumMeasDrivers, first, second, count != nullptr};
+    if (const auto recorded = replayed(call)) {
+        if (*recorded != nullptr && count != nullptr && (*recorded)->count) {
+            *count = *(*recorded)->count;
+        }
+        return result_of(*recorded);
+    }
     sim::Board& b = sim::board();
     sim::ensure_loaded(b);
     if (count == nullptr) {
@@ -37,24 +71,39 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t, uint32_t, uint32_t* count) {
 }
 
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
-    sim::Board& b = sim::board();
-    sim::ensure_loaded(b);
-    if (b.config.boards == 0) {
-        return kFailed;
+    if (const auto recorded = replayed({sim::DriverCall::InitialiseMeasBoard})) {
+        return result_of(*recorded);
     }
-    sim::restart_board(b);
-    return kDone;
+    return initialise();
 }
 
-uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) { return InitialiseMeasBoard(board); }
+uint8_t TARVION_CALL ResetMeasBoard(uint32_t) {
+    if (const auto recorded = replayed({sim::DriverCall::ResetMeasBoard})) {
+        return result_of(*recorded);
+    }
+    return initialise();
+}
 
 uint8_t TARVION_CALL CleanupMeas(void) {
+    const auto recorded = replayed({sim::DriverCall::CleanupMeas});
     sim::unload_board(sim::board());
-    return kDone;
+    return recorded ? result_of(*recorded) : kDone;
 }
 
 uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* command,
                                       kalvesta::MeasBoardStatus* status, const void* payload) {
+    sim::HostCall call{sim::DriverCall::SendMeasBoardCmd};
+    call.command = command;
+    call.payload = static_cast<const uint8_t*>(payload);
+    if (const auto recorded = replayed(call)) {
+        if (*recorded == nullptr) {
+            return refuse(status);
+        }
+        if (status != nullptr && (*recorded)->status) {
+            *status = *(*recorded)->status;
+        }
+        return (*recorded)->result;
+    }
     sim::Board& b = sim::board();
     b.pending = sim::PendingReply{};
     if (command == nullptr || status == nullptr || (payload == nullptr && command->DataSize > 0)) {
@@ -89,6 +138,15 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
 }
 
 uint8_t TARVION_CALL GetMeasBoardResult(uint32_t, uint32_t size, void* buffer) {
+    sim::HostCall call{sim::DriverCall::GetMeasBoardResult};
+    call.size = size;
+    if (const auto recorded = replayed(call)) {
+        // What the real driver wrote, and never more than this fetch asked for.
+        if (*recorded != nullptr && (*recorded)->result != 0 && buffer != nullptr) {
+            std::memcpy(buffer, (*recorded)->reply.data(), std::min<size_t>(size, (*recorded)->reply.size()));
+        }
+        return result_of(*recorded);
+    }
     sim::Board& b = sim::board();
     sim::PendingReply pending = std::move(b.pending);
     b.pending = sim::PendingReply{};

@@ -25,6 +25,16 @@ struct Fault {
     uint16_t value = 0; // Status_Comm or Status_General for those two kinds
 };
 
+enum class ReplayMatch { Strict, Lenient };
+
+// Answering from a recording instead of the signals (replay.cpp).
+struct ReplaySettings {
+    std::string file; // empty: no replay
+    ReplayMatch match = ReplayMatch::Strict;
+    // Indexed like the faults: codes whose payload is not compared.
+    std::array<std::array<bool, 256>, 2> ignore{};
+};
+
 struct Config {
     CardKind card = CardKind::Isa;
     uint32_t boards = 1;
@@ -35,6 +45,7 @@ struct Config {
     std::array<ChannelSignal, 2> channels{ChannelSignal{0.0, 1.0, 50.0, 0.01}, ChannelSignal{0.5, 0.25, 120.0, 0.0}};
     // Indexed by command class (0 system, 1 measurement), then code.
     std::array<std::array<std::optional<Fault>, 256>, 2> faults{};
+    ReplaySettings replay;
 };
 
 // Parses the text of a configuration file. The last good line of a key sets its value;
@@ -50,5 +61,8 @@ Config read_config(std::vector<std::string>& messages);
 Config load_config();
 
 const char* card_name(CardKind card);
+
+// The replay.* keys: an empty text, else what is wrong with the value (replay_config.cpp).
+std::string set_replay_key(ReplaySettings& replay, const std::string& key, const std::string& value);
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include "eeprom.h"
+#include "environment.h"
 
 namespace sim {
 
@@ -11,6 +12,10 @@ Board& board() {
 
 void load_board(Board& b) {
     b.config = load_config();
+    // The variable names the recording to replay over any replay key of the file.
+    if (const std::string replay = environment_or("KALVESTA_SIM_REPLAY", ""); !replay.empty()) {
+        b.config.replay.file = replay;
+    }
     b.eeprom_file = eeprom_file_name();
     b.eeprom = load_eeprom(b.eeprom_file, kEepromSize);
     b.loaded = true;

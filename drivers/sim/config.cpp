@@ -156,6 +156,9 @@ std::string set_key(Config& config, const std::string& key, const std::string& v
     if (key.rfind("fault.", 0) == 0) {
         return set_fault(config, key, value);
     }
+    if (key == "replay" || key.rfind("replay.", 0) == 0) {
+        return set_replay_key(config.replay, key, value);
+    }
     if ((key.rfind("ch1.", 0) == 0 || key.rfind("ch2.", 0) == 0)) {
         return set_channel(config, key, value);
     }

@@ -1,0 +1,121 @@
+// What recording adds to an exchange: a send and its fetch through the recording driver,
+// against the same two calls made straight to the driver behind it (the benchmark's own,
+// which answers at once). The recording goes to a file in a scratch directory, cut back to
+// nothing before each run so that it stays small.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/bench_driver.h"
+#include "driver_library.h"
+
+namespace {
+
+using kalvesta::MeasBoardCmd;
+using kalvesta::MeasBoardStatus;
+using kalvesta::drivers::DriverCalls;
+
+struct Setup {
+    DriverCalls direct;
+    DriverCalls recorded;
+    std::filesystem::path recording;
+    decltype(&bench_driver_answer) answer = nullptr;
+};
+
+Setup* g_setup = nullptr;
+
+void exchange(benchmark::State& state, const DriverCalls& calls) {
+    const auto size = static_cast<uint32_t>(state.range(0));
+    static std::vector<uint8_t> reply;
+    reply.assign(size, 0x5A);
+    const MeasBoardStatus prepared{0, 0, size};
+    g_setup->answer(&prepared, reply.data(), size);
+    std::vector<uint8_t> buffer(size);
+    const MeasBoardCmd command{1, 37, kalvesta::kMarker, 0, 5000, 0};
+    if (std::filesystem::exists(g_setup->recording)) {
+        std::filesystem::resize_file(g_setup->recording, 0);
+    }
+    for (auto _ : state) {
+        MeasBoardStatus status{};
+        const bool done = calls.send(0, &command, &status, nullptr) == 1 &&
+                          calls.fetch(0, status.Received_Data_Size, buffer.data()) == 1;
+        benchmark::DoNotOptimize(buffer.data());
+        if (!done) {
+            state.SkipWithError("an exchange failed");
+            break;
+        }
+    }
+}
+
+void BM_Direct(benchmark::State& state) { exchange(state, g_setup->direct); }
+void BM_Recorded(benchmark::State& state) { exchange(state, g_setup->recorded); }
+
+// The system's part alone: the two lines of an exchange of this size, appended to a file
+// with one write each, as the recorder does.
+void BM_WritesOnly(benchmark::State& state) {
+    const std::filesystem::path path = g_setup->recording.parent_path() / "writes.jsonl";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    const std::string send_line(300, 'x');
+    const std::string fetch_line(130 + 2 * static_cast<size_t>(state.range(0)), 'y');
+    for (auto _ : state) {
+        if (write(fd, send_line.data(), send_line.size()) < 0 || write(fd, fetch_line.data(), fetch_line.size()) < 0) {
+            state.SkipWithError("a write failed");
+            break;
+        }
+    }
+    close(fd);
+}
+
+// A word read (36-byte reply) and a 4 KB block read.
+BENCHMARK(BM_Direct)->Arg(36)->Arg(4096);
+BENCHMARK(BM_Recorded)->Arg(36)->Arg(4096);
+BENCHMARK(BM_WritesOnly)->Arg(36)->Arg(4096);
+
+DriverCalls load(const std::filesystem::path& path) {
+    kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
+    if (!loaded.failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.failure.c_str());
+        std::exit(1);
+    }
+    return loaded.calls;
+}
+
+} // namespace
+
+// record_bench BENCH_DRIVER RECORDER [Google Benchmark flags]
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s BENCH_DRIVER RECORDER [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("kalvesta-record-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    Setup setup;
+    setup.recording = scratch / "bench.jsonl";
+    setenv("KALVESTA_RECORD_DRIVER", argv[1], 1);
+    setenv("KALVESTA_RECORD_FILE", setup.recording.c_str(), 1);
+    setup.direct = load(argv[1]);
+    setup.recorded = load(argv[2]);
+    void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
+    setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
+    if (setup.answer == nullptr || setup.recorded.load() != 1) {
+        std::fprintf(stderr, "the benchmark's driver or the recorder is not usable\n");
+        return 1;
+    }
+    g_setup = &setup;
+    argv[2] = argv[0];
+    int rest = argc - 2;
+    benchmark::Initialize(&rest, argv + 2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(scratch);
+    return 0;
+}

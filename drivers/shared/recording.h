@@ -1,0 +1,84 @@
+// The recording of a driver session: one JSON object per line, a header first, then one line
+// per driver call in the order the calls were made. Bytes are lowercase hexadecimal.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver_calls.h"
+
+namespace kalvesta::drivers {
+
+// Raised when a change makes older readers misread a recording; readers refuse any other.
+inline constexpr int kRecordingFormatVersion = 1;
+inline constexpr const char* kRecordingFormatName = "kalvesta-recording";
+
+struct RecordingHeader {
+    std::string recorder;    // the recorder's version
+    std::string platform;    // e.g. "linux-x86_64", "windows-x86"
+    std::string driver_path; // the real driver
+    uint64_t driver_size = 0;
+    std::string started; // UTC, ISO 8601
+};
+
+struct RecordedCall {
+    uint64_t sequence = 0;    // from 1
+    uint64_t time_us = 0;     // from the start of the recording to the call
+    uint64_t duration_us = 0; // of the call in the real driver
+    DriverCall call = DriverCall::LoadMeasDrivers;
+    uint32_t board = 0; // initialise, reset, send and fetch
+
+    // EnumMeasDrivers: its two arguments and the count it answered (none: a null pointer).
+    uint32_t first = 0;
+    uint32_t second = 0;
+    std::optional<uint32_t> count;
+
+    // SendMeasBoardCmd: the command block and payload as given (none: a null pointer), the
+    // status block as returned.
+    std::optional<MeasBoardCmd> command;
+    std::optional<std::vector<uint8_t>> payload;
+    std::optional<MeasBoardStatus> status;
+
+    // GetMeasBoardResult: the size asked for, the reply bytes when the fetch succeeded, and
+    // whether the host gave a buffer.
+    uint32_t size = 0;
+    bool buffer_given = true;
+    std::vector<uint8_t> reply;
+
+    uint8_t result = 0;
+    size_t line = 0; // where a reader found it (1: the header)
+};
+
+[[nodiscard]] std::string header_line(const RecordingHeader& header);
+[[nodiscard]] std::string call_line(const RecordedCall& call);
+
+// Writes call lines one after another, as call_line does, at less cost per line.
+class CallLineWriter {
+  public:
+    [[nodiscard]] std::string line(const RecordedCall& call);
+
+  private:
+    std::array<nlohmann::ordered_json, kDriverCallNames.size()> lines_;
+};
+
+struct Recording {
+    RecordingHeader header;
+    std::vector<RecordedCall> calls; // every call before the first damaged line
+    // Empty, or "FILE:LINE: what is wrong" for the first damaged line; nothing after it is read.
+    std::string damage;
+};
+
+// Reads a recording; `name` is the file name its damage message gives.
+[[nodiscard]] Recording read_recording(std::istream& in, const std::string& name);
+
+[[nodiscard]] std::string to_hex(const uint8_t* bytes, size_t size);
+void write_hex(const uint8_t* bytes, size_t size, char* out); // 2 * size characters
+[[nodiscard]] std::optional<std::vector<uint8_t>> from_hex(const std::string& text);
+
+} // namespace kalvesta::drivers
