@@ -87,12 +87,13 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         return kExchangeFailed;
     }
 
+    const int32_t value = status_result(status); // before the copies, as read_result_words does
     std::memcpy(g_context.RG_lHeader, reply.bytes.data(), kBlockHeaderBytes);
     stage_samples(reply.bytes.data(), reply_size, kBlockHeaderBytes);
     auto* out = static_cast<uint8_t*>(record);
     std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
     std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));
-    return status_result(status);
+    return value;
 }
 
 // A block read for a caller that knows the trace state where it is compiled: the untraced

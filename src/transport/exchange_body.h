@@ -57,6 +57,9 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     if (reply.got != 1) {
         return kExchangeFailed;
     }
+    // Judged before the copy: the driver holds the status block's address, so a store into
+    // the caller's memory would make the compiler read it again.
+    const int32_t value = status_result(status);
     const uint32_t reply_size = reply.size;
     if (reply_size > 0) {
         const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
@@ -64,7 +67,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     } else {
         pause_after_empty_read(kScopePauseLine);
     }
-    return status_result(status);
+    return value;
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
