@@ -23,6 +23,7 @@ struct HostState {
     uint8_t stage[4000];
     alignas(8) uint8_t reply[kHeaderBytes + 4000];
     uint8_t scratch[200];
+    alignas(8) uint8_t uart_fixed[256];
     uint8_t* uart_reply;
 };
 static HostState g_host{};
@@ -171,29 +172,37 @@ int32_t host_read_eeprom(CallerMemory& m) {
     return s.Status_General == 0 ? 0 : 254;
 }
 
-// The serial reply outlives the call and is handed to the host, so a host doing the same
-// keeps it on the heap too and lets the next receive free it.
-int32_t host_receive_uart(CallerMemory& m) {
-    std::free(g_host.uart_reply);
+// The serial reply outlives the call and is handed to the host until the next receive, so a
+// host doing the same keeps it in fixed memory of its own when it fits (only one is ever held)
+// and on the heap beyond, as the library does.
+static void release_uart_reply() {
+    if (g_host.uart_reply != g_host.uart_fixed) {
+        std::free(g_host.uart_reply);
+    }
     g_host.uart_reply = nullptr;
+}
+
+int32_t host_receive_uart(CallerMemory& m) {
+    release_uart_reply();
     m.uart_reply = nullptr;
     MeasBoardStatus s;
     const MeasBoardCmd cmd = command(0, 102, 10000, 0);
     if (SendMeasBoardCmd(kBoard, &cmd, &s, nullptr) != 1 || s.Status_General != 0) {
         return 254;
     }
-    auto* reply = static_cast<uint8_t*>(std::malloc(s.Received_Data_Size == 0 ? 1 : s.Received_Data_Size));
+    const uint32_t size = s.Received_Data_Size;
+    auto* reply = size <= sizeof g_host.uart_fixed ? g_host.uart_fixed : static_cast<uint8_t*>(std::malloc(size));
     if (reply == nullptr) {
         return 254;
     }
-    if (GetMeasBoardResult(kBoard, s.Received_Data_Size, reply) != 1) {
-        std::free(reply);
-        m.uart_size = s.Received_Data_Size;
+    g_host.uart_reply = reply;
+    if (GetMeasBoardResult(kBoard, size, reply) != 1) {
+        release_uart_reply();
+        m.uart_size = size;
         return 254;
     }
-    g_host.uart_reply = reply;
     m.uart_reply = reply;
-    m.uart_size = s.Received_Data_Size;
+    m.uart_size = size;
     return s.Status_Comm;
 }
 

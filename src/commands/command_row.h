@@ -97,8 +97,9 @@ inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
 // known where the export is compiled, so each export keeps only the checks its row asks
 // for and calls its reader directly. The export passes exactly its row's parameter words;
 // the row's zero words follow them.
-// Traced and untraced, as run_traced describes.
-template <const CommandRow& row, bool traced, typename... Word>
+// Traced and untraced, as run_traced describes; paced false leaves the pause test out, for a
+// call that found no pause configured.
+template <const CommandRow& row, bool traced, bool paced, typename... Word>
 [[nodiscard]] inline int32_t run_row(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
     static_assert(row_is_sound(row));
     static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
@@ -132,38 +133,51 @@ template <const CommandRow& row, bool traced, typename... Word>
     }
 
     if (row.reader == Reader::write_command) {
-        return write_command_as<traced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
+        return write_command_as<traced, paced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
     } else if (row.reader == Reader::read_results) {
-        return read_results_as<traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
-                                       stage_words(words));
+        return read_results_as<traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                              stage_words(words));
     } else if (row.reader == Reader::read_scope) {
-        return block_read<kScope, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row), 0);
+        return block_read<kScope, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                                 0);
     } else if (row.reader == Reader::read_buffer) {
-        return block_read<kBuffer, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
-                                           stage_words(words));
+        return block_read<kBuffer, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                                  stage_words(words));
     } else if (row.reader == Reader::read_data) {
-        return block_read<kData, traced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
-                                         stage_words(words));
+        return block_read<kData, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+                                                stage_words(words));
     } else if (row.reader == Reader::read_diesel) {
-        return block_read<kDiesel, traced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
+        return block_read<kDiesel, traced, paced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
     } else if (row.reader == Reader::roll_vx) {
-        return roll_vx_as<traced>(board, out, code);
+        return roll_vx_as<traced, paced>(board, out, code);
     } else { // roll_v1v2: row_is_sound knows no other reader
-        return roll_v1v2_as<traced>(board, out, code, row.timeout_ms);
+        return roll_v1v2_as<traced, paced>(board, out, code, row.timeout_ms);
     }
 }
 
-} // namespace detail
-
+// Everything but the plain call, out of line: a call from inside the driver, the trace, a
+// configured pause.
 template <const CommandRow& row, typename... Word>
-[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+[[gnu::noinline]] int32_t run_unusual(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
     if (nested_in_driver_call()) {
         return kExchangeFailed;
     }
     if (trace_on()) {
-        return run_traced<&detail::run_row<row, true, Word...>>(board, channel, out, given...);
+        return run_row<row, true, true>(board, channel, out, given...);
     }
-    return detail::run_row<row, false>(board, channel, out, given...);
+    return run_row<row, false, true>(board, channel, out, given...);
+}
+
+} // namespace detail
+
+// The plain call (no trace, not from inside the driver, no pause) is tested as one word and
+// runs inline with none of their code.
+template <const CommandRow& row, typename... Word>
+[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    if (exchange_is_plain()) {
+        return detail::run_row<row, false, false>(board, channel, out, given...);
+    }
+    return detail::run_unusual<row>(board, channel, out, given...);
 }
 
 } // namespace kalvesta

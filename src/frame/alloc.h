@@ -1,8 +1,9 @@
 // Every allocation of the library goes through here, named by its site, so that tests can
-// fail any one of them and count them. The short-lived sites of an exchange are served from
-// one fixed slot each when the request fits and the slot is free: an exchange then costs no
-// heap traffic. Anything larger, a second request while the slot is held, and the sites whose
-// blocks outlive a call, go to the heap.
+// fail any one of them and count them. The sites of an exchange are served from one fixed
+// slot each when the request fits and the slot is free: an exchange then costs no heap
+// traffic. The serial reply's slot outlives the call that took it (only one serial reply is
+// ever held: the next receive or the close gives it back). Anything larger, a second request
+// while the slot is held, and the configuration file, go to the heap.
 #pragma once
 
 #include <bit>
@@ -46,10 +47,11 @@ inline constexpr uint64_t kCanaryWord = std::bit_cast<uint64_t>(kCanary);
 [[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
 
 // Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
-// information query's scratch area. A site with 0 has no slot.
+// information query's scratch area; a serial reply of a few lines. A site with 0 has no slot.
 inline constexpr size_t kPayloadSlotBytes = 40;
 inline constexpr size_t kReplySlotBytes = 36 + 4000;
 inline constexpr size_t kInfoScratchSlotBytes = 200;
+inline constexpr size_t kUartReplySlotBytes = 256;
 
 [[nodiscard]] size_t slot_bytes(AllocSite site) noexcept;
 
@@ -71,6 +73,7 @@ struct SlotMemory {
     SlotBytes<kPayloadSlotBytes> payload;
     SlotBytes<kReplySlotBytes> reply;
     SlotBytes<kInfoScratchSlotBytes> info_scratch;
+    SlotBytes<kUartReplySlotBytes> uart_reply;
 };
 
 extern SlotMemory g_memory;
@@ -86,7 +89,7 @@ constexpr Slot slot_of(AllocSite site) noexcept {
     case AllocSite::payload: return {g_memory.payload.bytes, kPayloadSlotBytes};
     case AllocSite::reply: return {g_memory.reply.bytes, kReplySlotBytes};
     case AllocSite::info_scratch: return {g_memory.info_scratch.bytes, kInfoScratchSlotBytes};
-    case AllocSite::uart_reply:  // handed to the host and kept past the call
+    case AllocSite::uart_reply: return {g_memory.uart_reply.bytes, kUartReplySlotBytes};
     case AllocSite::config_file: // read once per _WAITBOARDINIT, not worth a slot
         break;
     }

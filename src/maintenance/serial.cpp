@@ -22,7 +22,7 @@ constexpr uint8_t kCloseUartCode = 103;
 
 // The host's copy of the pointer dies with this.
 void release_uart_reply() noexcept {
-    release(g_context.RG_pUartReply);
+    release_from(AllocSite::uart_reply, g_context.RG_pUartReply);
     g_context.RG_pUartReply = nullptr;
 }
 

@@ -49,14 +49,14 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
 
 // The one sequence of the four block reads, untraced or traced (see run_traced). Inline, so
 // that an export whose row is known compiles it with its own code, timeout and header size.
-template <const BlockRead& read, bool traced>
+template <const BlockRead& read, bool traced, bool paced = true>
 inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                           size_t count) noexcept {
     if (traced) {
         trace_piece(read.banner);
     }
     MeasBoardStatus status;
-    const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
+    const uint8_t sent = send_staged<paced>(board, kClassMeasure, code, timeout_ms, count, status);
     if (traced) {
         if (read.send_prefix == nullptr) {
             trace_scope_send_line(status, sent);
@@ -70,7 +70,7 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    const FetchedReply reply = fetch_announced(board, status);
+    const FetchedReply reply = fetch_announced<paced>(board, status);
     if (!reply.bytes.ok()) {
         return kExchangeFailed;
     }
@@ -87,23 +87,24 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         return kExchangeFailed;
     }
 
+    const int32_t value = status_result(status); // before the copies, as read_result_words does
     std::memcpy(g_context.RG_lHeader, reply.bytes.data(), kBlockHeaderBytes);
     stage_samples(reply.bytes.data(), reply_size, kBlockHeaderBytes);
     auto* out = static_cast<uint8_t*>(record);
     std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
     std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));
-    return status_result(status);
+    return value;
 }
 
 // A block read for a caller that knows the trace state where it is compiled: the untraced
 // body inline, the traced one out of line.
-template <const BlockRead& read, bool traced>
+template <const BlockRead& read, bool traced, bool paced = true>
 inline int32_t block_read(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                           size_t count) noexcept {
     if (traced) {
         return run_traced<&read_block<read, true>>(board, record, code, timeout_ms, header_words, count);
     } else {
-        return read_block<read, false>(board, record, code, timeout_ms, header_words, count);
+        return read_block<read, false, paced>(board, record, code, timeout_ms, header_words, count);
     }
 }
 

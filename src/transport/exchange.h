@@ -29,26 +29,29 @@ inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_m
     return command;
 }
 
-// The configured pause before every driver send and fetch.
-inline void pace() noexcept {
-    if (g_context.RG_lDelay != 0) {
+// The configured pause before every driver send and fetch. A body compiled for a call that
+// found no pause configured (paced false; nothing during a call changes it) tests nothing.
+template <bool paced = true> inline void pace() noexcept {
+    if (paced && g_context.RG_lDelay != 0) {
         platform::sleep_ms(g_context.RG_lDelay);
     }
 }
 
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
+template <bool paced = true>
 [[nodiscard]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatus& status,
                                           const void* payload) noexcept {
     status = MeasBoardStatus{};
-    pace();
+    pace<paced>();
     const DriverCallScope inside;
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
 // Waits the configured pause, then fetches size reply bytes into buffer.
+template <bool paced = true>
 [[nodiscard]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
-    pace();
+    pace<paced>();
     const DriverCallScope inside;
     return GetMeasBoardResult(board, size, buffer);
 }
@@ -64,10 +67,11 @@ inline size_t stage_words(Words words) noexcept {
 // The opening every measurement exchange shares: the command for the first count staging
 // words, sent with those words themselves as its payload (none for no words). Inline, so
 // that each transport function pays for no call of its own before the driver's.
+template <bool paced = true>
 [[nodiscard]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count,
                                          MeasBoardStatus& status) noexcept {
     const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
-    return send_command(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
+    return send_command<paced>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
 }
 
 // A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
@@ -83,12 +87,13 @@ struct FetchedReply {
 // A fetch that wrote into the guard: the guard is made whole again and the line traced.
 void note_overrun(uint8_t* block, uint32_t size) noexcept;
 
+template <bool paced = true>
 [[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
                                                   AllocSite site = AllocSite::reply) noexcept {
     const MeasBoardStatus announced = status;
     FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
     if (fetched.bytes.ok()) {
-        fetched.got = fetch_reply(board, fetched.size, fetched.bytes.data());
+        fetched.got = fetch_reply<paced>(board, fetched.size, fetched.bytes.data());
         if (!guard_intact(fetched.bytes.data(), fetched.size)) {
             note_overrun(fetched.bytes.data(), fetched.size);
             fetched.got = 0;

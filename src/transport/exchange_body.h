@@ -16,13 +16,13 @@ namespace kalvesta {
 void trace_write_opening(uint32_t code) noexcept;
 void trace_write_status(int32_t value, uint8_t sent) noexcept;
 
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count) noexcept {
     if (traced) {
         trace_write_opening(code);
     }
     MeasBoardStatus status;
-    const uint8_t sent = send_staged(board, cls, code, timeout_ms, count, status);
+    const uint8_t sent = send_staged<paced>(board, cls, code, timeout_ms, count, status);
     const int32_t value = status_result(status);
     if (traced) {
         trace_write_status(value, sent);
@@ -30,14 +30,14 @@ inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t
     return sent != 0 ? value : kExchangeFailed;
 }
 
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
                                  uint32_t result_words, size_t count) noexcept {
     if (traced) {
         trace_piece("Kalvesta : ReadResults\n");
     }
     MeasBoardStatus status;
-    const uint8_t sent = send_staged(board, kClassMeasure, code, timeout_ms, count, status);
+    const uint8_t sent = send_staged<paced>(board, kClassMeasure, code, timeout_ms, count, status);
     if (traced) {
         write_send_line("ReadResults SendMeasBoardCmd \n          ", status, sent);
     }
@@ -47,7 +47,7 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    const FetchedReply reply = fetch_announced(board, status);
+    const FetchedReply reply = fetch_announced<paced>(board, status);
     if (!reply.bytes.ok()) {
         return kExchangeFailed;
     }
@@ -57,6 +57,9 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     if (reply.got != 1) {
         return kExchangeFailed;
     }
+    // Judged before the copy: the driver holds the status block's address, so a store into
+    // the caller's memory would make the compiler read it again.
+    const int32_t value = status_result(status);
     const uint32_t reply_size = reply.size;
     if (reply_size > 0) {
         const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
@@ -64,28 +67,28 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
     } else {
         pause_after_empty_read(kScopePauseLine);
     }
-    return status_result(status);
+    return value;
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
 // the traced one out of line.
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
                                 size_t count) noexcept {
     if (traced) {
         return run_traced<&write_words<true>>(board, cls, code, timeout_ms, count);
     } else {
-        return write_words<false>(board, cls, code, timeout_ms, count);
+        return write_words<false, paced>(board, cls, code, timeout_ms, count);
     }
 }
 
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t read_results_as(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms, uint32_t result_words,
                                size_t count) noexcept {
     if (traced) {
         return run_traced<&read_result_words<true>>(board, result, code, timeout_ms, result_words, count);
     } else {
-        return read_result_words<false>(board, result, code, timeout_ms, result_words, count);
+        return read_result_words<false, paced>(board, result, code, timeout_ms, result_words, count);
     }
 }
 

@@ -70,10 +70,10 @@ inline int32_t refused_result(const RollExchange& x) noexcept {
 
 // The opening both reads share: the send and its line, then, when the reply is not ready,
 // the 10 ms pause and the result. Empty when there is a reply to fetch.
-template <bool traced>
+template <bool traced, bool paced>
 inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
                                         const char* pause_line, RollExchange& x) noexcept {
-    x.sent = send_command(board, command, x.status, nullptr);
+    x.sent = send_command<paced>(board, command, x.status, nullptr);
     if (traced) {
         write_send_line(send_prefix, x.status, x.sent);
     }
@@ -84,18 +84,18 @@ inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& comm
     return refused_result(x);
 }
 
-template <bool traced> inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
+template <bool traced, bool paced = true> inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
     if (traced) {
         trace_piece("Kalvesta : ReadRollVX : \n");
     }
     RollExchange x;
     constexpr const char* kPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll<traced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
+    if (const auto refused = send_roll<traced, paced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
         return *refused;
     }
 
-    const FetchedReply fetched = fetch_announced(board, x.status);
+    const FetchedReply fetched = fetch_announced<paced>(board, x.status);
     if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
@@ -135,16 +135,17 @@ template <bool traced> inline int32_t roll_vx(uint32_t board, void* record, uint
     return status_result(x.status);
 }
 
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
     RollExchange x;
     constexpr const char* kPause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll<traced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
+    if (const auto refused =
+            send_roll<traced, paced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
         return *refused;
     }
 
-    const FetchedReply fetched = fetch_announced(board, x.status);
+    const FetchedReply fetched = fetch_announced<paced>(board, x.status);
     if (!fetched.bytes.ok()) {
         return kExchangeFailed;
     }
@@ -187,20 +188,21 @@ inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t t
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
 // the traced one out of line.
-template <bool traced> inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
+template <bool traced, bool paced = true>
+inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
     if (traced) {
         return run_traced<&roll_vx<true>>(board, record, code);
     } else {
-        return roll_vx<false>(board, record, code);
+        return roll_vx<false, paced>(board, record, code);
     }
 }
 
-template <bool traced>
+template <bool traced, bool paced = true>
 inline int32_t roll_v1v2_as(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
     if (traced) {
         return run_traced<&roll_v1v2<true>>(board, record, code, timeout_ms);
     } else {
-        return roll_v1v2<false>(board, record, code, timeout_ms);
+        return roll_v1v2<false, paced>(board, record, code, timeout_ms);
     }
 }
 

@@ -519,6 +519,10 @@ std::vector<Scenario> other_scenarios() {
     all.back().holds_serial_reply = true;
     all.back().nulls_pointer = true;
     all.back().holds_after = 1;
+    // A serial reply too long for its slot comes from the heap, and is held there as long.
+    all.push_back(all.back());
+    all.back().name = "_RECEIVE_UART_COM_large";
+    all.back().answers = {Answer::with_reply(pattern(kUartReplySlotBytes + 1), 1)};
     all.push_back(
         custom("_CLOSE_UART_COM", {Answer::status(0)}, [](const Memory&) { return _CLOSE_UART_COM(kBoard); }));
     all.back().holds_serial_reply = true;
@@ -716,9 +720,9 @@ const char* mode_name(FailMode mode) { return mode == FailMode::once ? "once" : 
 
 TEST_F(AllocFailureTest, EveryExportSurvivesEveryFailedAllocation) {
     const std::vector<Scenario> scenarios = all_scenarios();
-    // Every one of the 103 export names, and the two that also run with a block too large
+    // Every one of the 103 export names, and the three that also run with a block too large
     // for its slot.
-    EXPECT_EQ(scenarios.size(), 103U + 2U);
+    EXPECT_EQ(scenarios.size(), 103U + 3U);
     std::array<std::array<bool, 2>, kAllocSiteCount> failed_sites{};
     constexpr size_t kMostRequests = 16;
 
@@ -769,7 +773,7 @@ TEST_F(AllocFailureTest, HeapCounterSeesTheHeap) {
     const size_t counted = heap_allocations_during([] {
         words = new int[4];
         delete[] words;
-        release(allocate(AllocSite::uart_reply, 8));
+        release(allocate(AllocSite::uart_reply, slot_bytes(AllocSite::uart_reply) + 1));
     });
     EXPECT_EQ(counted, kCountsMalloc ? 2U : 1U);
 }

@@ -20,8 +20,8 @@ extern "C" int __sanitizer_get_ownership(const volatile void* block);
 namespace kalvesta::testing {
 namespace {
 
-constexpr std::array kSlotSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch};
-constexpr std::array kHeapSites{AllocSite::uart_reply, AllocSite::config_file};
+constexpr std::array kSlotSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch, AllocSite::uart_reply};
+constexpr std::array kHeapSites{AllocSite::config_file};
 constexpr std::array kAllSites{AllocSite::payload, AllocSite::reply, AllocSite::info_scratch, AllocSite::uart_reply,
                                AllocSite::config_file};
 
@@ -110,7 +110,7 @@ TEST_P(SlotSiteTest, RequestLargerThanSlotGoesToHeapWithoutTakingSlot) {
 
 INSTANTIATE_TEST_SUITE_P(Sites, SlotSiteTest, ::testing::ValuesIn(kSlotSites), site_name);
 
-TEST_F(AllocTest, SitesHandedOutOrKeptPastTheCallNeverUseASlot) {
+TEST_F(AllocTest, SitesWithoutASlotGoToTheHeap) {
     for (AllocSite site : kHeapSites) {
         void* block = allocate(site, 4);
         ASSERT_NE(block, nullptr) << alloc_site_name(site);

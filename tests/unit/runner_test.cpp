@@ -90,5 +90,52 @@ TEST_F(RunnerTest, CardKindIsReadAtEachCall) {
     EXPECT_EQ(header_words_written<kByCard>(), 2) << "nothing of the previous card kind is kept";
 }
 
+// Every reader pauses before its send and its fetch whether the trace is off or on: the
+// plain call leaves the pause test out, so a configured pause must take the other way.
+constexpr CommandRow kPacedWrite{.name = "X", .code = 1, .timeout_ms = 5000, .words = 1};
+constexpr CommandRow kPacedResults{
+    .name = "X", .code = 3, .timeout_ms = 5000, .reader = read_results, .reply_words = 9};
+constexpr CommandRow kPacedScope{.name = "X", .code = 78, .timeout_ms = 5000, .reader = read_scope};
+constexpr CommandRow kPacedData{
+    .name = "X", .code = 30, .timeout_ms = 5000, .reader = read_data, .words = 1, .reply_words = 9};
+constexpr CommandRow kPacedDiesel{.name = "X", .reader = read_diesel};
+constexpr CommandRow kPacedRollVX{.name = "X", .code = 62, .reader = roll_vx};
+constexpr CommandRow kPacedRollV1V2{.name = "X", .code = 65, .timeout_ms = 5000, .reader = roll_v1v2};
+
+class PacedRunnerTest : public CoreTest {
+  protected:
+    template <const CommandRow& row, typename... Word> static void expect_paced(size_t driver_calls, Word... words) {
+        for (const bool trace_on : {false, true}) {
+            SCOPED_TRACE(trace_on ? "trace on" : "trace off");
+            reset_everything();
+            g_context.RG_lDelay = 25;
+            trace(trace_on);
+            push(Answer::with_reply(pattern(36 + 4000)));
+            alignas(8) uint8_t record[40 + 4000] = {}; // the longest record, the data read's
+            (void)run_command<row>(1, kNoChannel, record, words...);
+            std::vector<uint32_t> before_calls;
+            for (const Pause& pause : rec().pauses) {
+                if (pause.ms == 25) {
+                    before_calls.push_back(pause.driver_calls_before);
+                }
+            }
+            EXPECT_EQ(fake_call_count(), driver_calls);
+            const std::vector<uint32_t> expected =
+                driver_calls == 1 ? std::vector<uint32_t>{0} : std::vector<uint32_t>{0, 1};
+            EXPECT_EQ(before_calls, expected);
+        }
+    }
+};
+
+TEST_F(PacedRunnerTest, ConfiguredPausePrecedesEverySendAndFetchOfEveryReader) {
+    expect_paced<kPacedWrite>(1, 7);
+    expect_paced<kPacedResults>(2);
+    expect_paced<kPacedScope>(2);
+    expect_paced<kPacedData>(2, 7);
+    expect_paced<kPacedDiesel>(2);
+    expect_paced<kPacedRollVX>(2);
+    expect_paced<kPacedRollV1V2>(2);
+}
+
 } // namespace
 } // namespace kalvesta::testing
