@@ -32,8 +32,10 @@ inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_m
 // The configured pause before every driver send and fetch. A body compiled for a call that
 // found no pause configured (paced false; nothing during a call changes it) tests nothing.
 template <bool paced = true> inline void pace() noexcept {
-    if (paced && g_context.RG_lDelay != 0) {
-        platform::sleep_ms(g_context.RG_lDelay);
+    if constexpr (paced) {
+        if (g_context.RG_lDelay != 0) {
+            platform::sleep_ms(g_context.RG_lDelay);
+        }
     }
 }
 
