@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/context.h"
+#include "frame/dispatch.h"
 #include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -155,29 +156,19 @@ template <const CommandRow& row, bool traced, bool paced, typename... Word>
     }
 }
 
-// Everything but the plain call, out of line: a call from inside the driver, the trace, a
-// configured pause.
-template <const CommandRow& row, typename... Word>
-[[gnu::noinline]] int32_t run_unusual(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
+// run_row as the body run_export enters.
+template <const CommandRow& row> struct RowBody {
+    template <bool traced, bool paced, typename... Word>
+    static int32_t run(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+        return run_row<row, traced, paced>(board, channel, out, given...);
     }
-    if (trace_on()) {
-        return run_row<row, true, true>(board, channel, out, given...);
-    }
-    return run_row<row, false, true>(board, channel, out, given...);
-}
+};
 
 } // namespace detail
 
-// The plain call (no trace, not from inside the driver, no pause) is tested as one word and
-// runs inline with none of their code.
 template <const CommandRow& row, typename... Word>
 [[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
-    if (exchange_is_plain()) {
-        return detail::run_row<row, false, false>(board, channel, out, given...);
-    }
-    return detail::run_unusual<row>(board, channel, out, given...);
+    return run_export<detail::RowBody<row>>(board, channel, out, given...);
 }
 
 } // namespace kalvesta

@@ -29,7 +29,7 @@ namespace alloc_state {
 
 // Zero-initialised data only: loading the library runs no code.
 constinit SlotMemory g_memory{};
-constinit bool g_held[kAllocSiteCount] = {};
+constinit uint8_t g_closed[kAllocSiteCount] = {};
 constinit AllocGate g_gate = nullptr;
 
 } // namespace alloc_state
@@ -39,7 +39,9 @@ namespace {
 constinit size_t g_heap_blocks = 0; // blocks from the heap not yet released
 
 using alloc_state::g_gate;
-using alloc_state::g_held;
+using alloc_state::g_closed;
+using alloc_state::kGated;
+using alloc_state::kHeld;
 using alloc_state::Slot;
 using alloc_state::slot_of;
 
@@ -87,7 +89,7 @@ void heap_release(void* block) noexcept {
 }
 
 void* take_slot(AllocSite site, const Slot& slot, size_t size) noexcept {
-    g_held[static_cast<size_t>(site)] = true;
+    g_closed[static_cast<size_t>(site)] |= kHeld;
     // The slot starts poisoned whole: unpoisoning from its aligned start leaves exactly the
     // bytes past the request poisoned, the partial last granule included.
     poison(slot.base, slot.capacity + kGuardBytes);
@@ -117,7 +119,7 @@ void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
     const Slot slot = slot_of(site);
     void* block = nullptr;
     const size_t guard = is_guarded(site) ? kGuardBytes : 0;
-    if (slot.base != nullptr && !g_held[static_cast<size_t>(site)] && size <= slot.capacity) {
+    if (slot.base != nullptr && (g_closed[static_cast<size_t>(site)] & kHeld) == 0 && size <= slot.capacity) {
         block = take_slot(site, slot, size);
     } else if (size <= static_cast<size_t>(PTRDIFF_MAX) - guard - kAlignment) { // no object is larger
         block = heap_allocate(size + guard == 0 ? 1 : size + guard);
@@ -141,7 +143,7 @@ void release(void* block) noexcept {
     for (size_t i = 0; i < kAllocSiteCount; ++i) {
         const Slot slot = slot_of(static_cast<AllocSite>(i));
         if (block == slot.base) {
-            g_held[i] = false;
+            g_closed[i] &= static_cast<uint8_t>(~kHeld);
             poison(slot.base, slot.capacity + kGuardBytes);
             return;
         }
@@ -163,13 +165,18 @@ KV_NO_ASAN bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexc
 
 void restore_guard(uint8_t* block, size_t size) noexcept { write_canary(block + size); }
 
-void set_alloc_gate(AllocGate gate) noexcept { g_gate = gate; }
+void set_alloc_gate(AllocGate gate) noexcept {
+    g_gate = gate;
+    for (uint8_t& closed : g_closed) {
+        closed = static_cast<uint8_t>(gate != nullptr ? closed | kGated : closed & ~kGated);
+    }
+}
 
 // A held slot is a live block: the slots need no count of their own.
 size_t live_blocks() noexcept {
     size_t held = 0;
-    for (const bool slot_held : g_held) {
-        held += slot_held ? 1 : 0;
+    for (const uint8_t closed : g_closed) {
+        held += (closed & kHeld) != 0 ? 1 : 0;
     }
     return g_heap_blocks + held;
 }

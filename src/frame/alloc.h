@@ -96,9 +96,38 @@ constexpr Slot slot_of(AllocSite site) noexcept {
     return {nullptr, 0};
 }
 
-// Indexed by AllocSite. Read and written inline by allocate and release_from, and in alloc.cpp.
-extern bool g_held[kAllocSiteCount];
+// Per site, indexed by AllocSite: kHeld while its slot is held, kGated while a test's gate
+// is installed (every request then goes out of line, to the gate). Zero is all the inline
+// path tests: the slot is free and nobody asks to see the request.
+inline constexpr uint8_t kHeld = 1;
+inline constexpr uint8_t kGated = 2;
+extern uint8_t g_closed[kAllocSiteCount];
 extern AllocGate g_gate;
+
+// Whether a request of size bytes from site is served from its slot inline: one load and
+// two compares for a site known where it is compiled. Never under the address sanitizer.
+[[nodiscard]] inline bool slot_open(AllocSite site, size_t size) noexcept {
+#if defined(KV_ASAN)
+    (void)site;
+    (void)size;
+    return false;
+#else
+    const Slot slot = slot_of(site);
+    return slot.base != nullptr && g_closed[static_cast<size_t>(site)] == 0 && size <= slot.capacity;
+#endif
+}
+
+// Takes an open slot for size bytes: held, with the canary right after the request.
+[[nodiscard]] inline uint8_t* take_open_slot(AllocSite site, size_t size) noexcept {
+    uint8_t* const base = slot_of(site).base;
+    g_closed[static_cast<size_t>(site)] = kHeld;
+    std::memcpy(base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
+    return base;
+}
+
+inline void give_back_slot(AllocSite site) noexcept {
+    g_closed[static_cast<size_t>(site)] &= static_cast<uint8_t>(~kHeld);
+}
 
 } // namespace alloc_state
 
@@ -114,15 +143,9 @@ extern AllocGate g_gate;
 // called from one thread at a time, so the slots need no lock. A free slot that fits is
 // taken inline: an exchange's buffer costs a few loads and stores, no call.
 [[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
-#if !defined(KV_ASAN)
-    const alloc_state::Slot slot = alloc_state::slot_of(site);
-    bool& held = alloc_state::g_held[static_cast<size_t>(site)];
-    if (alloc_state::g_gate == nullptr && slot.base != nullptr && !held && size <= slot.capacity) {
-        held = true;
-        std::memcpy(slot.base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
-        return slot.base;
+    if (alloc_state::slot_open(site, size)) {
+        return alloc_state::take_open_slot(site, size);
     }
-#endif
     return allocate_elsewhere(site, size);
 }
 
@@ -134,8 +157,11 @@ inline void release_from(AllocSite site, void* block) noexcept {
 #if defined(KV_ASAN)
     (void)site;
 #else
-    if (block != nullptr && block == alloc_state::slot_of(site).base) {
-        alloc_state::g_held[static_cast<size_t>(site)] = false;
+    if (block == nullptr) {
+        return;
+    }
+    if (block == alloc_state::slot_of(site).base) {
+        alloc_state::give_back_slot(site);
         return;
     }
 #endif

@@ -1,6 +1,7 @@
 // Firmware information: three exports over one query.
 #include "maintenance/board_info.h"
 
+#include "frame/dispatch.h"
 #include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
@@ -16,7 +17,9 @@ constexpr size_t kInfoScratchBytes = 200;
 
 // The board separates its fields by NUL bytes and ends the text with one: the fields arrive
 // joined by '/', and the text takes exactly as many bytes as the reply.
-void write_info_text(char* text, const uint8_t* reply, uint32_t size) noexcept {
+// The reply is the library's own buffer, never the caller's text: restrict spares the loop a test
+// for overlap.
+void write_info_text(char* __restrict text, const uint8_t* __restrict reply, uint32_t size) noexcept {
     if (size == 0) {
         text[0] = '\0';
         return;
@@ -29,29 +32,32 @@ void write_info_text(char* text, const uint8_t* reply, uint32_t size) noexcept {
 
 } // namespace
 
-int32_t ReadBoardInfo(uint32_t board, char* text, uint8_t code) noexcept {
+template <bool paced> int32_t read_board_info(uint32_t board, char* text, uint8_t code) noexcept {
     if (text == nullptr) {
         return kNullOrCount;
     }
     MeasBoardStatus status;
-    uint8_t sent = 0;
-    {
-        ScopedBuffer scratch(AllocSite::info_scratch, kInfoScratchBytes);
-        if (!scratch.ok()) {
-            return kExchangeFailed;
-        }
-        sent = send_system(board, code, kInfoTimeoutMs, scratch.data(), 0, status);
-    }
+    // l_SendResult, or 254 when no scratch area could be had: a refused send all the same.
+    const int32_t sent = with_block<AllocSite::info_scratch>(
+        kInfoScratchBytes, [board, code, &status](uint8_t* scratch) noexcept -> int32_t {
+            return send_system<paced>(board, code, kInfoTimeoutMs, scratch, 0, status);
+        });
     if (sent != 1 || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
-    const FetchedReply reply = fetch_announced(board, status, AllocSite::reply);
-    if (reply.got != 1) {
-        return kExchangeFailed;
-    }
-    write_info_text(text, reply.bytes.data(), reply.size);
-    // A text that came with another status stays in the caller's buffer all the same.
-    return status.Status_General == 0 && status.Status_Comm == 1 ? kOk : kExchangeFailed;
+    return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                                const MeasBoardStatus& announced) noexcept -> int32_t {
+        if (got != 1) {
+            return kExchangeFailed;
+        }
+        write_info_text(text, bytes, size);
+        // A text that came with another status stays in the caller's buffer all the same.
+        return announced.Status_General == 0 && announced.Status_Comm == 1 ? kOk : kExchangeFailed;
+    });
+}
+
+int32_t ReadBoardInfo(uint32_t board, char* text, uint8_t code) noexcept {
+    return read_board_info<true>(board, text, code);
 }
 
 } // namespace kalvesta
@@ -60,22 +66,28 @@ using namespace kalvesta;
 
 namespace {
 
-int32_t info_export(const char* name, uint32_t board, char* text, uint8_t code) noexcept {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
+// One of the three exports, as run_export enters it.
+template <const char* name, uint8_t code> struct InfoExport {
+    template <bool traced, bool paced> static int32_t run(uint32_t board, char* text) noexcept {
+        if (traced) {
+            trace_banner(BannerStyle::long_form, name);
+        }
+        return read_board_info<paced>(board, text, code);
     }
-    trace_banner(BannerStyle::long_form, name);
-    return ReadBoardInfo(board, text, code);
-}
+};
+
+constexpr char kInfoBoot[] = "INFO_BOOT";
+constexpr char kInfoAppli[] = "INFO_APPLI";
+constexpr char kInfoAppliEncours[] = "INFO_APPLI_ENCOURS";
 
 } // namespace
 
 KV_EXPORT int32_t KALVESTA_CALL _INFO_BOOT(uint32_t board, char* text) {
-    return info_export("INFO_BOOT", board, text, kInfoBootCode);
+    return run_export<InfoExport<kInfoBoot, kInfoBootCode>>(board, text);
 }
 KV_EXPORT int32_t KALVESTA_CALL _INFO_APPLI(uint32_t board, char* text) {
-    return info_export("INFO_APPLI", board, text, kInfoAppliCode);
+    return run_export<InfoExport<kInfoAppli, kInfoAppliCode>>(board, text);
 }
 KV_EXPORT int32_t KALVESTA_CALL _INFO_APPLI_ENCOURS(uint32_t board, char* text) {
-    return info_export("INFO_APPLI_ENCOURS", board, text, kInfoAppliEncoursCode);
+    return run_export<InfoExport<kInfoAppliEncours, kInfoAppliEncoursCode>>(board, text);
 }

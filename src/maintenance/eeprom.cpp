@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "frame/dispatch.h"
 #include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
@@ -31,33 +32,42 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
     return sent != 0 && status.Status_General == 0 && status.Status_Comm == kWrittenStatus ? kOk : kExchangeFailed;
 }
 
+// The read, as run_export enters it.
+struct ReadEeprom {
+    template <bool traced, bool paced>
+    static int32_t run(uint32_t board, uint8_t* destination, int32_t first, int32_t second) noexcept {
+        if (traced) {
+            trace_banner(BannerStyle::long_form, "READ_EEPROM");
+        }
+        if (destination == nullptr) {
+            return kNullOrCount;
+        }
+        alignas(std::max_align_t) const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)),
+                                                             low_byte(static_cast<uint32_t>(second))};
+        MeasBoardStatus status;
+        if (send_system<paced>(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
+            status.Status_Comm != kReadStatus || !fits_host_reply_buffer(status)) {
+            return kExchangeFailed;
+        }
+        return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                                    const MeasBoardStatus& announced) noexcept -> int32_t {
+            if (got == 0) {
+                return kExchangeFailed;
+            }
+            std::memcpy(destination, bytes, size);
+            // The general status is judged only now: the bytes it came with are the caller's anyway.
+            return announced.Status_General == 0 ? kOk : kExchangeFailed;
+        });
+    }
+};
+
 } // namespace
 } // namespace kalvesta
 
 using namespace kalvesta;
 
 KV_EXPORT int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
-    trace_banner(BannerStyle::long_form, "READ_EEPROM");
-    if (destination == nullptr) {
-        return kNullOrCount;
-    }
-    alignas(std::max_align_t)
-        const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
-    MeasBoardStatus status;
-    if (send_system(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
-        status.Status_Comm != kReadStatus || !fits_host_reply_buffer(status)) {
-        return kExchangeFailed;
-    }
-    const FetchedReply reply = fetch_announced(board, status, AllocSite::reply);
-    if (reply.got == 0) {
-        return kExchangeFailed;
-    }
-    std::memcpy(destination, reply.bytes.data(), reply.size);
-    // The general status is judged only now: the bytes it came with are the caller's anyway.
-    return status.Status_General == 0 ? kOk : kExchangeFailed;
+    return run_export<ReadEeprom>(board, destination, first, second);
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size) {

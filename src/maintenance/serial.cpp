@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "frame/context.h"
+#include "frame/dispatch.h"
 #include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
@@ -40,6 +41,61 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
     return sent != 0 ? value : kExchangeFailed;
 }
 
+// The receive, as run_export enters it. The reply's block is handed to the host, so it is
+// taken as allocate takes it (the serial slot inline when free and large enough) and kept.
+struct ReceiveUart {
+    template <bool traced, bool paced> static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
+        if (traced) {
+            trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
+        }
+        // Whatever follows, the previous reply is gone: one buffer at most is ever held.
+        release_uart_reply();
+        if (reply == nullptr) {
+            return kNullOrCount;
+        }
+        *reply = nullptr;
+        if (size == nullptr) {
+            return kNullOrCount;
+        }
+
+        MeasBoardStatus status;
+        const uint8_t sent = send_system<paced>(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
+        char line[100];
+        if (traced) {
+            trace_format(
+                line, sizeof line,
+                "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
+                static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
+                static_cast<int32_t>(status.Received_Data_Size));
+        }
+        if (sent != 1 || status.Status_General != 0 || !fits_host_reply_buffer(status)) {
+            return kExchangeFailed;
+        }
+
+        // Judged by what the send announced, whatever the driver writes into the status block
+        // during the fetch.
+        const MeasBoardStatus announced = status;
+        const uint32_t reply_size = announced.Received_Data_Size;
+        auto* const block = static_cast<uint8_t*>(allocate(AllocSite::uart_reply, reply_size));
+        if (block == nullptr) {
+            return kExchangeFailed;
+        }
+        const uint8_t got = fetch_guarded<paced>(board, reply_size, block);
+        if (traced) {
+            trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
+                         static_cast<int>(announced.Status_Comm), static_cast<int>(got));
+        }
+        *size = reply_size;
+        if (got != 1) {
+            release_from(AllocSite::uart_reply, block);
+            return kExchangeFailed;
+        }
+        g_context.RG_pUartReply = block;
+        *reply = block;
+        return announced.Status_Comm;
+    }
+};
+
 } // namespace
 } // namespace kalvesta
 
@@ -66,49 +122,7 @@ KV_EXPORT int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* by
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
-    trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
-    // Whatever follows, the previous reply is gone: one buffer at most is ever held.
-    release_uart_reply();
-    if (reply == nullptr) {
-        return kNullOrCount;
-    }
-    *reply = nullptr;
-    if (size == nullptr) {
-        return kNullOrCount;
-    }
-
-    MeasBoardStatus status;
-    const uint8_t sent = send_system(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
-    char line[100];
-    if (trace_on()) {
-        trace_format(
-            line, sizeof line,
-            "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
-            static_cast<int>(status.Status_Comm), static_cast<int>(status.Status_General), static_cast<int>(sent),
-            static_cast<int32_t>(status.Received_Data_Size));
-    }
-    if (sent != 1 || status.Status_General != 0 || !fits_host_reply_buffer(status)) {
-        return kExchangeFailed;
-    }
-
-    FetchedReply fetched = fetch_announced(board, status, AllocSite::uart_reply);
-    if (!fetched.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    if (trace_on()) {
-        trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
-                     static_cast<int>(status.Status_Comm), static_cast<int>(fetched.got));
-    }
-    *size = fetched.size;
-    if (fetched.got != 1) {
-        return kExchangeFailed;
-    }
-    g_context.RG_pUartReply = fetched.bytes.take();
-    *reply = g_context.RG_pUartReply;
-    return status.Status_Comm;
+    return run_export<ReceiveUart>(board, reply, size);
 }
 
 KV_EXPORT int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board) {

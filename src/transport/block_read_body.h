@@ -70,30 +70,26 @@ inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t 
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    const FetchedReply reply = fetch_announced<paced>(board, status);
-    if (!reply.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    if (traced) {
-        write_fetch_line(read.fetch_prefix, status, reply.got);
-    }
-    if (reply.got != 1) {
-        return kExchangeFailed;
-    }
-    const uint32_t reply_size = reply.size;
-    if (reply_size < kBlockHeaderBytes) {
-        // No whole header: nothing usable, and a short reply is not a successful read.
-        failure_pause(read);
-        return kExchangeFailed;
-    }
-
-    const int32_t value = status_result(status); // before the copies, as read_result_words does
-    std::memcpy(g_context.RG_lHeader, reply.bytes.data(), kBlockHeaderBytes);
-    stage_samples(reply.bytes.data(), reply_size, kBlockHeaderBytes);
-    auto* out = static_cast<uint8_t*>(record);
-    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
-    std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));
-    return value;
+    return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                                const MeasBoardStatus& announced) noexcept -> int32_t {
+        if (traced) {
+            write_fetch_line(read.fetch_prefix, announced, got);
+        }
+        if (got != 1) {
+            return kExchangeFailed;
+        }
+        if (size < kBlockHeaderBytes) {
+            // No whole header: nothing usable, and a short reply is not a successful read.
+            failure_pause(read);
+            return kExchangeFailed;
+        }
+        std::memcpy(g_context.RG_lHeader, bytes, kBlockHeaderBytes);
+        stage_samples(bytes, size, kBlockHeaderBytes);
+        auto* out = static_cast<uint8_t*>(record);
+        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
+        std::memcpy(out, g_context.RG_lHeader, std::min<uint32_t>(header_words, 9) * sizeof(int32_t));
+        return status_result(announced);
+    });
 }
 
 // A block read for a caller that knows the trace state where it is compiled: the untraced

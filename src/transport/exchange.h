@@ -89,22 +89,87 @@ struct FetchedReply {
 // A fetch that wrote into the guard: the guard is made whole again and the line traced.
 void note_overrun(uint8_t* block, uint32_t size) noexcept;
 
+// Fetches size bytes into a guarded block: l_GetResult, or 0 when the guard was written.
+template <bool paced = true>
+[[nodiscard]] inline uint8_t fetch_guarded(uint32_t board, uint32_t size, uint8_t* block) noexcept {
+    const uint8_t got = fetch_reply<paced>(board, size, block);
+    if (!guard_intact(block, size)) {
+        note_overrun(block, size);
+        return 0;
+    }
+    return got;
+}
+
 template <bool paced = true>
 [[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
                                                   AllocSite site = AllocSite::reply) noexcept {
     const MeasBoardStatus announced = status;
     FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
     if (fetched.bytes.ok()) {
-        fetched.got = fetch_reply<paced>(board, fetched.size, fetched.bytes.data());
-        if (!guard_intact(fetched.bytes.data(), fetched.size)) {
-            note_overrun(fetched.bytes.data(), fetched.size);
-            fetched.got = 0;
-        }
+        fetched.got = fetch_guarded<paced>(board, fetched.size, fetched.bytes.data());
     }
     // A driver that kept the status pointer may have rewritten the block during the fetch;
     // the reply is judged by what the send announced.
     status = announced;
     return fetched;
+}
+
+// A guarded block of size bytes from site, handed to use(block) for as long as use runs;
+// returns what use returns, or 254 when no block could be had (use is then not called). A
+// request that fits the free slot of site is served inline, where the slot's address is a
+// constant and giving it back is one store; anything else goes out of line. Use is small and
+// taken by value, so that the inline path needs no closure in memory: a lambda that captures
+// by value costs nothing before the call it makes.
+template <AllocSite site, typename Use>
+[[gnu::noinline]] int32_t with_block_elsewhere(uint32_t size, Use use) noexcept {
+    const ScopedBuffer block(site, size);
+    if (!block.ok()) {
+        return kExchangeFailed;
+    }
+    return use(block.data());
+}
+
+template <AllocSite site, typename Use> [[nodiscard]] inline int32_t with_block(uint32_t size, Use use) noexcept {
+    static_assert(is_guarded(site));
+    if (alloc_state::slot_open(site, size)) [[likely]] {
+        uint8_t* const block = alloc_state::take_open_slot(site, size);
+        const int32_t value = use(block);
+        alloc_state::give_back_slot(site);
+        return value;
+    }
+    return with_block_elsewhere<site>(size, use);
+}
+
+// The reply the send announced, fetched as fetch_announced fetches it into a block as
+// with_block takes one, and handed to use(bytes, size, got, announced): announced is the
+// status as the send left it, got is 0 for a fetch that overran. Returns what use returns,
+// or 254 when no buffer could be had. Written out rather than over with_block, so that the
+// board and the status travel to the out-of-line path as arguments, not in a closure.
+template <bool paced, AllocSite site, typename Use>
+[[gnu::noinline]] int32_t with_reply_elsewhere(uint32_t board, const MeasBoardStatus announced, Use use) noexcept {
+    const uint32_t size = announced.Received_Data_Size;
+    const ScopedBuffer bytes(site, size);
+    if (!bytes.ok()) {
+        return kExchangeFailed;
+    }
+    const uint8_t got = fetch_guarded<paced>(board, size, bytes.data());
+    return use(static_cast<const uint8_t*>(bytes.data()), size, got, announced);
+}
+
+template <bool paced, AllocSite site = AllocSite::reply, typename Use>
+[[nodiscard]] inline int32_t with_reply(uint32_t board, const MeasBoardStatus& status, Use use) noexcept {
+    // A copy the driver was never given: the fetch cannot change it, and a store into the
+    // caller's memory does not make the compiler read it again.
+    const MeasBoardStatus announced = status;
+    const uint32_t size = announced.Received_Data_Size;
+    if (alloc_state::slot_open(site, size)) [[likely]] {
+        uint8_t* const bytes = alloc_state::take_open_slot(site, size);
+        const uint8_t got = fetch_guarded<paced>(board, size, bytes);
+        const int32_t value = use(static_cast<const uint8_t*>(bytes), size, got, announced);
+        alloc_state::give_back_slot(site);
+        return value;
+    }
+    return with_reply_elsewhere<paced, site>(board, announced, use);
 }
 
 inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";

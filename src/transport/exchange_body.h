@@ -47,27 +47,22 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    const FetchedReply reply = fetch_announced<paced>(board, status);
-    if (!reply.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    if (traced) {
-        write_fetch_line("ReadResults GetMeasBoardResult \n         ", status, reply.got);
-    }
-    if (reply.got != 1) {
-        return kExchangeFailed;
-    }
-    // Judged before the copy: the driver holds the status block's address, so a store into
-    // the caller's memory would make the compiler read it again.
-    const int32_t value = status_result(status);
-    const uint32_t reply_size = reply.size;
-    if (reply_size > 0) {
-        const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
-        std::memcpy(result, reply.bytes.data(), static_cast<size_t>(std::min<uint64_t>(reply_size, room)));
-    } else {
-        pause_after_empty_read(kScopePauseLine);
-    }
-    return value;
+    return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                                const MeasBoardStatus& announced) noexcept -> int32_t {
+        if (traced) {
+            write_fetch_line("ReadResults GetMeasBoardResult \n         ", announced, got);
+        }
+        if (got != 1) {
+            return kExchangeFailed;
+        }
+        if (size > 0) {
+            const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
+            std::memcpy(result, bytes, static_cast<size_t>(std::min<uint64_t>(size, room)));
+        } else {
+            pause_after_empty_read(kScopePauseLine);
+        }
+        return status_result(announced);
+    });
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,

@@ -52,12 +52,10 @@ inline int32_t header_word(const uint8_t* reply, int index) noexcept {
     return word;
 }
 
-// What the driver answered to one rolling read: the status of its send, and the
-// results of the send and of the fetch.
+// What the driver answered to a rolling read's send: its status and l_SendResult.
 struct RollExchange {
     MeasBoardStatus status{};
     uint8_t sent = 0;
-    uint8_t got = 0;
 };
 
 inline bool ready(const RollExchange& x) noexcept {
@@ -95,44 +93,40 @@ template <bool traced, bool paced = true> inline int32_t roll_vx(uint32_t board,
         return *refused;
     }
 
-    const FetchedReply fetched = fetch_announced<paced>(board, x.status);
-    if (!fetched.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    x.got = fetched.got;
-    const uint32_t reply_size = fetched.size;
-    const uint8_t* reply = fetched.bytes.data();
-    const RollLayout layout = current_layout();
-    const uint32_t header_bytes = layout.header_words * 4;
-    const bool whole_header = reply_size >= header_bytes;
-    // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
-    // the line shows 0.
-    const int32_t shown = x.got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    if (traced) {
-        char line[500];
-        trace_format(line, sizeof line,
-                     "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
-                     "el d'acqui: %d\n",
-                     static_cast<int>(x.status.Status_Comm), static_cast<int>(x.got), shown);
-    }
-    if (x.got != 1) {
-        return kExchangeFailed;
-    }
-    if (!whole_header) {
-        pause_after_empty_read(kPause);
-        return kExchangeFailed;
-    }
+    return with_reply<paced>(board, x.status, [=](const uint8_t* reply, uint32_t reply_size, uint8_t got,
+                                                  const MeasBoardStatus& announced) noexcept -> int32_t {
+        const RollLayout layout = current_layout();
+        const uint32_t header_bytes = layout.header_words * 4;
+        const bool whole_header = reply_size >= header_bytes;
+        // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
+        // the line shows 0.
+        const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
+        if (traced) {
+            char line[500];
+            trace_format(line, sizeof line,
+                         "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
+                         "el d'acqui: %d\n",
+                         static_cast<int>(announced.Status_Comm), static_cast<int>(got), shown);
+        }
+        if (got != 1) {
+            return kExchangeFailed;
+        }
+        if (!whole_header) {
+            pause_after_empty_read(kPause);
+            return kExchangeFailed;
+        }
 
-    auto* out = static_cast<uint8_t*>(record);
-    copy_roll_header(out, reply, header_bytes);
-    const int32_t count = shown;
-    if (count < 0 || count > kRollCapacity) {
-        report_roll_count(count);
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
-    return status_result(x.status);
+        auto* out = static_cast<uint8_t*>(record);
+        copy_roll_header(out, reply, header_bytes);
+        const int32_t count = shown;
+        if (count < 0 || count > kRollCapacity) {
+            report_roll_count(count);
+            return kNullOrCount;
+        }
+        stage_samples(reply, reply_size, header_bytes);
+        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
+        return status_result(announced);
+    });
 }
 
 template <bool traced, bool paced = true>
@@ -145,45 +139,41 @@ inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t t
         return *refused;
     }
 
-    const FetchedReply fetched = fetch_announced<paced>(board, x.status);
-    if (!fetched.bytes.ok()) {
-        return kExchangeFailed;
-    }
-    x.got = fetched.got;
-    const uint32_t reply_size = fetched.size;
-    const uint8_t* reply = fetched.bytes.data();
-    if (traced) {
-        write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", x.status, x.got);
-    }
-    const RollLayout layout = current_layout();
-    const uint32_t header_bytes = layout.header_words * 4;
-    if (x.got != 1 || reply_size < header_bytes) {
-        return kExchangeFailed;
-    }
+    return with_reply<paced>(board, x.status, [=](const uint8_t* reply, uint32_t reply_size, uint8_t got,
+                                                  const MeasBoardStatus& announced) noexcept -> int32_t {
+        if (traced) {
+            write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
+        }
+        const RollLayout layout = current_layout();
+        const uint32_t header_bytes = layout.header_words * 4;
+        if (got != 1 || reply_size < header_bytes) {
+            return kExchangeFailed;
+        }
 
-    auto* out = static_cast<uint8_t*>(record);
-    copy_roll_header(out, reply, header_bytes);
-    const int32_t c1 = header_word(reply, layout.count1_word);
-    const int32_t c2 = header_word(reply, layout.count2_word);
-    if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    const auto n1 = static_cast<uint32_t>(c1);
-    const auto n2 = static_cast<uint32_t>(c2);
-    if (n1 > 0 && n2 <= kHalfCapacity) {
-        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
-    }
-    if (n2 > 0 && n1 <= kHalfCapacity) {
-        // A second channel too long for its half takes the whole sample area instead, as a
-        // long first channel does, so nothing lands past the record's end.
-        const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
-    }
-    if (n1 == 0 && n2 == 0) {
-        pause_after_empty_read(kPause);
-    }
-    return status_result(x.status);
+        auto* out = static_cast<uint8_t*>(record);
+        copy_roll_header(out, reply, header_bytes);
+        const int32_t c1 = header_word(reply, layout.count1_word);
+        const int32_t c2 = header_word(reply, layout.count2_word);
+        if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
+            return kNullOrCount;
+        }
+        stage_samples(reply, reply_size, header_bytes);
+        const auto n1 = static_cast<uint32_t>(c1);
+        const auto n2 = static_cast<uint32_t>(c2);
+        if (n1 > 0 && n2 <= kHalfCapacity) {
+            std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
+        }
+        if (n2 > 0 && n1 <= kHalfCapacity) {
+            // A second channel too long for its half takes the whole sample area instead, as a
+            // long first channel does, so nothing lands past the record's end.
+            const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
+            std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
+        }
+        if (n1 == 0 && n2 == 0) {
+            pause_after_empty_read(kPause);
+        }
+        return status_result(announced);
+    });
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
