@@ -89,6 +89,10 @@ inline constexpr int32_t kNoChannel = 0;
 
 namespace detail {
 
+constexpr HeaderWords header_words_of(const CommandRow& row) {
+    return HeaderWords{row.reply_words, row.reply_words_usb != 0 ? row.reply_words_usb : row.reply_words};
+}
+
 inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
     return row.reply_words_usb != 0 && g_context.RG_bUSBCard == 1 ? row.reply_words_usb : row.reply_words;
 }
@@ -139,16 +143,16 @@ template <const CommandRow& row, bool traced, bool paced, typename... Word>
         return read_results_as<traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
                                               stage_words(words));
     } else if (row.reader == Reader::read_scope) {
-        return block_read<kScope, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
-                                                 0);
+        return block_read<kScope, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row), 0);
     } else if (row.reader == Reader::read_buffer) {
-        return block_read<kBuffer, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+        return block_read<kBuffer, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row),
                                                   stage_words(words));
     } else if (row.reader == Reader::read_data) {
-        return block_read<kData, traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
+        return block_read<kData, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row),
                                                 stage_words(words));
     } else if (row.reader == Reader::read_diesel) {
-        return block_read<kDiesel, traced, paced>(board, out, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords, 0);
+        return block_read<kDiesel, traced, paced>(board, out, kDieselCode, kDieselTimeoutMs,
+                                                  HeaderWords{kDieselHeaderWords, kDieselHeaderWords}, 0);
     } else if (row.reader == Reader::roll_vx) {
         return roll_vx_as<traced, paced>(board, out, code);
     } else { // roll_v1v2: row_is_sound knows no other reader

@@ -38,8 +38,8 @@ namespace {
 
 constinit size_t g_heap_blocks = 0; // blocks from the heap not yet released
 
-using alloc_state::g_gate;
 using alloc_state::g_closed;
+using alloc_state::g_gate;
 using alloc_state::kGated;
 using alloc_state::kHeld;
 using alloc_state::Slot;

@@ -45,15 +45,16 @@ template <bool paced> int32_t read_board_info(uint32_t board, char* text, uint8_
     if (sent != 1 || !fits_host_reply_buffer(status)) {
         return kExchangeFailed;
     }
-    return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
-                                                const MeasBoardStatus& announced) noexcept -> int32_t {
-        if (got != 1) {
-            return kExchangeFailed;
-        }
-        write_info_text(text, bytes, size);
-        // A text that came with another status stays in the caller's buffer all the same.
-        return announced.Status_General == 0 && announced.Status_Comm == 1 ? kOk : kExchangeFailed;
-    });
+    return with_reply<paced>(
+        board, status,
+        [=](const uint8_t* bytes, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
+            if (got != 1) {
+                return kExchangeFailed;
+            }
+            write_info_text(text, bytes, size);
+            // A text that came with another status stays in the caller's buffer all the same.
+            return announced.Status_General == 0 && announced.Status_Comm == 1 ? kOk : kExchangeFailed;
+        });
 }
 
 int32_t ReadBoardInfo(uint32_t board, char* text, uint8_t code) noexcept {

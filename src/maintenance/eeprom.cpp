@@ -42,22 +42,24 @@ struct ReadEeprom {
         if (destination == nullptr) {
             return kNullOrCount;
         }
-        alignas(std::max_align_t) const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)),
-                                                             low_byte(static_cast<uint32_t>(second))};
+        alignas(std::max_align_t)
+            const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
         MeasBoardStatus status;
         if (send_system<paced>(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
             status.Status_Comm != kReadStatus || !fits_host_reply_buffer(status)) {
             return kExchangeFailed;
         }
-        return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
-                                                    const MeasBoardStatus& announced) noexcept -> int32_t {
-            if (got == 0) {
-                return kExchangeFailed;
-            }
-            std::memcpy(destination, bytes, size);
-            // The general status is judged only now: the bytes it came with are the caller's anyway.
-            return announced.Status_General == 0 ? kOk : kExchangeFailed;
-        });
+        return with_reply<paced>(board, status,
+                                 [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                     const MeasBoardStatus& announced) noexcept -> int32_t {
+                                     if (got == 0) {
+                                         return kExchangeFailed;
+                                     }
+                                     std::memcpy(destination, bytes, size);
+                                     // The general status is judged only now: the bytes it came with are the caller's
+                                     // anyway.
+                                     return announced.Status_General == 0 ? kOk : kExchangeFailed;
+                                 });
     }
 };
 

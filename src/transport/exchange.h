@@ -157,7 +157,8 @@ template <bool paced, AllocSite site, typename Use>
 }
 
 template <bool paced, AllocSite site = AllocSite::reply, typename Use>
-[[nodiscard]] inline int32_t with_reply(uint32_t board, const MeasBoardStatus& status, Use use) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t with_reply(uint32_t board, const MeasBoardStatus& status,
+                                                            Use use) noexcept {
     // A copy the driver was never given: the fetch cannot change it, and a store into the
     // caller's memory does not make the compiler read it again.
     const MeasBoardStatus announced = status;

@@ -47,29 +47,30 @@ inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, ui
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    return with_reply<paced>(board, status, [=](const uint8_t* bytes, uint32_t size, uint8_t got,
-                                                const MeasBoardStatus& announced) noexcept -> int32_t {
-        if (traced) {
-            write_fetch_line("ReadResults GetMeasBoardResult \n         ", announced, got);
-        }
-        if (got != 1) {
-            return kExchangeFailed;
-        }
-        if (size > 0) {
-            const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
-            std::memcpy(result, bytes, static_cast<size_t>(std::min<uint64_t>(size, room)));
-        } else {
-            pause_after_empty_read(kScopePauseLine);
-        }
-        return status_result(announced);
-    });
+    return with_reply<paced>(
+        board, status,
+        [=](const uint8_t* bytes, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
+            if (traced) {
+                write_fetch_line("ReadResults GetMeasBoardResult \n         ", announced, got);
+            }
+            if (got != 1) {
+                return kExchangeFailed;
+            }
+            if (size > 0) {
+                const uint64_t room = uint64_t{result_words} * sizeof(int32_t);
+                std::memcpy(result, bytes, static_cast<size_t>(std::min<uint64_t>(size, room)));
+            } else {
+                pause_after_empty_read(kScopePauseLine);
+            }
+            return status_result(announced);
+        });
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
 // the traced one out of line.
 template <bool traced, bool paced = true>
-inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                                       size_t count) noexcept {
     if (traced) {
         return run_traced<&write_words<true>>(board, cls, code, timeout_ms, count);
     } else {
@@ -78,8 +79,8 @@ inline int32_t write_command_as(uint32_t board, uint32_t cls, uint32_t code, uin
 }
 
 template <bool traced, bool paced = true>
-inline int32_t read_results_as(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms, uint32_t result_words,
-                               size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t read_results_as(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
+                                                      uint32_t result_words, size_t count) noexcept {
     if (traced) {
         return run_traced<&read_result_words<true>>(board, result, code, timeout_ms, result_words, count);
     } else {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "frame/context.h"
 #include "frame/result.h"
@@ -30,11 +29,20 @@ struct RollLayout {
     int count2_word;
 };
 
-inline RollLayout current_layout() noexcept {
-    // As arithmetic on the two flags (0 or 1): the layout costs no branch.
-    const auto usb = static_cast<int>(g_context.RG_bUSBCard != 0);
-    const auto jov = static_cast<uint32_t>(g_context.RG_bUSBJovCard != 0);
-    return RollLayout{9U + jov, 2 + usb, 5 + 2 * usb};
+inline constexpr RollLayout kIsaLayout{9, 2, 5};
+inline constexpr RollLayout kUsbLayout{9, 3, 7};
+inline constexpr RollLayout kUsbJovLayout{10, 3, 7}; // a USB_JOV card is a USB card too
+
+// Runs use(layout) with the last started card's layout, a constant in each of the three
+// copies of use the compiler makes: every offset and size in them is fixed.
+template <typename Use> inline int32_t with_layout(Use use) noexcept {
+    if (g_context.RG_bUSBCard == 0) {
+        return use(kIsaLayout);
+    }
+    if (g_context.RG_bUSBJovCard == 0) {
+        return use(kUsbLayout);
+    }
+    return use(kUsbJovLayout);
 }
 
 // The header into the record: the nine words every card sends, then the tenth of a
@@ -52,134 +60,147 @@ inline int32_t header_word(const uint8_t* reply, int index) noexcept {
     return word;
 }
 
-// What the driver answered to a rolling read's send: its status and l_SendResult.
-struct RollExchange {
-    MeasBoardStatus status{};
-    uint8_t sent = 0;
-};
-
-inline bool ready(const RollExchange& x) noexcept {
-    return x.sent == 1 && (x.status.Status_Comm == 0 || x.status.Status_Comm == 44);
+// Whether a send left a reply to fetch: the driver took it and the board answered 0 or 44.
+inline bool ready(uint8_t sent, const MeasBoardStatus& status) noexcept {
+    return sent == 1 && (status.Status_Comm == 0 || status.Status_Comm == 44);
 }
 
-inline int32_t refused_result(const RollExchange& x) noexcept {
-    return x.sent != 1 ? kExchangeFailed : status_result(x.status);
-}
-
-// The opening both reads share: the send and its line, then, when the reply is not ready,
-// the 10 ms pause and the result. Empty when there is a reply to fetch.
+// The opening both reads share: the send and its line. Returns l_SendResult.
 template <bool traced, bool paced>
-inline std::optional<int32_t> send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
-                                        const char* pause_line, RollExchange& x) noexcept {
-    x.sent = send_command<paced>(board, command, x.status, nullptr);
+inline uint8_t send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
+                         MeasBoardStatus& status) noexcept {
+    const uint8_t sent = send_command<paced>(board, command, status, nullptr);
     if (traced) {
-        write_send_line(send_prefix, x.status, x.sent);
+        write_send_line(send_prefix, status, sent);
     }
-    if (ready(x)) {
-        return std::nullopt;
-    }
-    pause_after_empty_read(pause_line);
-    return refused_result(x);
+    return sent;
 }
 
-template <bool traced, bool paced = true> inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
+// A send whose reply is not ready: the 10 ms pause, then the result.
+inline int32_t refuse_roll(const char* pause_line, uint8_t sent, const MeasBoardStatus& status) noexcept {
+    pause_after_empty_read(pause_line);
+    return sent != 1 ? kExchangeFailed : status_result(status);
+}
+
+inline constexpr const char* kRollVXPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
+inline constexpr const char* kRollV1V2Pause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
+
+// What a one-channel read makes of its fetched reply, for one card layout.
+template <bool traced>
+inline int32_t take_roll_vx(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
+                            uint8_t got, const MeasBoardStatus& announced) noexcept {
+    const uint32_t header_bytes = layout.header_words * 4;
+    const bool whole_header = reply_size >= header_bytes;
+    // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
+    // the line shows 0.
+    const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
+    if (traced) {
+        char line[500];
+        trace_format(line, sizeof line,
+                     "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
+                     "el d'acqui: %d\n",
+                     static_cast<int>(announced.Status_Comm), static_cast<int>(got), shown);
+    }
+    if (got != 1) {
+        return kExchangeFailed;
+    }
+    if (!whole_header) {
+        pause_after_empty_read(kRollVXPause);
+        return kExchangeFailed;
+    }
+
+    auto* out = static_cast<uint8_t*>(record);
+    copy_roll_header(out, reply, header_bytes);
+    const int32_t count = shown;
+    if (count < 0 || count > kRollCapacity) {
+        report_roll_count(count);
+        return kNullOrCount;
+    }
+    stage_samples(reply, reply_size, header_bytes);
+    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
+    return status_result(announced);
+}
+
+// What a two-channel read makes of its fetched reply, for one card layout.
+inline int32_t take_roll_v1v2(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
+                              uint8_t got, const MeasBoardStatus& announced) noexcept {
+    const uint32_t header_bytes = layout.header_words * 4;
+    if (got != 1 || reply_size < header_bytes) {
+        return kExchangeFailed;
+    }
+
+    auto* out = static_cast<uint8_t*>(record);
+    copy_roll_header(out, reply, header_bytes);
+    const int32_t c1 = header_word(reply, layout.count1_word);
+    const int32_t c2 = header_word(reply, layout.count2_word);
+    if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
+        return kNullOrCount;
+    }
+    stage_samples(reply, reply_size, header_bytes);
+    const auto n1 = static_cast<uint32_t>(c1);
+    const auto n2 = static_cast<uint32_t>(c2);
+    if (n1 > 0 && n2 <= kHalfCapacity) {
+        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
+    }
+    if (n2 > 0 && n1 <= kHalfCapacity) {
+        // A second channel too long for its half takes the whole sample area instead, as a
+        // long first channel does, so nothing lands past the record's end.
+        const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
+        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
+    }
+    if (n1 == 0 && n2 == 0) {
+        pause_after_empty_read(kRollV1V2Pause);
+    }
+    return status_result(announced);
+}
+
+// Inlined always, as with_reply is: with three card layouts the bodies outgrow the
+// compiler's inlining limits and would cost the export a call and a frame of their own.
+template <bool traced, bool paced = true>
+[[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
     if (traced) {
         trace_piece("Kalvesta : ReadRollVX : \n");
     }
-    RollExchange x;
-    constexpr const char* kPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused = send_roll<traced, paced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", kPause, x)) {
-        return *refused;
+    MeasBoardStatus status;
+    const uint8_t sent = send_roll<traced, paced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", status);
+    if (!ready(sent, status)) {
+        return refuse_roll(kRollVXPause, sent, status);
     }
-
-    return with_reply<paced>(board, x.status, [=](const uint8_t* reply, uint32_t reply_size, uint8_t got,
-                                                  const MeasBoardStatus& announced) noexcept -> int32_t {
-        const RollLayout layout = current_layout();
-        const uint32_t header_bytes = layout.header_words * 4;
-        const bool whole_header = reply_size >= header_bytes;
-        // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
-        // the line shows 0.
-        const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-        if (traced) {
-            char line[500];
-            trace_format(line, sizeof line,
-                         "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
-                         "el d'acqui: %d\n",
-                         static_cast<int>(announced.Status_Comm), static_cast<int>(got), shown);
-        }
-        if (got != 1) {
-            return kExchangeFailed;
-        }
-        if (!whole_header) {
-            pause_after_empty_read(kPause);
-            return kExchangeFailed;
-        }
-
-        auto* out = static_cast<uint8_t*>(record);
-        copy_roll_header(out, reply, header_bytes);
-        const int32_t count = shown;
-        if (count < 0 || count > kRollCapacity) {
-            report_roll_count(count);
-            return kNullOrCount;
-        }
-        stage_samples(reply, reply_size, header_bytes);
-        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
-        return status_result(announced);
-    });
+    return with_reply<paced>(
+        board, status,
+        [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
+            return with_layout([&](const RollLayout layout) noexcept {
+                return take_roll_vx<traced>(layout, record, reply, size, got, announced);
+            });
+        });
 }
 
 template <bool traced, bool paced = true>
-inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
+[[gnu::always_inline]] inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code,
+                                                uint32_t timeout_ms) noexcept {
     const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
-    RollExchange x;
-    constexpr const char* kPause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
-    if (const auto refused =
-            send_roll<traced, paced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", kPause, x)) {
-        return *refused;
+    MeasBoardStatus status;
+    const uint8_t sent = send_roll<traced, paced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", status);
+    if (!ready(sent, status)) {
+        return refuse_roll(kRollV1V2Pause, sent, status);
     }
-
-    return with_reply<paced>(board, x.status, [=](const uint8_t* reply, uint32_t reply_size, uint8_t got,
-                                                  const MeasBoardStatus& announced) noexcept -> int32_t {
-        if (traced) {
-            write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
-        }
-        const RollLayout layout = current_layout();
-        const uint32_t header_bytes = layout.header_words * 4;
-        if (got != 1 || reply_size < header_bytes) {
-            return kExchangeFailed;
-        }
-
-        auto* out = static_cast<uint8_t*>(record);
-        copy_roll_header(out, reply, header_bytes);
-        const int32_t c1 = header_word(reply, layout.count1_word);
-        const int32_t c2 = header_word(reply, layout.count2_word);
-        if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
-            return kNullOrCount;
-        }
-        stage_samples(reply, reply_size, header_bytes);
-        const auto n1 = static_cast<uint32_t>(c1);
-        const auto n2 = static_cast<uint32_t>(c2);
-        if (n1 > 0 && n2 <= kHalfCapacity) {
-            std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
-        }
-        if (n2 > 0 && n1 <= kHalfCapacity) {
-            // A second channel too long for its half takes the whole sample area instead, as a
-            // long first channel does, so nothing lands past the record's end.
-            const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-            std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
-        }
-        if (n1 == 0 && n2 == 0) {
-            pause_after_empty_read(kPause);
-        }
-        return status_result(announced);
-    });
+    return with_reply<paced>(
+        board, status,
+        [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
+            if (traced) {
+                write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
+            }
+            return with_layout([&](const RollLayout layout) noexcept {
+                return take_roll_v1v2(layout, record, reply, size, got, announced);
+            });
+        });
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
 // the traced one out of line.
 template <bool traced, bool paced = true>
-inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
+[[gnu::always_inline]] inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
     if (traced) {
         return run_traced<&roll_vx<true>>(board, record, code);
     } else {
@@ -188,7 +209,8 @@ inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept 
 }
 
 template <bool traced, bool paced = true>
-inline int32_t roll_v1v2_as(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
+[[gnu::always_inline]] inline int32_t roll_v1v2_as(uint32_t board, void* record, uint32_t code,
+                                                   uint32_t timeout_ms) noexcept {
     if (traced) {
         return run_traced<&roll_v1v2<true>>(board, record, code, timeout_ms);
     } else {
