@@ -117,11 +117,14 @@ extern AllocGate g_gate;
 #endif
 }
 
-// Takes an open slot for size bytes: held, with the canary right after the request.
+// Takes an open slot for size bytes: held, with the canary right after the request. Only
+// after slot_open said yes, so base is never null here (the analyser cannot tell: it does
+// not carry slot_open's test of the same constant over).
 [[nodiscard]] inline uint8_t* take_open_slot(AllocSite site, size_t size) noexcept {
     uint8_t* const base = slot_of(site).base;
     g_closed[static_cast<size_t>(site)] = kHeld;
-    std::memcpy(base + size, &kCanaryWord, kCanaryBytes); // every slot site is guarded
+    // every slot site is guarded
+    std::memcpy(base + size, &kCanaryWord, kCanaryBytes); // NOLINT(clang-analyzer-core.NonNullParamChecker)
     return base;
 }
 

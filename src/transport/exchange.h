@@ -76,16 +76,6 @@ template <bool paced = true>
     return send_command<paced>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
 }
 
-// A reply of exactly the Received_Data_Size bytes the send announced, in a buffer of that
-// size taken from site. The size travels with the buffer, and status is put back as the send
-// left it: nothing the driver writes into the status block during the fetch is believed.
-// A fetch that wrote into the buffer's guard counts as failed (got 0) and is traced.
-struct FetchedReply {
-    ScopedBuffer bytes; // not ok() when no buffer could be had: then nothing was fetched
-    uint32_t size = 0;  // the bytes the buffer was made for and the fetch asked for
-    uint8_t got = 0;    // l_GetResult; 0 when nothing was fetched or the fetch overran
-};
-
 // A fetch that wrote into the guard: the guard is made whole again and the line traced.
 void note_overrun(uint8_t* block, uint32_t size) noexcept;
 
@@ -98,20 +88,6 @@ template <bool paced = true>
         return 0;
     }
     return got;
-}
-
-template <bool paced = true>
-[[nodiscard]] inline FetchedReply fetch_announced(uint32_t board, MeasBoardStatus& status,
-                                                  AllocSite site = AllocSite::reply) noexcept {
-    const MeasBoardStatus announced = status;
-    FetchedReply fetched{ScopedBuffer(site, announced.Received_Data_Size), announced.Received_Data_Size, 0};
-    if (fetched.bytes.ok()) {
-        fetched.got = fetch_guarded<paced>(board, fetched.size, fetched.bytes.data());
-    }
-    // A driver that kept the status pointer may have rewritten the block during the fetch;
-    // the reply is judged by what the send announced.
-    status = announced;
-    return fetched;
 }
 
 // A guarded block of size bytes from site, handed to use(block) for as long as use runs;
@@ -140,11 +116,15 @@ template <AllocSite site, typename Use> [[nodiscard]] inline int32_t with_block(
     return with_block_elsewhere<site>(size, use);
 }
 
-// The reply the send announced, fetched as fetch_announced fetches it into a block as
-// with_block takes one, and handed to use(bytes, size, got, announced): announced is the
-// status as the send left it, got is 0 for a fetch that overran. Returns what use returns,
-// or 254 when no buffer could be had. Written out rather than over with_block, so that the
-// board and the status travel to the out-of-line path as arguments, not in a closure.
+// The reply of exactly the Received_Data_Size bytes the send announced, fetched into a
+// block of that size taken as with_block takes one, and handed to use(bytes, size, got,
+// announced). The size travels with the block, and announced is the status as the send left
+// it: nothing the driver writes into the status block during the fetch is believed. got is
+// l_GetResult, or 0 for a fetch that wrote into the block's guard (traced). Returns what use
+// returns, or 254 when no block could be had (nothing is then fetched). Written out rather
+// than over with_block, so that the board and the status travel to the out-of-line path as
+// arguments, not in a closure. The out-of-line path takes its block as allocate does: from
+// the free slot when the reply fits it, else from the heap.
 template <bool paced, AllocSite site, typename Use>
 [[gnu::noinline]] int32_t with_reply_elsewhere(uint32_t board, const MeasBoardStatus announced, Use use) noexcept {
     const uint32_t size = announced.Received_Data_Size;
@@ -162,13 +142,17 @@ template <bool paced, AllocSite site = AllocSite::reply, typename Use>
     // A copy the driver was never given: the fetch cannot change it, and a store into the
     // caller's memory does not make the compiler read it again.
     const MeasBoardStatus announced = status;
-    const uint32_t size = announced.Received_Data_Size;
-    if (alloc_state::slot_open(site, size)) [[likely]] {
-        uint8_t* const bytes = alloc_state::take_open_slot(site, size);
-        const uint8_t got = fetch_guarded<paced>(board, size, bytes);
-        const int32_t value = use(static_cast<const uint8_t*>(bytes), size, got, announced);
-        alloc_state::give_back_slot(site);
-        return value;
+    // Only a plain call's body (paced false: see run_export) has the inline path. The other
+    // bodies run out of line anyway, and one copy of use each keeps them small.
+    if constexpr (!paced) {
+        const uint32_t size = announced.Received_Data_Size;
+        if (alloc_state::slot_open(site, size)) [[likely]] {
+            uint8_t* const bytes = alloc_state::take_open_slot(site, size);
+            const uint8_t got = fetch_guarded<paced>(board, size, bytes);
+            const int32_t value = use(static_cast<const uint8_t*>(bytes), size, got, announced);
+            alloc_state::give_back_slot(site);
+            return value;
+        }
     }
     return with_reply_elsewhere<paced, site>(board, announced, use);
 }

@@ -33,16 +33,24 @@ inline constexpr RollLayout kIsaLayout{9, 2, 5};
 inline constexpr RollLayout kUsbLayout{9, 3, 7};
 inline constexpr RollLayout kUsbJovLayout{10, 3, 7}; // a USB_JOV card is a USB card too
 
-// Runs use(layout) with the last started card's layout, a constant in each of the three
-// copies of use the compiler makes: every offset and size in them is fixed.
-template <typename Use> inline int32_t with_layout(Use use) noexcept {
-    if (g_context.RG_bUSBCard == 0) {
-        return use(kIsaLayout);
+// Runs use(layout) with the last started card's layout. For a plain call's body it is a
+// constant in each of the three copies of use the compiler makes, so every offset and size
+// in them is fixed; the other bodies, out of line, keep one copy with the layout computed.
+template <bool fixed, typename Use> inline int32_t with_layout(Use use) noexcept {
+    if constexpr (fixed) {
+        if (g_context.RG_bUSBCard == 0) {
+            return use(kIsaLayout);
+        }
+        if (g_context.RG_bUSBJovCard == 0) {
+            return use(kUsbLayout);
+        }
+        return use(kUsbJovLayout);
+    } else {
+        // As arithmetic on the two flags (0 or 1): the layout costs no branch.
+        const auto usb = static_cast<int>(g_context.RG_bUSBCard != 0);
+        const auto jov = static_cast<uint32_t>(g_context.RG_bUSBJovCard != 0);
+        return use(RollLayout{9U + jov, 2 + usb, 5 + 2 * usb});
     }
-    if (g_context.RG_bUSBJovCard == 0) {
-        return use(kUsbLayout);
-    }
-    return use(kUsbJovLayout);
 }
 
 // The header into the record: the nine words every card sends, then the tenth of a
@@ -170,7 +178,7 @@ template <bool traced, bool paced = true>
     return with_reply<paced>(
         board, status,
         [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
-            return with_layout([&](const RollLayout layout) noexcept {
+            return with_layout<!paced>([&](const RollLayout layout) noexcept {
                 return take_roll_vx<traced>(layout, record, reply, size, got, announced);
             });
         });
@@ -191,7 +199,7 @@ template <bool traced, bool paced = true>
             if (traced) {
                 write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
             }
-            return with_layout([&](const RollLayout layout) noexcept {
+            return with_layout<!paced>([&](const RollLayout layout) noexcept {
                 return take_roll_v1v2(layout, record, reply, size, got, announced);
             });
         });
