@@ -73,29 +73,29 @@ inline bool ready(uint8_t sent, const MeasBoardStatus& status) noexcept {
     return sent == 1 && (status.Status_Comm == 0 || status.Status_Comm == 44);
 }
 
-// The opening both reads share: the send and its line. Returns l_SendResult.
-template <bool traced, bool paced>
-inline uint8_t send_roll(uint32_t board, const MeasBoardCmd& command, const char* send_prefix,
-                         MeasBoardStatus& status) noexcept {
-    const uint8_t sent = send_command<paced>(board, command, status, nullptr);
-    if (traced) {
-        write_send_line(send_prefix, status, sent);
-    }
-    return sent;
-}
-
-// A send whose reply is not ready: the 10 ms pause, then the result.
-inline int32_t refuse_roll(const char* pause_line, uint8_t sent, const MeasBoardStatus& status) noexcept {
-    pause_after_empty_read(pause_line);
-    return sent != 1 ? kExchangeFailed : status_result(status);
-}
-
 inline constexpr const char* kRollVXPause = "ReadRollVX GetMeasBoardResult\n         Tempo 10ms";
 inline constexpr const char* kRollV1V2Pause = "ReadRollV1V2 GetMeasBoardResult\n         Tempo 10ms";
 
-// What a one-channel read makes of its fetched reply, for one card layout.
+// What distinguishes the two reads: their lines, and what each makes of its fetched reply
+// for one card layout (take).
+struct RollVX {
+    static constexpr const char* kSendPrefix = "ReadRollVX SendMeasBoardCmd \n   ";
+    static constexpr const char* kPauseLine = kRollVXPause;
+    template <bool traced>
+    static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
+                        const MeasBoardStatus& announced) noexcept;
+};
+
+struct RollV1V2 {
+    static constexpr const char* kSendPrefix = "ReadRollV1V2 SendMeasBoardCmd \n    ";
+    static constexpr const char* kPauseLine = kRollV1V2Pause;
+    template <bool traced>
+    static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
+                        const MeasBoardStatus& announced) noexcept;
+};
+
 template <bool traced>
-inline int32_t take_roll_vx(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
+inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
                             uint8_t got, const MeasBoardStatus& announced) noexcept {
     const uint32_t header_bytes = layout.header_words * 4;
     const bool whole_header = reply_size >= header_bytes;
@@ -129,9 +129,12 @@ inline int32_t take_roll_vx(const RollLayout layout, void* record, const uint8_t
     return status_result(announced);
 }
 
-// What a two-channel read makes of its fetched reply, for one card layout.
-inline int32_t take_roll_v1v2(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
+template <bool traced>
+inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
                               uint8_t got, const MeasBoardStatus& announced) noexcept {
+    if (traced) {
+        write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
+    }
     const uint32_t header_bytes = layout.header_words * 4;
     if (got != 1 || reply_size < header_bytes) {
         return kExchangeFailed;
@@ -162,47 +165,42 @@ inline int32_t take_roll_v1v2(const RollLayout layout, void* record, const uint8
     return status_result(announced);
 }
 
+// The sequence both reads share: the send and its line; when the reply is not ready, the
+// 10 ms pause and the result; else the fetch, and the reply taken for the card's layout.
 // Inlined always, as with_reply is: with three card layouts the bodies outgrow the
 // compiler's inlining limits and would cost the export a call and a frame of their own.
-template <bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
-    const MeasBoardCmd command = make_command(kClassMeasure, code, kRollVXTimeout, 0);
-    if (traced) {
-        trace_piece("Kalvesta : ReadRollVX : \n");
-    }
+template <typename Read, bool traced, bool paced>
+[[gnu::always_inline]] inline int32_t roll_read(uint32_t board, void* record, const MeasBoardCmd& command) noexcept {
     MeasBoardStatus status;
-    const uint8_t sent = send_roll<traced, paced>(board, command, "ReadRollVX SendMeasBoardCmd \n   ", status);
+    const uint8_t sent = send_command<paced>(board, command, status, nullptr);
+    if (traced) {
+        write_send_line(Read::kSendPrefix, status, sent);
+    }
     if (!ready(sent, status)) {
-        return refuse_roll(kRollVXPause, sent, status);
+        pause_after_empty_read(Read::kPauseLine);
+        return sent != 1 ? kExchangeFailed : status_result(status);
     }
     return with_reply<paced>(
         board, status,
         [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
             return with_layout<!paced>([&](const RollLayout layout) noexcept {
-                return take_roll_vx<traced>(layout, record, reply, size, got, announced);
+                return Read::template take<traced>(layout, record, reply, size, got, announced);
             });
         });
 }
 
 template <bool traced, bool paced = true>
+[[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
+    if (traced) {
+        trace_piece("Kalvesta : ReadRollVX : \n");
+    }
+    return roll_read<RollVX, traced, paced>(board, record, make_command(kClassMeasure, code, kRollVXTimeout, 0));
+}
+
+template <bool traced, bool paced = true>
 [[gnu::always_inline]] inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code,
                                                 uint32_t timeout_ms) noexcept {
-    const MeasBoardCmd command = make_command(kClassMeasure, code, timeout_ms, 0);
-    MeasBoardStatus status;
-    const uint8_t sent = send_roll<traced, paced>(board, command, "ReadRollV1V2 SendMeasBoardCmd \n    ", status);
-    if (!ready(sent, status)) {
-        return refuse_roll(kRollV1V2Pause, sent, status);
-    }
-    return with_reply<paced>(
-        board, status,
-        [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
-            if (traced) {
-                write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
-            }
-            return with_layout<!paced>([&](const RollLayout layout) noexcept {
-                return take_roll_v1v2(layout, record, reply, size, got, announced);
-            });
-        });
+    return roll_read<RollV1V2, traced, paced>(board, record, make_command(kClassMeasure, code, timeout_ms, 0));
 }
 
 // For a caller that knows the trace state where it is compiled: the untraced body inline,
