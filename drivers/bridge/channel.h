@@ -8,22 +8,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "driver_calls.h"
 
 #include "transport/blocks.h"
 
 namespace kalvesta::bridge {
 
+// What a block asks: the helper's start, one of the seven driver calls (numbered from
+// kFirstDriverCall in the order of drivers::DriverCall, so each is tied to its entry there),
+// or a larger data area.
+inline constexpr uint32_t kFirstDriverCall = 2;
+
+constexpr uint32_t driver_call_number(drivers::DriverCall call) {
+    return kFirstDriverCall + static_cast<uint32_t>(call);
+}
+
 enum class Call : uint32_t {
     Start = 1, // the helper's first answer: the real driver loaded (or why not)
-    LoadMeasDrivers,
-    EnumMeasDrivers,
-    InitialiseMeasBoard,
-    ResetMeasBoard,
-    CleanupMeas,
-    SendMeasBoardCmd,
-    GetMeasBoardResult,
-    Remap, // a larger section replaces the current one (its handle in `first`, its size in `size`)
+    LoadMeasDrivers = driver_call_number(drivers::DriverCall::LoadMeasDrivers),
+    EnumMeasDrivers = driver_call_number(drivers::DriverCall::EnumMeasDrivers),
+    InitialiseMeasBoard = driver_call_number(drivers::DriverCall::InitialiseMeasBoard),
+    ResetMeasBoard = driver_call_number(drivers::DriverCall::ResetMeasBoard),
+    CleanupMeas = driver_call_number(drivers::DriverCall::CleanupMeas),
+    SendMeasBoardCmd = driver_call_number(drivers::DriverCall::SendMeasBoardCmd),
+    GetMeasBoardResult = driver_call_number(drivers::DriverCall::GetMeasBoardResult),
+    // a larger section replaces the current one (its handle in `first`, its size in `size`)
+    Remap = driver_call_number(drivers::DriverCall::GetMeasBoardResult) + 1,
 };
+
+// The driver call a block's call number stands for, if it is one.
+constexpr std::optional<drivers::DriverCall> driver_call_of(uint32_t call) {
+    if (call < kFirstDriverCall || call - kFirstDriverCall >= drivers::kDriverCallNames.size()) {
+        return std::nullopt;
+    }
+    return static_cast<drivers::DriverCall>(call - kFirstDriverCall);
+}
 
 // Which of the host's pointers were given: a null one is passed on as null.
 inline constexpr uint32_t kGivenCommand = 1U << 0;

@@ -47,18 +47,14 @@ void say(const char* format, ...) {
 }
 
 const char* call_name(uint32_t call) {
+    if (const auto driver_call = driver_call_of(call)) {
+        return drivers::call_name(*driver_call).data(); // the names are literals: NUL-terminated
+    }
     switch (static_cast<Call>(call)) {
     case Call::Start: return "the helper's start";
-    case Call::LoadMeasDrivers: return "LoadMeasDrivers";
-    case Call::EnumMeasDrivers: return "EnumMeasDrivers";
-    case Call::InitialiseMeasBoard: return "InitialiseMeasBoard";
-    case Call::ResetMeasBoard: return "ResetMeasBoard";
-    case Call::CleanupMeas: return "CleanupMeas";
-    case Call::SendMeasBoardCmd: return "SendMeasBoardCmd";
-    case Call::GetMeasBoardResult: return "GetMeasBoardResult";
     case Call::Remap: return "a larger data area";
+    default: return "an unknown call";
     }
-    return "an unknown call";
 }
 
 void close(HANDLE& handle) {
