@@ -89,12 +89,14 @@ inline constexpr int32_t kNoChannel = 0;
 
 namespace detail {
 
+// A row's reply words on an ISA card and on a USB card (reply_words_usb 0: the same).
 constexpr HeaderWords header_words_of(const CommandRow& row) {
     return HeaderWords{row.reply_words, row.reply_words_usb != 0 ? row.reply_words_usb : row.reply_words};
 }
 
 inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
-    return row.reply_words_usb != 0 && g_context.RG_bUSBCard == 1 ? row.reply_words_usb : row.reply_words;
+    const HeaderWords words = header_words_of(row);
+    return g_context.RG_bUSBCard == 1 ? words.usb : words.isa;
 }
 
 // The one body of every measurement export: banner and channel trace, the channel or
