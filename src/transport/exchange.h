@@ -157,6 +157,20 @@ template <bool paced, AllocSite site = AllocSite::reply, typename Use>
     return with_reply_elsewhere<paced, site>(board, announced, use);
 }
 
+// Runs the instance of a transport body that an export entered now would run (see
+// run_export): the plain one (untraced, unpaced) for a plain exchange, else the traced or the
+// paced one. The transport operations go through here, so that what they run, and what their
+// tests reach, is what the exports run. run is a lambda templated on <traced, paced>.
+template <typename Run> [[nodiscard]] inline int32_t run_as_exports_do(Run run) noexcept {
+    if (exchange_is_plain()) {
+        return run.template operator()<false, false>();
+    }
+    if (trace_on()) {
+        return run.template operator()<true, true>();
+    }
+    return run.template operator()<false, true>();
+}
+
 inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";
 
 // The replies copied into a caller buffer whose size the library is not told (information

@@ -10,6 +10,17 @@
 
 namespace kalvesta::testing {
 
+// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), one
+// with a pause configured, or a traced one (paced too). Each runs an instance of its own of
+// the exchange, so a table of cases that matters on every path runs on each.
+struct Entry {
+    const char* name;
+    bool traced;
+    uint32_t delay_ms;
+};
+
+inline constexpr Entry kEntries[] = {{"plain", false, 0}, {"paced", false, 25}, {"traced", true, 25}};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_everything(); }
@@ -23,6 +34,10 @@ protected:
         fake_reset();
     }
     static void trace(bool on) { g_context.RG_bDebug = on ? 1 : 0; }
+    static void enter(const Entry& entry) {
+        trace(entry.traced);
+        g_context.RG_lDelay = entry.delay_ms;
+    }
     static Recorder& rec() { return recorder(); }
 };
 
