@@ -8,6 +8,7 @@ the virtual board's signals are then changed and the session replayed from the r
 the host must print and write the same bytes. On Windows the recorder's Tarvion.dll sits
 beside a copy of the host, as it would on the bench.
 """
+import json
 import os
 import re
 import shutil
@@ -168,6 +169,20 @@ class RecordReplay(unittest.TestCase):
         self.assertIn(f"kalvesta-sim: replay cut.jsonl:{len(lines)}: the last line is cut short (a recording "
                       f"ended mid-line); the {len(lines) - 2} calls before it replay", err)
         self.assertEqual(replayed, out)
+
+    def test_a_recorded_reply_longer_than_its_fetch_gives_the_host_only_what_it_asked_for(self):
+        self.write("read.txt", "_VOLTMETRE_START 1 0 0 0 0 0\n_VOLTMETRE_RESULTATS 1\n")
+        out, _ = self.record_session(session="read.txt")
+        lines = self.read("rec.jsonl").decode().splitlines(keepends=True)
+        fetches = [i for i, line in enumerate(lines) if '"call":"GetMeasBoardResult"' in line]
+        self.assertEqual(len(fetches), 1, lines)
+        call = json.loads(lines[fetches[0]])
+        call["reply"] += "ee" * 256  # bytes past the size the fetch asked for
+        lines[fetches[0]] = json.dumps(call, separators=(",", ":")) + "\n"
+        self.write("long.jsonl", "".join(lines))
+        code, replayed, err, _ = self.run_host("run", "read.txt", replay="long.jsonl")
+        self.assertEqual(code, 0, replayed + err)
+        self.assertEqual(replayed, out, "256 bytes past the library's buffer would fail the read")
 
     def test_an_unwritable_recording_leaves_the_calls_alone_and_is_said_once(self):
         direct = self.run_host("run", "calls.txt")
