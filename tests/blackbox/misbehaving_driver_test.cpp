@@ -77,7 +77,8 @@ const StatusRewrite kStatusRewrites[] = {
     {"size grown to 20000", [](Answer& a) { a.size_during_fetch = 20000; }},
     {"size grown one past the largest reply", [](Answer& a) { a.size_during_fetch = 4036 + 1; }},
     {"size grown to 2^32 - 1", [](Answer& a) { a.size_during_fetch = 0U - 1; }},
-    {"both statuses set", [](Answer& a) {
+    {"both statuses set",
+     [](Answer& a) {
          a.status_during_fetch = true;
          a.general_during_fetch = 1;
          a.comm_during_fetch = 5;

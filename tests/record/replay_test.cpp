@@ -160,8 +160,9 @@ TEST_F(ReplayMatching, ADamagedRecordingIsSaidAndItsCallsBeforeReplay) {
 
 TEST(ReplayKeys, ParseOrSayWhatIsWrong) {
     std::vector<std::string> messages;
-    const Config config = parse_config(
-        "replay = rec.jsonl\nreplay.match = lenient\nreplay.ignore = 7, system.9 measure.200 255\n", "sim.ini", messages);
+    const Config config =
+        parse_config("replay = rec.jsonl\nreplay.match = lenient\nreplay.ignore = 7, system.9 measure.200 255\n",
+                     "sim.ini", messages);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(config.replay.file, "rec.jsonl");
     EXPECT_EQ(config.replay.match, ReplayMatch::Lenient);

@@ -121,8 +121,7 @@ class BlockReadTest : public CoreTest {
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};
 
-class EveryBlockReadEntered : public BlockReadTest,
-                              public ::testing::WithParamInterface<std::tuple<BlockOp, Entry>> {};
+class EveryBlockReadEntered : public BlockReadTest, public ::testing::WithParamInterface<std::tuple<BlockOp, Entry>> {};
 
 TEST_P(EveryBlockReadEntered, AcceptedReplyFillsHeaderWordsAndWholeSampleBlock) {
     const auto& [op, entry] = GetParam();
@@ -241,8 +240,7 @@ const Refusal kRefusals[] = {
     {"empty_reply", Answer::with_reply({}), 254, true, true},
 };
 
-class BlockRefusal : public BlockReadTest,
-                     public ::testing::WithParamInterface<std::tuple<BlockOp, Refusal, Entry>> {};
+class BlockRefusal : public BlockReadTest, public ::testing::WithParamInterface<std::tuple<BlockOp, Refusal, Entry>> {};
 
 TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
     const auto& [op, c, entry] = GetParam();
@@ -291,8 +289,8 @@ TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
 INSTANTIATE_TEST_SUITE_P(Cases, BlockRefusal,
                          ::testing::Combine(kAllOps, ::testing::ValuesIn(kRefusals), ::testing::ValuesIn(kEntries)),
                          [](const ::testing::TestParamInfo<std::tuple<BlockOp, Refusal, Entry>>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name +
-                                    "_" + std::get<2>(row.param).name;
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name + "_" +
+                                    std::get<2>(row.param).name;
                          });
 
 TEST_F(BlockReadTest, NothingIsTracedWhileTheTraceIsOff) {

@@ -85,8 +85,7 @@ std::string card_and_entry(const ::testing::TestParamInfo<std::tuple<Card, Entry
     return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
 }
 
-const auto kCardsEntered =
-    ::testing::Combine(::testing::Values(kIsa, kUsb, kUsbJov), ::testing::ValuesIn(kEntries));
+const auto kCardsEntered = ::testing::Combine(::testing::Values(kIsa, kUsb, kUsbJov), ::testing::ValuesIn(kEntries));
 
 using RollVXCard = RollCardTest;
 
@@ -433,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RollRefusal,
                          ::testing::Combine(::testing::Values(kVX, kV1V2), ::testing::ValuesIn(kRollRefusals),
                                             ::testing::ValuesIn(kEntries)),
                          [](const ::testing::TestParamInfo<std::tuple<RollOp, RollRefusalCase, Entry>>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name +
-                                    "_" + std::get<2>(row.param).name;
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name + "_" +
+                                    std::get<2>(row.param).name;
                          });
 
 TEST_F(RollingReadTest, FailedReplyBufferAllocationFetchesNothing) {
