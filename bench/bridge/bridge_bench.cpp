@@ -58,6 +58,23 @@ template <typename Call> double median_ns(int repetitions, int iterations, Call 
     return means[means.size() / 2];
 }
 
+// The median time of one call made after `idle_ms` without any, over `calls` calls: the
+// cost of a call that finds the other side asleep.
+template <typename Call> double median_after_idle_ns(int calls, DWORD idle_ms, Call call) {
+    std::vector<double> times;
+    for (int i = 0; i < calls; ++i) {
+        Sleep(idle_ms);
+        const double began = now_ns();
+        if (!call()) {
+            std::fprintf(stderr, "a measured call failed\n");
+            std::exit(1);
+        }
+        times.push_back(now_ns() - began);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 uint64_t cpu_100ns(HANDLE process) {
     FILETIME created, ended, kernel, user;
     if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) {
@@ -121,6 +138,8 @@ int main(int argc, char** argv) {
          median_ns(repetitions, iterations, [&] { return voltmeter(0, 1, words) == KALVESTA_OK; })},
         {"_READ_TRANSPONDEUR (send, fetch of 36 + 4000 bytes)",
          median_ns(repetitions, iterations, [&] { return transponder(0, &record, 0) == KALVESTA_OK; })},
+        {"EnumMeasDrivers, each after 2 ms without a call",
+         median_after_idle_ns(std::max(iterations / 10, 5), 2, [&] { return enumerate(0, 0, &drivers) == 1; })},
     };
     // A helper must sleep while its host makes no call, not poll.
     double idle_helper_us = -1;
