@@ -86,6 +86,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
     }
 
     void on_read(beast::error_code error) {
+        if (!trusted_ && !place_) {
+            return; // gave way, its socket closed, while what it read waited to be handled
+        }
         if (error == http::error::end_of_stream || error == beast::error::timeout ||
             error == boost::asio::error::connection_reset || error == boost::asio::error::operation_aborted) {
             close();
