@@ -113,8 +113,8 @@ void BoardWorker::run_due(Clock::time_point now) {
         } else {
             // Read at the pace the board fills its chunks, without drifting, but never faster
             // than the panel reads at all.
-            *rolling_due_ += std::max<Clock::duration>(std::chrono::microseconds(read.span_us),
-                                                       limits::shortest_rolling_interval);
+            *rolling_due_ +=
+                std::max<Clock::duration>(std::chrono::microseconds(read.span_us), limits::shortest_rolling_interval);
             if (*rolling_due_ + rolling_most_behind < now) {
                 *rolling_due_ = now;
             }

@@ -9,7 +9,8 @@ namespace kalvesta_panel {
 namespace {
 
 // A page that takes none of its events for this many (some twenty seconds at the most
-// events a second it is sent) is cut off rather than let the server's memory grow; its browser reconnects.
+// events a second it is sent) is cut off rather than let the server's memory grow; its
+// browser reconnects.
 constexpr std::size_t most_waiting = 4096;
 
 const std::string header = "HTTP/1.1 200 OK\r\n"

@@ -44,7 +44,8 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
 
     // Writes the response header, then whatever is sent.
     void open(std::shared_ptr<const std::string> first);
-    // Dropped beyond the events a second that a page is sent.
+    // Beyond the events a second that a page is sent, the message is dropped and counted; the
+    // count goes out as a "dropped" event before the first message of a later second.
     void send(std::shared_ptr<const std::string> message);
     [[nodiscard]] bool closed() const { return closed_; }
 

@@ -32,7 +32,7 @@ inline constexpr std::size_t most_body_bytes = 4 * 1024;
 inline constexpr auto shortest_rolling_interval = std::chrono::milliseconds(10);
 // Each page gets at most this many events a second (100 rolling reads, the readings, the
 // scope and the answers to requests fit well); beyond it events are dropped, and the page is
-// told how many when the next second begins.
+// told how many before its next event of a later second.
 inline constexpr std::size_t most_events_per_second = 200;
 // A scope capture holds the board thread, and Quit, until it ends: one configured to last
 // longer than this (samples times period) is refused.

@@ -153,9 +153,8 @@ WordsParse parse_rolling_request(std::string_view body) {
 bool is_json_media_type(std::string_view content_type) {
     const std::string_view type = trimmed(content_type.substr(0, content_type.find(';')));
     constexpr std::string_view json_type = "application/json";
-    return std::equal(type.begin(), type.end(), json_type.begin(), json_type.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(type.begin(), type.end(), json_type.begin(), json_type.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 } // namespace kalvesta_panel

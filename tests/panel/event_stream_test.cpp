@@ -54,8 +54,8 @@ TEST(EventStreamTest, SendsAtMostTheEventsOfASecondAndThenSaysHowManyItDropped) 
     Connection c;
     auto place = c.hub.take_place();
     ASSERT_TRUE(place);
-    auto stream = std::make_shared<EventStream>(boost::beast::tcp_stream(std::move(c.server)), std::move(*place),
-                                                &test_now);
+    auto stream =
+        std::make_shared<EventStream>(boost::beast::tcp_stream(std::move(c.server)), std::move(*place), &test_now);
     stream->open(EventHub::message("state", "{}"));
     const std::size_t most = limits::most_events_per_second;
     for (std::size_t i = 0; i < most + 50; ++i) {
