@@ -184,6 +184,25 @@ class Access(PanelCase):
         else:
             self.fail("no event stream served after the others closed")
 
+    def test_connections_with_the_token_are_bounded(self):
+        p = self.panel
+        headers = {"Host": f"127.0.0.1:{p.port}", "X-Kalvesta-Token": p.token}
+        held = []
+        for _ in range(32):  # kept open between requests, as a browser keeps them
+            connection = http.client.HTTPConnection(p.address, p.port, timeout=30)
+            connection.request("GET", "/api/state", headers=headers)
+            self.assertEqual(connection.getresponse().read()[:1], b"{")
+            held.append(connection)
+        status, text = p.request("GET", "/api/state")
+        self.assertEqual((status, text.strip()), (503, "too many connections open"))
+        held.pop().close()
+        deadline = time.monotonic() + 10
+        while p.request("GET", "/api/state")[0] != 200:  # once the server has noticed
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        for connection in held:
+            connection.close()
+
     def test_page_is_self_contained(self):
         status, page = self.panel.request("GET", "/")
         self.assertEqual(status, 200)
