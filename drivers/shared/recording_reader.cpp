@@ -119,6 +119,11 @@ RecordedCall parse_call(const json& line) {
         call.size = number<uint32_t>(line, "size");
         if (const json* r = nullable(line, "reply")) {
             call.reply = bytes(*r, "reply");
+            // A fetch that succeeded wrote exactly what it asked for; other bytes were never received.
+            if (call.result != 0 && call.reply.size() != call.size) {
+                throw Damage("the reply holds " + std::to_string(call.reply.size()) + " bytes, not the " +
+                             std::to_string(call.size) + " the fetch asked for");
+            }
         } else {
             call.buffer_given = false;
         }
