@@ -222,8 +222,9 @@ class RecordReplay(unittest.TestCase):
                                  1, err)
                 self.assertFalse(os.path.exists(self.path("rec.jsonl")))
 
-    @unittest.skipUnless(sys.platform.startswith("linux"), "fork is POSIX")
     def test_a_forked_child_records_to_a_file_of_its_own(self):
+        if PLATFORM != "linux":
+            self.skipTest("fork is POSIX")
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
                    KALVESTA_RECORD_DRIVER=os.path.join(SIM_DIR, "libtarvion.so"), KALVESTA_RECORD_FILE="rec.jsonl")
         done = subprocess.run([sys.executable, "-c", FORKING_HOST, os.path.join(RECORD_DIR, "libtarvion.so")],
@@ -273,7 +274,7 @@ class RecordReplay(unittest.TestCase):
         code, _, replayed, _ = self.run_host("call", "_INFO_BOOT", replay="escapes.jsonl")
         self.assertIn(f"kalvesta-sim: replay escapes.jsonl:2: {name}", replayed)
         for shown in (decoded, err, replayed):
-            self.assertFalse(re.search("[\x00-\x1f\x7f-\x9f]", shown.replace("\n", "")), shown)
+            self.assertFalse(re.search("[\x00-\x1f\x7f-\x9f]", shown.replace("\r\n", "").replace("\n", "")), shown)
 
     def test_decode_names_every_export_of_the_session(self):
         self.record_session()
