@@ -26,8 +26,8 @@ inline constexpr const char* kRecordingFormatName = "kalvesta-recording";
 inline constexpr const char* kRecordingFileVariable = "KALVESTA_RECORD_FILE";
 inline constexpr const char* kDefaultRecordingFile = "kalvesta-record.jsonl";
 
-// The longest line a reader takes, its line end not counted: a reply of half as many bytes in
-// hexadecimal, about a hundred times the largest reply the library asks for. A reader refuses
+// The longest line a reader takes, its line end not counted: room for a reply of about half
+// as many bytes in hexadecimal, more than a hundred times a block read's 4,036 bytes. A reader refuses
 // a longer line before it holds it whole, so that a hostile file costs no more memory than
 // this; the recorder stops recording before it would write one.
 inline constexpr size_t kRecordingLineLimit = size_t{1} << 20;
