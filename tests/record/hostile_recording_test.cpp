@@ -3,30 +3,11 @@
 // the end of the file; the texts a reader quotes reach a terminal escaped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <streambuf>
 
+#include "failing_allocator.h"
 #include "recording.h"
-
-// Allocations of this many bytes or more fail while a test sets it (0: none fail). The
-// reader is compiled into this program, so its strings and vectors come here.
-namespace {
-size_t g_failing_size = 0;
-}
-
-void* operator new(size_t size) {
-    if (g_failing_size != 0 && size >= g_failing_size) {
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size > 0 ? size : 1)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
 
 namespace kalvesta::drivers {
 namespace {
@@ -108,9 +89,9 @@ TEST(HostileRecording, AReadErrorIsDamageNotTheEndOfTheFile) {
 
 TEST(HostileRecording, NoMemoryForALineIsDamageAtThatLine) {
     std::istringstream in(after_two_calls(fetch_line(200000, std::string(400000, 'a')) + "\n" + load_line(4)));
-    g_failing_size = 300000;
+    testing_support::fail_allocations_from(300000);
     const Recording read = read_recording(in, "rec.jsonl");
-    g_failing_size = 0;
+    testing_support::fail_allocations_from(0);
     EXPECT_EQ(read.damage.rfind("rec.jsonl:4: no memory to read this line (", 0), 0u) << read.damage;
     EXPECT_EQ(read.calls.size(), 2u);
 }
