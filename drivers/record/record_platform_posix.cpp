@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,18 @@ const char* platform_name() {
 #endif
 }
 
-uint64_t process_id() { return static_cast<uint64_t>(getpid()); }
+uint64_t process_id() {
+    // Asked at every call, for a forked child to notice that it is one: the system is asked
+    // once, and again in a child, whose fork handler forgets the parent's id.
+    static pid_t known = 0;
+    static const bool watched = pthread_atfork(nullptr, nullptr, [] { known = 0; }) == 0;
+    if (!watched) {
+        return static_cast<uint64_t>(getpid());
+    }
+    if (known == 0) {
+        known = getpid();
+    }
+    return static_cast<uint64_t>(known);
+}
 
 } // namespace kalvesta::recorder
