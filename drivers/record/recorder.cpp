@@ -117,19 +117,29 @@ uint64_t microseconds(std::chrono::steady_clock::duration d) {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
 }
 
+// After a failure inside the recorder (no memory, most likely): said when it can be.
+void stop_recording(const char* why) noexcept {
+    try {
+        Session& s = session();
+        s.recording = false;
+        say(std::string("recording stopped: ") + why + "; the calls go on unrecorded");
+    } catch (...) { // no memory to say it: the recording has ended all the same
+    }
+}
+
 } // namespace
 
 const drivers::DriverCalls* real_driver() noexcept {
-    Session& s = session();
-    if (!s.driver_tried) {
-        s.driver_tried = true;
-        try {
+    try {
+        Session& s = session();
+        if (!s.driver_tried) {
+            s.driver_tried = true;
             load_real_driver(s);
-        } catch (...) {
-            s.driver.reset(); // no memory even to say why: the driver cannot be reached
         }
+        return s.driver ? &*s.driver : nullptr;
+    } catch (...) { // no memory even to say why: the driver cannot be reached
+        return nullptr;
     }
-    return s.driver ? &*s.driver : nullptr;
 }
 
 CallRecord::CallRecord(DriverCall call) : begun_(std::chrono::steady_clock::now()) { call_.call = call; }
@@ -137,9 +147,9 @@ CallRecord::CallRecord(DriverCall call) : begun_(std::chrono::steady_clock::now(
 uint8_t CallRecord::commit(uint8_t result) noexcept {
     const auto ended = std::chrono::steady_clock::now();
     call_.result = result;
-    Session& s = session();
     // Nothing the recorder does may reach the host: a failure here only ends the recording.
     try {
+        Session& s = session();
         if (s.opened && s.owner != process_id()) {
             // A forked child: the open file is its parent's, shared with it. The child lets go
             // of it and records on its own, under a name of its own.
@@ -174,13 +184,9 @@ uint8_t CallRecord::commit(uint8_t result) noexcept {
             say("writing the recording " + s.file.path().string() + " failed; the calls go on unrecorded");
         }
     } catch (const std::exception& failure) {
-        s.recording = false;
-        try {
-            say(std::string("recording stopped: ") + failure.what() + "; the calls go on unrecorded");
-        } catch (...) { // no memory to say it: the recording still ends
-        }
+        stop_recording(failure.what());
     } catch (...) {
-        s.recording = false;
+        stop_recording("an exception of unknown type");
     }
     return result;
 }

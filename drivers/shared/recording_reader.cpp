@@ -236,10 +236,13 @@ Recording read_recording(std::istream& in, const std::string& name) {
         } catch (const std::bad_alloc&) {
             const size_t held = line.size();
             std::string().swap(line); // room for the message
-            damage = "no memory to read this line (" + std::to_string(held) + " bytes held)";
+            damage = "no memory to read this line (";
+            damage += std::to_string(held);
+            damage += " bytes held)";
         }
         if (!damage.empty()) {
-            recording.damage = name + ":" + std::to_string(number) + ": " + damage;
+            recording.damage = name + ":" + std::to_string(number) + ": ";
+            recording.damage += damage;
         }
     }
     if (ended && number == 1) {
