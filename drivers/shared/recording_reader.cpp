@@ -52,8 +52,20 @@ std::vector<uint8_t> bytes(const json& value, const char* key) {
     return *parsed;
 }
 
+// A header field that may be left out (its default); one that is there has its type.
+std::string optional_text(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? std::string() : text(object, key);
+}
+
+uint64_t optional_number(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? 0 : number<uint64_t>(object, key);
+}
+
 RecordingHeader parse_header(const json& line) {
-    if (!line.is_object() || line.value("format", "") != kRecordingFormatName) {
+    const auto format = line.find("format"); // end() for anything but an object
+    if (format == line.end() || !format->is_string() || *format != kRecordingFormatName) {
         throw Damage(std::string("not a recording (the first line has no \"format\": \"") + kRecordingFormatName +
                      "\")");
     }
@@ -63,12 +75,12 @@ RecordingHeader parse_header(const json& line) {
                      std::to_string(kRecordingFormatVersion) + ")");
     }
     RecordingHeader header;
-    header.recorder = line.value("recorder", "");
-    header.platform = line.value("platform", "");
-    header.started = line.value("started", "");
+    header.recorder = optional_text(line, "recorder");
+    header.platform = optional_text(line, "platform");
+    header.started = optional_text(line, "started");
     if (const auto driver = line.find("driver"); driver != line.end() && driver->is_object()) {
-        header.driver_path = driver->value("path", "");
-        header.driver_size = driver->value("size", uint64_t{0});
+        header.driver_path = optional_text(*driver, "path");
+        header.driver_size = optional_number(*driver, "size");
     }
     return header;
 }

@@ -62,6 +62,28 @@ TEST(HostileRecording, EachKindOfDamageCostsItsLineAndWhatFollows) {
     }
 }
 
+TEST(HostileRecording, AHeaderFieldOfAnotherTypeIsDamage) {
+    const struct {
+        std::string header;
+        std::string damage;
+    } cases[] = {
+        {R"({"format":"kalvesta-recording","version":1,"driver":{"path":"/lib/x.so","size":7381077e100}})",
+         "rec.jsonl:1: \"size\" is missing or not an unsigned number in range"},
+        {R"({"format":"kalvesta-recording","version":1,"driver":{"size":-1}})",
+         "rec.jsonl:1: \"size\" is missing or not an unsigned number in range"},
+        {R"({"format":"kalvesta-recording","version":1,"recorder":3.1})",
+         "rec.jsonl:1: \"recorder\" is missing or not a string"},
+        {R"({"format":7,"version":1})",
+         "rec.jsonl:1: not a recording (the first line has no \"format\": \"kalvesta-recording\")"},
+        {R"([1,2])", "rec.jsonl:1: not a recording (the first line has no \"format\": \"kalvesta-recording\")"},
+        {R"({"format":"kalvesta-recording","version":1,"platform":"linux-x86_64","driver":"elsewhere"})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(read_text(c.header + "\n" + load_line(1) + "\n").damage, c.damage);
+    }
+}
+
 // Gives the text, then fails as a disk or a network file system does.
 class FailingBuffer : public std::streambuf {
   public:
