@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "config.h"
+#include "interrupt.h"
 #include "library.h"
 #include "output.h"
 #include "plot.h"
@@ -93,7 +94,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
-    while (succeeded && reads < call.repeat) {
+    // Ctrl-C stops the repeats between two reads: every row and read so far is whole.
+    while (succeeded && reads < call.repeat && !interrupted()) {
         progress.at(reads + 1);
         const Outcome outcome = invoke_export(*call.signature, entry, call.args, setting_);
         progress.before_output();
@@ -123,6 +125,9 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
                 }
             }
         }
+    }
+    if (reads < call.repeat && interrupted()) {
+        out << "interrupted after " << reads << " of " << call.repeat << " reads\n";
     }
     if (call.repeat > 1 && !collected.summaries.empty()) {
         print_collected(out, collected, reads);
