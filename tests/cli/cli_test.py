@@ -359,7 +359,7 @@ class Interrupts(CliCase):
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
                    KALVESTA_TRACE_FILE="trace.txt")
         if windows:  # the library's trace is debug output, which Wine shows on standard error
-            env["WINEDEBUG"] = "-all,trace+debugstr"
+            env["WINEDEBUG"] = "-all,warn+debugstr"
         # Standard error to a file: the trace under Wine is long, and nothing may block on it.
         with open(self.path("stderr.txt"), "w") as err:
             process = subprocess.Popen(CLI + args, cwd=self.dir.name, env=env, stdout=subprocess.PIPE,
