@@ -207,10 +207,14 @@ DOTNET_RAW_TYPES = {
     "text_in_or_null": "[In] byte[] text",
 }
 RECORD_KINDS = ("block_record", "block_record_v1v2", "data_record", "roll_record", "roll_record_v1v2")
-# Rows whose managed method is written by hand in Kalvesta.cs: the body it returns.
+# Rows whose call is written by hand in Kalvesta.cs: the expression the method returns, and
+# what its summary says of the checks.
 DOTNET_HAND_WRITTEN = {
     # The EEPROM read writes the bytes asked for, unless the board sends more: see EepromRead.
-    "_READ_EEPROM": "EepromRead(board, buffer, p1, p2)",
+    "_READ_EEPROM": ("EepromRead(board, buffer, p1, p2)",
+                     "a buffer shorter than the length asked for is refused (ArgumentException)"),
+    # The start keeps its card kind, and names it to the virtual board first: see AppliStart.
+    "_APPLI_START": ("AppliStart(board, text)", "the text goes as Latin-1"),
 }
 
 
@@ -286,10 +290,8 @@ def dotnet_wrapper(row):
     arguments = [dotnet_argument(kind, size, pname) for (kind, size, _), (_, pname) in zip(row["args"], params)]
     call = f"Late.{name}({', '.join(arguments)})"
     kinds = [kind for kind, _, _ in row["args"]]
-    if row["name"] == "_APPLI_START":
-        # The records keep their counts where the card kind puts them: kept once per process.
-        call = f"CardStarted(text, {call})"
-    body = [f"        return {DOTNET_HAND_WRITTEN.get(row['name'], call)};"]
+    hand_written = DOTNET_HAND_WRITTEN.get(row["name"])
+    body = [f"        return {hand_written[0] if hand_written else call};"]
     record = next((kind for kind in kinds if kind in RECORD_KINDS), None)
     if record is not None:
         # A record's arrays hold what the export writes; a rolling record keeps the card kind
@@ -300,12 +302,13 @@ def dotnet_wrapper(row):
     checks = []
     if "byte_count" in kinds:
         checks.append("a count beyond the array's length is refused (ArgumentOutOfRangeException)")
-    if "text_in" in kinds or "text_in_or_null" in kinds:
-        checks.append("the text goes as Latin-1")
-    if row["name"] in DOTNET_HAND_WRITTEN:
-        checks.append("a buffer shorter than the length asked for is refused (ArgumentException)")
-    elif "result_words" in kinds or "text_out" in kinds or "bytes_out" in kinds or record is not None:
-        checks.append("an array shorter than what the export writes is refused (ArgumentException)")
+    if hand_written:
+        checks.append(hand_written[1])
+    else:
+        if "text_in" in kinds or "text_in_or_null" in kinds:
+            checks.append("the text goes as Latin-1")
+        if "result_words" in kinds or "text_out" in kinds or "bytes_out" in kinds or record is not None:
+            checks.append("an array shorter than what the export writes is refused (ArgumentException)")
     return "\n".join([dotnet_summary(row, "    ", checks), f"    public static int {name}({', '.join(public)})",
                       "    {", *body, "    }"])
 

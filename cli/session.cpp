@@ -58,6 +58,9 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
         return;
     }
     loaded_ = true;
+    // Before the drivers load: the virtual board (or a bridge's helper that hosts it) reads
+    // the card kind the board is started as from here, and says when it answers as another.
+    set_environment(sim::kStartedAsVariable, card);
     std::uint32_t drivers = 0;
     const std::int32_t found = entry_as<decltype(_WAITBOARDINIT)>("_WAITBOARDINIT")(0, 0, &drivers);
     if (found != KALVESTA_OK) {

@@ -409,8 +409,17 @@ public static class Native
         get { return (CardKind)System.Threading.Volatile.Read(ref card); }
     }
 
-    static int CardStarted(string text, int result)
+    /// <summary>Where the virtual board learns the card kind a host starts it as (the library
+    /// does not tell it), so that it says when it answers as another.</summary>
+    public const string StartedAsVariable = "KALVESTA_SIM_STARTED_AS";
+
+    // The records keep their counts where the card kind puts them: kept once per process.
+    static int AppliStart(uint board, string text)
     {
+        byte[] sent = TextBytes(text);
+        if (text != null)
+            Environment.SetEnvironmentVariable(StartedAsVariable, text);
+        int result = Late.APPLI_START(board, sent);
         if (result == (int)Result.Ok)
         {
             var kind = text == "USB" ? CardKind.Usb : text == "USB_JOV" ? CardKind.UsbJov : CardKind.Isa;
@@ -509,7 +518,7 @@ public static class Native
     /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0; the text goes as Latin-1.</summary>
     public static int APPLI_START(uint board, string text)
     {
-        return CardStarted(text, Late.APPLI_START(board, TextBytes(text)));
+        return AppliStart(board, text);
     }
 
     /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</summary>

@@ -280,4 +280,20 @@ const char* card_name(CardKind card) {
     return "ISA";
 }
 
+std::string started_as_message(CardKind answers_as, const std::string& started_as) {
+    if (started_as.empty()) {
+        return "";
+    }
+    const CardKind started = started_as == "USB"       ? CardKind::Usb
+                             : started_as == "USB_JOV" ? CardKind::UsbJov
+                                                       : CardKind::Isa;
+    if (started == answers_as) {
+        return "";
+    }
+    const std::string board = card_name(answers_as);
+    return std::string("kalvesta-sim: started as a ") + card_name(started) + " card, but this board answers as " +
+           board + " (its configuration's \"card\"); start it as " + board +
+           ", or a host reads its counts and headers from the wrong words";
+}
+
 } // namespace sim

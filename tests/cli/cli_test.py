@@ -193,6 +193,15 @@ class Results(CliCase):
                 out = self.ok("run", "roll.txt")
                 self.assertEqual(self.summary(out, 1)[0], 70)
 
+    def test_a_card_other_than_the_boards_is_said_once(self):
+        # The default configuration answers as ISA; the tool's default card follows it.
+        for args, said in ((["--card", "USB"], 1), (["--card", "ISA"], 0), ([], 0)):
+            with self.subTest(args=args):
+                code, _, err = self.cli(*args, "call", "_ROLLING_RESULTATS_V1V2", "--repeat", "2")
+                self.assertEqual(code, 0, err)
+                self.assertEqual(err.count("kalvesta-sim: started as a USB card, but this board answers as ISA"),
+                                 said, err)
+
     def test_list_names_every_export_of_the_library(self):
         with open(DEF_FILE) as f:
             names = set(re.findall(r"^[;\s]*(_[A-Z0-9_]+)\b[^@\n]*@\d+", f.read(), re.M))

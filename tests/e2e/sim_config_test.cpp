@@ -155,6 +155,28 @@ TEST(ConfigNumbers, ReadTheSameInADecimalCommaLocale) {
                             "kalvesta-sim: sim.ini:2: key \"ch2.dc\": \"1,5\" is not a number; keeping the default"});
 }
 
+// The card kind a host started the board as, counted as _APPLI_START counts it, against the
+// one the board answers as: said only when they differ.
+TEST(StartedAs, IsSaidOnlyForAnotherCardKind) {
+    const struct {
+        CardKind answers_as;
+        const char* started_as;
+        bool said;
+    } cases[] = {
+        {CardKind::Isa, "USB", true},      {CardKind::Isa, "USB_JOV", true}, {CardKind::Isa, "ISA", false},
+        {CardKind::Isa, "usb", false},     {CardKind::Isa, "", false},       {CardKind::Usb, "USB", false},
+        {CardKind::Usb, "USB_JOV", true},  {CardKind::Usb, "ISA", true},     {CardKind::UsbJov, "USB ", true},
+        {CardKind::UsbJov, "USB_JOV", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.started_as);
+        EXPECT_EQ(!started_as_message(c.answers_as, c.started_as).empty(), c.said);
+    }
+    EXPECT_EQ(started_as_message(CardKind::Isa, "USB"),
+              "kalvesta-sim: started as a USB card, but this board answers as ISA (its configuration's \"card\"); "
+              "start it as ISA, or a host reads its counts and headers from the wrong words");
+}
+
 TEST(ConfigFaults, AreKeptPerClassAndCode) {
     std::vector<std::string> messages;
     const Config config = parse_config("fault.system.9 = status 7\nfault.measure.9 = oversized\n", "f", messages);

@@ -7,6 +7,7 @@ and buffer the export fills by its size, calls, and hands back what was filled.
 import ctypes
 import numbers
 import operator
+import os
 import threading
 from typing import NamedTuple, Tuple
 
@@ -61,6 +62,9 @@ def _card_started(kind):
     global _started_card
     _started_card = Card.from_kind(kind)
 
+
+# Where the virtual board learns the card kind a host starts it as (drivers/sim/README.md).
+STARTED_AS_VARIABLE = "KALVESTA_SIM_STARTED_AS"
 
 # The library's texts are bytes, one character each: Latin-1 maps them both ways one to one
 # (the .NET binding uses the same). A str with a character beyond it raises UnicodeEncodeError.
@@ -314,6 +318,10 @@ def call(function, row, values, reply_buffer_bytes):
             raise ValueError(f"{row.name}: unknown argument kind {kind!r}")
 
     with _CALL_LOCK:
+        if row.name == "_APPLI_START":
+            # The virtual board reads the kind it is started as here (the library does not
+            # tell it), and says when it answers as another.
+            os.environ[STARTED_AS_VARIABLE] = sent_text.decode(TEXT_ENCODING)
         code = function(*c_args)
         if row.name == "_APPLI_START" and code == 0:
             # The card kind the library took is that of the bytes it was sent, whatever

@@ -247,3 +247,14 @@ def test_a_c_string_buffer_sends_its_bytes(start_board):
     assert lib.SEND_UART_COM(0, ctypes.create_string_buffer(b"AB", 2)).ok
     assert tuple(lib.RECEIVE_UART_COM(0)) == (0, b"AB")
     assert lib.CLOSE_UART_COM(0).ok
+
+
+def test_the_board_says_once_when_started_as_another_card(start_board, capfd):
+    lib = start_board(STEADY)   # an ISA board, started as ISA
+    assert "kalvesta-sim" not in capfd.readouterr().err
+    assert lib.APPLI_START(0, "USB_JOV").ok
+    for _ in range(2):
+        assert lib.APPLI_START(0, memoryview(b"USB")).ok
+    err = capfd.readouterr().err
+    assert err.count("kalvesta-sim: started as a USB_JOV card, but this board answers as ISA") == 1, err
+    assert err.count("kalvesta-sim: started as a USB card, but this board answers as ISA") == 1, err
