@@ -258,3 +258,19 @@ def test_the_board_says_once_when_started_as_another_card(start_board, capfd):
     err = capfd.readouterr().err
     assert err.count("kalvesta-sim: started as a USB_JOV card, but this board answers as ISA") == 1, err
     assert err.count("kalvesta-sim: started as a USB card, but this board answers as ISA") == 1, err
+
+
+def test_the_boards_numbers_read_the_same_in_a_decimal_comma_locale(start_board):
+    import locale
+    saved = locale.setlocale(locale.LC_ALL)
+    try:
+        try:
+            locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+        except locale.Error:
+            pytest.fail("no de_DE.UTF-8 locale here: scripts/setup makes it")
+        assert locale.localeconv()["decimal_point"] == ","
+        lib = start_board("ch1.dc = 1.5\nch1.amplitude = 0\nch1.noise = 0\n")
+        assert lib.VOLTMETRE_START(0, 1, 1, 0, 0, 0, 0).ok
+        assert lib.VOLTMETRE_RESULTATS(0, 1).value[0] == 1500000
+    finally:
+        locale.setlocale(locale.LC_ALL, saved)
