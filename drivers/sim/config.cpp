@@ -29,7 +29,7 @@ std::string trim(const std::string& text) {
 // Numbers are read the same in every locale: from_chars knows nothing of the host's decimal
 // separator, which strtod takes from LC_NUMERIC (a host in a German locale would read "1.5"
 // as no number and "1,5" as 1.5). A leading '+' is taken, as strtod took it.
-std::string_view unsigned_digits(const std::string& value) {
+std::string_view without_plus(const std::string& value) {
     std::string_view digits = value;
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') {
         digits.remove_prefix(1);
@@ -39,7 +39,7 @@ std::string_view unsigned_digits(const std::string& value) {
 
 // Each parser returns an empty string on success, else what is wrong with the value.
 std::string parse_number(const std::string& value, double& out) {
-    const std::string_view digits = unsigned_digits(value);
+    const std::string_view digits = without_plus(value);
     double parsed = 0.0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(parsed)) {
@@ -50,7 +50,7 @@ std::string parse_number(const std::string& value, double& out) {
 }
 
 std::string parse_unsigned(const std::string& value, uint64_t limit, uint64_t& out) {
-    const std::string_view digits = unsigned_digits(value);
+    const std::string_view digits = without_plus(value);
     uint64_t parsed = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
     if (error == std::errc::result_out_of_range) {

@@ -143,9 +143,8 @@ TEST(ConfigNumbers, ReadTheSameInADecimalCommaLocale) {
     const DecimalCommaLocale locale;
     ASSERT_TRUE(locale.active()) << "no locale with a decimal comma here: scripts/setup makes de_DE.UTF-8";
     std::vector<std::string> messages;
-    const Config config =
-        parse_config("ch1.dc = 1.5\nch2.dc = 1,5\nsample_rate = 2.5e3\nresistance = +470\nseed = 7\n", "sim.ini",
-                     messages);
+    const Config config = parse_config("ch1.dc = 1.5\nch2.dc = 1,5\nsample_rate = 2.5e3\nresistance = +470\nseed = 7\n",
+                                       "sim.ini", messages);
     EXPECT_EQ(config.channels[0].dc, 1.5);
     EXPECT_EQ(config.channels[1].dc, Config{}.channels[1].dc);
     EXPECT_EQ(config.sample_rate, 2500.0);
@@ -163,9 +162,9 @@ TEST(StartedAs, IsSaidOnlyForAnotherCardKind) {
         const char* started_as;
         bool said;
     } cases[] = {
-        {CardKind::Isa, "USB", true},      {CardKind::Isa, "USB_JOV", true}, {CardKind::Isa, "ISA", false},
-        {CardKind::Isa, "usb", false},     {CardKind::Isa, "", false},       {CardKind::Usb, "USB", false},
-        {CardKind::Usb, "USB_JOV", true},  {CardKind::Usb, "ISA", true},     {CardKind::UsbJov, "USB ", true},
+        {CardKind::Isa, "USB", true},         {CardKind::Isa, "USB_JOV", true}, {CardKind::Isa, "ISA", false},
+        {CardKind::Isa, "usb", false},        {CardKind::Isa, "", false},       {CardKind::Usb, "USB", false},
+        {CardKind::Usb, "USB_JOV", true},     {CardKind::Usb, "ISA", true},     {CardKind::UsbJov, "USB ", true},
         {CardKind::UsbJov, "USB_JOV", false},
     };
     for (const auto& c : cases) {
