@@ -1,6 +1,5 @@
 #include "board.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "eeprom.h"
@@ -52,7 +51,7 @@ void say_started_as(Board& b) {
     }
     std::string message = started_as_message(b.config.card, environment_or(kStartedAsVariable, ""));
     if (!message.empty() && message != b.started_as_said) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        tell_person(message);
         b.started_as_said = std::move(message);
     }
 }

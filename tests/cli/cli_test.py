@@ -47,8 +47,8 @@ class CliCase(unittest.TestCase):
         with open(self.path(name), "w") as f:
             f.write(text)
 
-    def cli(self, *args):
-        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+    def cli(self, *args, **environment):
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin", **environment)
         done = subprocess.run(CLI + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)
         return done.returncode, done.stdout, done.stderr
@@ -194,13 +194,18 @@ class Results(CliCase):
                 self.assertEqual(self.summary(out, 1)[0], 70)
 
     def test_a_card_other_than_the_boards_is_said_once(self):
-        # The default configuration answers as ISA; the tool's default card follows it.
+        # The default configuration answers as ISA; the tool's default card follows it. On
+        # Windows the board says it on the debug output too, the one way out of the 64-bit
+        # bridge's helper, which Wine shows on standard error.
+        windows = os.path.basename(CLI[0]).startswith("wine-run")
+        said_as = ('OutputDebugStringA "' if windows else "") + "kalvesta-sim: started as a USB card, but this " \
+                  "board answers as ISA"
         for args, said in ((["--card", "USB"], 1), (["--card", "ISA"], 0), ([], 0)):
             with self.subTest(args=args):
-                code, _, err = self.cli(*args, "call", "_ROLLING_RESULTATS_V1V2", "--repeat", "2")
+                code, _, err = self.cli(*args, "call", "_ROLLING_RESULTATS_V1V2", "--repeat", "2",
+                                        **({"WINEDEBUG": "-all,warn+debugstr"} if windows else {}))
                 self.assertEqual(code, 0, err)
-                self.assertEqual(err.count("kalvesta-sim: started as a USB card, but this board answers as ISA"),
-                                 said, err)
+                self.assertEqual(err.count(said_as), said, err)
 
     def test_list_names_every_export_of_the_library(self):
         with open(DEF_FILE) as f:
