@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "answers.h"
+#include "call_lock.h"
 #include "faults.h"
 #include "replay.h"
 #include "transport/driver.h"
@@ -46,6 +47,7 @@ uint8_t initialise() {
 extern "C" {
 
 uint8_t TARVION_CALL LoadMeasDrivers(void) {
+    const kalvesta::driver_side::CallLock locked;
     sim::load_board(sim::board());
     if (const auto recorded = replayed({sim::DriverCall::LoadMeasDrivers})) {
         return result_of(*recorded);
@@ -54,6 +56,7 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
 }
 
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
+    const kalvesta::driver_side::CallLock locked;
     sim::HostCall call{sim::DriverCall::EnumMeasDrivers, first, second, count != nullptr};
     if (const auto recorded = replayed(call)) {
         if (*recorded != nullptr && count != nullptr && (*recorded)->count) {
@@ -71,6 +74,7 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* 
 }
 
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
+    const kalvesta::driver_side::CallLock locked;
     if (const auto recorded = replayed({sim::DriverCall::InitialiseMeasBoard})) {
         return result_of(*recorded);
     }
@@ -78,6 +82,7 @@ uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
 }
 
 uint8_t TARVION_CALL ResetMeasBoard(uint32_t) {
+    const kalvesta::driver_side::CallLock locked;
     if (const auto recorded = replayed({sim::DriverCall::ResetMeasBoard})) {
         return result_of(*recorded);
     }
@@ -85,6 +90,7 @@ uint8_t TARVION_CALL ResetMeasBoard(uint32_t) {
 }
 
 uint8_t TARVION_CALL CleanupMeas(void) {
+    const kalvesta::driver_side::CallLock locked;
     const auto recorded = replayed({sim::DriverCall::CleanupMeas});
     sim::unload_board(sim::board());
     return recorded ? result_of(*recorded) : kDone;
@@ -92,6 +98,7 @@ uint8_t TARVION_CALL CleanupMeas(void) {
 
 uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* command,
                                       kalvesta::MeasBoardStatus* status, const void* payload) {
+    const kalvesta::driver_side::CallLock locked;
     sim::HostCall call{sim::DriverCall::SendMeasBoardCmd};
     call.command = command;
     call.payload = static_cast<const uint8_t*>(payload);
@@ -138,6 +145,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
 }
 
 uint8_t TARVION_CALL GetMeasBoardResult(uint32_t, uint32_t size, void* buffer) {
+    const kalvesta::driver_side::CallLock locked;
     sim::HostCall call{sim::DriverCall::GetMeasBoardResult};
     call.size = size;
     if (const auto recorded = replayed(call)) {

@@ -9,7 +9,6 @@
 
 #include "frame/context.h"
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "transport/block_read_body.h"

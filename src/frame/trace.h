@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/claim.h"
 #include "frame/context.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,9 @@
 
 namespace kalvesta {
 
-[[nodiscard]] inline bool trace_on() noexcept { return g_context.RG_bDebug != 0; }
+[[nodiscard]] inline bool trace_on() noexcept {
+    return (entry_word().load(std::memory_order_relaxed) & kEntryTrace) != 0;
+}
 
 // One piece, unchanged.
 inline void trace_piece(const char* text) noexcept {
@@ -61,7 +64,7 @@ inline void trace_channel(int32_t channel) noexcept {
 // A body written once for both states of the trace, as a template on bool traced: the
 // untraced instantiation holds no trace code, so the hot path keeps no values across trace
 // calls and needs no frame for them. This runs the traced one, out of line and off the hot
-// path. Nothing during a call changes the flag (a call from inside the driver is refused),
+// path. Nothing during a call changes the flag (a second call is refused while it runs),
 // so testing it once on entry picks the instantiation that behaves as the flag says.
 template <auto body, typename... Args> [[gnu::noinline]] auto run_traced(Args... args) noexcept {
     return body(args...);

@@ -2,7 +2,6 @@
 #include "maintenance/board_info.h"
 
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"

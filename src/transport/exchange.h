@@ -7,7 +7,6 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
-#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "kalvesta.h"
@@ -46,7 +45,6 @@ template <bool paced = true>
                                           const void* payload) noexcept {
     status = MeasBoardStatus{};
     pace<paced>();
-    const DriverCallScope inside;
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
@@ -54,7 +52,6 @@ template <bool paced = true>
 template <bool paced = true>
 [[nodiscard]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
     pace<paced>();
-    const DriverCallScope inside;
     return GetMeasBoardResult(board, size, buffer);
 }
 
