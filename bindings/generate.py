@@ -229,10 +229,8 @@ def dotnet_argument(kind, name):
         return f"TextBytes({name})"
     if kind == "bytes_in":
         return f"Within({name}, count)"
-    if kind not in ("board", "channel", "selector", "word", "uword", "byte_count", "bytes_out", "text_out",
-                    "result_words"):
-        raise TableError(f"a wrapped export passes {kind} as it is: extend dotnet_argument")
-    return name
+    passing = DOTNET_TYPES[kind].split()[0]
+    return f"{passing} {name}" if passing in ("ref", "out") else name
 
 
 def dotnet_declaration(row, indent="    ", access="public"):
@@ -249,7 +247,8 @@ def dotnet_declaration(row, indent="    ", access="public"):
 
 
 def dotnet_wrapper(row):
-    """The managed method of a wrapped row: the host's parameters, checked and converted."""
+    """The managed method of a row: the host's parameters, checked and converted where the raw
+    declaration cannot take them as they are, and the call made under the binding's lock."""
     name = method_name(row["name"])
     params = dotnet_parameter_list(row["args"], DOTNET_TYPES)
     public = [text.replace("[MarshalAs(UnmanagedType.LPStr)] ", "").replace("[In] ", "").replace("[Out] ", "")
@@ -267,10 +266,11 @@ def dotnet_wrapper(row):
     return "\n".join([
         f"    /// <summary>{row['name']} (ordinal {row['ordinal']}): fills "
         f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
-        f"{' or '.join(str(c) for c in row['success'])}; {'; '.join(checks)}.</summary>",
+        f"{' or '.join(str(c) for c in row['success'])}{''.join('; ' + c for c in checks)}.</summary>",
         f"    public static int {name}({', '.join(public)})",
         "    {",
-        f"        return {call};",
+        "        lock (CallLock)",
+        "            return " + call + ";",
         "    }"])
 
 
@@ -278,13 +278,12 @@ def dotnet_block(rows, constants):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
     lines.append("")
-    wrapped = [row for row in rows if any(kind in DOTNET_WRAPPED_KINDS for kind, _, _ in row["args"])]
     for row in rows:
-        lines.append((dotnet_wrapper(row) if row in wrapped else dotnet_declaration(row)) + "\n")
-    lines.append("    // The raw declarations of the wrapped exports.")
+        lines.append(dotnet_wrapper(row) + "\n")
+    lines.append("    // The raw declarations, which only the methods above call.")
     lines.append("    static class Raw")
     lines.append("    {")
-    lines += [dotnet_declaration(row, indent="        ", access="internal") + "\n" for row in wrapped]
+    lines += [dotnet_declaration(row, indent="        ", access="internal") + "\n" for row in rows]
     lines[-1] = lines[-1].rstrip("\n")
     lines.append("    }")
     lines.append("")
