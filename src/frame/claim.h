@@ -13,7 +13,7 @@
 
 namespace kalvesta {
 
-[[nodiscard]] inline std::atomic_ref<uint32_t> entry_word() noexcept {
+[[nodiscard, gnu::always_inline]] inline std::atomic_ref<uint32_t> entry_word() noexcept {
     return std::atomic_ref<uint32_t>(g_context.entry);
 }
 
@@ -46,6 +46,9 @@ namespace kalvesta {
     const uint32_t now = entry_word().load(std::memory_order_relaxed);
     entry_word().store(now & ~kEntryClaimed, std::memory_order_release);
 }
+
+// The same for a call that found the flags clear and cannot have changed them: one store.
+[[gnu::always_inline]] inline void release_plain_claim() noexcept { entry_word().store(0, std::memory_order_release); }
 
 // The trace and pause flags as the configuration sets them; the claim is kept as it stands.
 inline void set_entry_flags(uint32_t flags) noexcept {

@@ -21,12 +21,12 @@
 
 namespace kalvesta {
 
-[[nodiscard]] inline bool trace_on() noexcept {
+[[nodiscard, gnu::always_inline]] inline bool trace_on() noexcept {
     return (entry_word().load(std::memory_order_relaxed) & kEntryTrace) != 0;
 }
 
 // One piece, unchanged.
-inline void trace_piece(const char* text) noexcept {
+[[gnu::always_inline]] inline void trace_piece(const char* text) noexcept {
     if (trace_on()) {
         platform::debug_output(text);
     }
@@ -48,14 +48,14 @@ void write_banner(BannerStyle style, const char* name) noexcept;
 void write_channel(int32_t channel) noexcept;
 
 // The banner an export writes first. name is the export name without its leading underscore.
-inline void trace_banner(BannerStyle style, const char* name) noexcept {
+[[gnu::always_inline]] inline void trace_banner(BannerStyle style, const char* name) noexcept {
     if (trace_on()) {
         write_banner(style, name);
     }
 }
 
 // "Voie : ", the channel as "%ld\n", then "\n": three pieces.
-inline void trace_channel(int32_t channel) noexcept {
+[[gnu::always_inline]] inline void trace_channel(int32_t channel) noexcept {
     if (trace_on()) {
         write_channel(channel);
     }

@@ -33,8 +33,9 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
 
 // The read, as run_export enters it.
 struct ReadEeprom {
+    static constexpr bool kLeavesFlags = true;
     template <bool traced, bool paced>
-    static int32_t run(uint32_t board, uint8_t* destination, int32_t first, int32_t second) noexcept {
+    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t* destination, int32_t first, int32_t second) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, "READ_EEPROM");
         }

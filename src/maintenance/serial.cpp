@@ -43,7 +43,9 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
 // The receive, as run_export enters it. The reply's block is handed to the host, so it is
 // taken as allocate takes it (the serial slot inline when free and large enough) and kept.
 struct ReceiveUart {
-    template <bool traced, bool paced> static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
+    static constexpr bool kLeavesFlags = true;
+    template <bool traced, bool paced>
+    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
         }
