@@ -222,7 +222,8 @@ bool is_lifecycle(size_t index) noexcept {
 }
 
 ContextView context_view() noexcept {
-    return ContextView{static_cast<uint8_t>(trace_on() ? 1 : 0), g_context.RG_bUSBCard, g_context.RG_bUSBJovCard, g_context.RG_pUartReply};
+    return ContextView{static_cast<uint8_t>(trace_on() ? 1 : 0), g_context.RG_bUSBCard, g_context.RG_bUSBJovCard,
+                       g_context.RG_pUartReply};
 }
 
 void check_call(const CallRecord& record) { Checker(record).all(); }

@@ -2,8 +2,8 @@
 // driver named by KALVESTA_RECORD_DRIVER and appended to the recording as one line. The host
 // and the real driver see the same arguments, buffers and results as without it; when the
 // real driver cannot be reached at all, every call fails as a failed driver call would.
-#include "recorder.h"
 #include "call_lock.h"
+#include "recorder.h"
 
 using kalvesta::MeasBoardCmd;
 using kalvesta::MeasBoardStatus;

@@ -106,7 +106,8 @@ constexpr HeaderWords header_words_of(const CommandRow& row) {
 // Traced and untraced, as run_traced describes; paced false leaves the pause test out, for a
 // call that found no pause configured.
 template <const CommandRow& row, bool traced, bool paced, typename... Word>
-[[nodiscard, gnu::always_inline]] inline int32_t run_row(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t run_row(uint32_t board, int32_t channel, void* out,
+                                                         Word... given) noexcept {
     static_assert(row_is_sound(row));
     static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
     constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
@@ -174,7 +175,8 @@ template <const CommandRow& row> struct RowBody {
 } // namespace detail
 
 template <const CommandRow& row, typename... Word>
-[[nodiscard, gnu::always_inline]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t run_command(uint32_t board, int32_t channel, void* out,
+                                                             Word... given) noexcept {
     return run_export<detail::RowBody<row>>(board, channel, out, given...);
 }
 

@@ -14,7 +14,6 @@ using namespace kalvesta;
 
 namespace {
 
-
 int32_t wait_board_init(uint32_t first, uint32_t second, uint32_t* driver_count) noexcept {
     const uint32_t delay_read = read_configuration();
     if (trace_on()) {
@@ -89,8 +88,12 @@ int32_t cleanup_meas() noexcept {
 
 } // namespace
 
-KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, uint32_t* driver_count) { return run_export_fn<&wait_board_init>(first, second, driver_count); }
-KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_kind) { return run_export_fn<&appli_start>(board, card_kind); }
+KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, uint32_t* driver_count) {
+    return run_export_fn<&wait_board_init>(first, second, driver_count);
+}
+KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_kind) {
+    return run_export_fn<&appli_start>(board, card_kind);
+}
 KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) { return run_export_fn<&reset_board>(board); }
 KV_EXPORT int32_t KALVESTA_CALL _CLOSEBOARD(void) { return run_export_fn<&close_board>(); }
 KV_EXPORT int32_t KALVESTA_CALL _CLEANUPMEAS(void) { return run_export_fn<&cleanup_meas>(); }

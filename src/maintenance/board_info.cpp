@@ -31,7 +31,8 @@ void write_info_text(char* __restrict text, const uint8_t* __restrict reply, uin
 
 } // namespace
 
-template <bool paced> [[gnu::always_inline]] inline int32_t read_board_info(uint32_t board, char* text, uint8_t code) noexcept {
+template <bool paced>
+[[gnu::always_inline]] inline int32_t read_board_info(uint32_t board, char* text, uint8_t code) noexcept {
     if (text == nullptr) {
         return kNullOrCount;
     }

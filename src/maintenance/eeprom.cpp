@@ -35,7 +35,8 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
 struct ReadEeprom {
     static constexpr bool kLeavesFlags = true;
     template <bool traced, bool paced>
-    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t* destination, int32_t first, int32_t second) noexcept {
+    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t* destination, int32_t first,
+                                              int32_t second) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, "READ_EEPROM");
         }
@@ -69,7 +70,6 @@ struct ReadEeprom {
 using namespace kalvesta;
 
 namespace {
-
 
 int32_t write_eeprom(uint32_t board, const uint8_t* data, uint32_t size) noexcept {
     trace_banner(BannerStyle::long_form, "WRITE_EEPROM");

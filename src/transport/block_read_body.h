@@ -66,8 +66,8 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
 // The one sequence of the four block reads, untraced or traced (see run_traced). Inline, so
 // that an export whose row is known compiles it with its own code, timeout and header size.
 template <const BlockRead& read, bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, HeaderWords header_words,
-                          size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
+                                                 HeaderWords header_words, size_t count) noexcept {
     if (traced) {
         trace_piece(read.banner);
     }

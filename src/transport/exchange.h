@@ -18,7 +18,8 @@ namespace kalvesta {
 
 using Words = std::span<const int32_t>;
 
-[[gnu::always_inline]] inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms, uint32_t data_size) noexcept {
+[[gnu::always_inline]] inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                                        uint32_t data_size) noexcept {
     MeasBoardCmd command{};
     command.Class = cls != 0 ? kClassMeasure : kClassSystem;
     command.Code = static_cast<uint8_t>(code & 0xFFU);
@@ -41,8 +42,8 @@ template <bool paced = true> [[gnu::always_inline]] inline void pace() noexcept 
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
 template <bool paced = true>
-[[nodiscard, gnu::always_inline]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatus& status,
-                                          const void* payload) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command,
+                                                              MeasBoardStatus& status, const void* payload) noexcept {
     status = MeasBoardStatus{};
     pace<paced>();
     return SendMeasBoardCmd(board, &command, &status, payload);
@@ -67,8 +68,9 @@ template <bool paced = true>
 // words, sent with those words themselves as its payload (none for no words). Inline, so
 // that each transport function pays for no call of its own before the driver's.
 template <bool paced = true>
-[[nodiscard, gnu::always_inline]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count,
-                                         MeasBoardStatus& status) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code,
+                                                             uint32_t timeout_ms, size_t count,
+                                                             MeasBoardStatus& status) noexcept {
     const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
     return send_command<paced>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
 }
@@ -102,7 +104,8 @@ template <AllocSite site, typename Use>
     return use(block.data());
 }
 
-template <AllocSite site, typename Use> [[nodiscard, gnu::always_inline]] inline int32_t with_block(uint32_t size, Use use) noexcept {
+template <AllocSite site, typename Use>
+[[nodiscard, gnu::always_inline]] inline int32_t with_block(uint32_t size, Use use) noexcept {
     static_assert(is_guarded(site));
     if (alloc_state::slot_open(site, size)) [[likely]] {
         uint8_t* const block = alloc_state::take_open_slot(site, size);
@@ -190,12 +193,13 @@ void pause_after_empty_read(const char* pause_line) noexcept;
 
 // The same with the words given: staged where the caller is compiled, so that a caller with
 // a fixed number of words stages them with plain stores.
-[[nodiscard, gnu::always_inline]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                          Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code,
+                                                              uint32_t timeout_ms, Words words) noexcept {
     return write_staged(board, cls, code, timeout_ms, stage_words(words));
 }
-[[nodiscard, gnu::always_inline]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
-                                         uint32_t result_words, Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code,
+                                                             uint32_t timeout_ms, uint32_t result_words,
+                                                             Words words) noexcept {
     return read_results_staged(board, result, code, timeout_ms, result_words, stage_words(words));
 }
 

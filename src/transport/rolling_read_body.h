@@ -55,7 +55,8 @@ template <bool fixed, typename Use> [[gnu::always_inline]] inline int32_t with_l
 
 // The header into the record: the nine words every card sends, then the tenth of a
 // USB_JOV card. Fixed-size copies, so that neither becomes a loop.
-[[gnu::always_inline]] inline void copy_roll_header(uint8_t* out, const uint8_t* reply, uint32_t header_bytes) noexcept {
+[[gnu::always_inline]] inline void copy_roll_header(uint8_t* out, const uint8_t* reply,
+                                                    uint32_t header_bytes) noexcept {
     std::memcpy(out, reply, kBlockHeaderBytes);
     if (header_bytes > kBlockHeaderBytes) {
         std::memcpy(out + kBlockHeaderBytes, reply + kBlockHeaderBytes, sizeof(int32_t));
@@ -95,8 +96,9 @@ struct RollV1V2 {
 };
 
 template <bool traced>
-[[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
-                            uint8_t got, const MeasBoardStatus& announced) noexcept {
+[[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply,
+                                                   uint32_t reply_size, uint8_t got,
+                                                   const MeasBoardStatus& announced) noexcept {
     const uint32_t header_bytes = layout.header_words * 4;
     const bool whole_header = reply_size >= header_bytes;
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
@@ -130,8 +132,9 @@ template <bool traced>
 }
 
 template <bool traced>
-[[gnu::always_inline]] inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
-                              uint8_t got, const MeasBoardStatus& announced) noexcept {
+[[gnu::always_inline]] inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply,
+                                                     uint32_t reply_size, uint8_t got,
+                                                     const MeasBoardStatus& announced) noexcept {
     if (traced) {
         write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
     }

@@ -25,7 +25,13 @@
 #define DRIVER_CALL
 #endif
 
-enum { kReadings = 20000, kMostCalls = 1000 * kReadings, kDirectCalls = 2000, kWords = KALVESTA_VOLTMETRE_RESULTATS_WORDS, kCounterWord = 4 };
+enum {
+    kReadings = 20000,
+    kMostCalls = 1000 * kReadings,
+    kDirectCalls = 2000,
+    kWords = KALVESTA_VOLTMETRE_RESULTATS_WORDS,
+    kCounterWord = 4
+};
 static const int32_t kUnwritten = 0x5A5A5A5A;
 static const uint32_t kBoard = 1;
 
