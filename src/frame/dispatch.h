@@ -56,20 +56,17 @@ template <auto fn> inline constexpr bool kOneBody<OneBody<fn>> = true;
 // A body declares `static constexpr bool kLeavesFlags = true` when it can change neither the
 // trace nor the pause flag: it does not read the configuration, and it shows no message box
 // (whose thread's guests might). Its plain call then gives the claim back by storing zero.
-template <typename Body> [[nodiscard]] constexpr bool leaves_flags() {
-    if constexpr (requires { Body::kLeavesFlags; }) {
-        return Body::kLeavesFlags;
-    } else {
-        return false;
-    }
-}
+template <typename Body> inline constexpr bool kBodyLeavesFlags = false;
+template <typename Body>
+requires requires { Body::kLeavesFlags; }
+inline constexpr bool kBodyLeavesFlags<Body> = Body::kLeavesFlags;
 
 template <typename Body, typename... Args>
 [[nodiscard, gnu::always_inline]] inline int32_t run_export(Args... args) noexcept {
     uint32_t seen;
     if (claim_plain(seen)) [[likely]] {
         const int32_t value = Body::template run<false, false>(args...);
-        if constexpr (leaves_flags<Body>()) {
+        if constexpr (kBodyLeavesFlags<Body>) {
             release_plain_claim();
         } else {
             release_claim();

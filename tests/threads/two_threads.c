@@ -3,12 +3,14 @@
  * readings, calling again after each 254 (the library refuses a call while another runs and
  * never waits). Every call must either succeed with its own channel's words (as one thread
  * alone reads them, the reading counter one up on its previous success) or answer 254 with
- * nothing written; no other thread's words, no crash. Then both threads call the virtual board's own send and
+ * nothing written, and only while the other thread still reads; no other thread's words, no
+ * crash. Then both threads call the virtual board's own send and
  * fetch directly, as a host that loads the driver itself, which must stay whole too (its
  * answers may pair up across the threads, since the driver keeps one pending reply). */
 #if !defined(_WIN32)
 #define _GNU_SOURCE /* RTLD_DEFAULT */
 #endif
+#include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@
 #else
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
 #define DRIVER_CALL
 #endif
 
@@ -48,13 +51,22 @@ typedef struct Status {
 
 typedef uint8_t(DRIVER_CALL* SendFn)(uint32_t, const Command*, Status*, const void*);
 typedef uint8_t(DRIVER_CALL* FetchFn)(uint32_t, uint32_t, void*);
+#if defined(_WIN32)
+static void yield(void) { SwitchToThread(); }
+#else
+static void yield(void) { sched_yield(); }
+#endif
+
 static SendFn g_send;
 static FetchFn g_fetch;
 
 typedef struct Reader {
     int32_t channel;
     int32_t alone[kWords]; /* what one thread alone reads */
+    long readings;         /* how many to get */
     long ok, refused, wrong, direct_failed;
+    atomic_int done;            /* all its readings made */
+    const struct Reader* other; /* the other thread's */
 } Reader;
 
 static int same_but_counter(const int32_t* a, const int32_t* b) {
@@ -68,7 +80,9 @@ static int same_but_counter(const int32_t* a, const int32_t* b) {
 
 static void read_through_the_library(Reader* r) {
     int32_t counter = r->alone[kCounterWord];
-    for (long calls = 0; r->ok < kReadings && calls < kMostCalls; ++calls) {
+    while (r->ok < r->readings) {
+        /* Read before the call: refused after the other thread is done, the claim leaked. */
+        const int alone_now = atomic_load(&r->other->done);
         int32_t words[kWords];
         for (int w = 0; w < kWords; ++w) {
             words[w] = kUnwritten;
@@ -83,12 +97,15 @@ static void read_through_the_library(Reader* r) {
         for (int w = 0; w < kWords; ++w) {
             untouched = untouched && words[w] == kUnwritten;
         }
-        if (result == KALVESTA_EXCHANGE_FAILED && untouched) {
+        if (result == KALVESTA_EXCHANGE_FAILED && untouched && !alone_now) {
             ++r->refused;
+            yield();
         } else {
             ++r->wrong;
+            break;
         }
     }
+    atomic_store(&r->done, 1);
 }
 
 /* The voltmeter read of this channel, sent and fetched straight at the driver. */
@@ -162,7 +179,10 @@ static int expect(int condition, const char* what) {
     return condition;
 }
 
-int main(void) {
+/* The readings per thread: 20,000 unless the first argument says (a driver behind the 64-bit
+ * bridge takes some 100 us a call). */
+int main(int argc, char** argv) {
+    const long readings = argc > 1 ? atol(argv[1]) : kReadings;
     FILE* config = fopen("two_threads-sim.ini", "w");
     if (!expect(config != NULL, "cannot write the virtual board's configuration")) {
         return 1;
@@ -181,10 +201,11 @@ int main(void) {
                 "the voltmeters do not start")) {
         return 1;
     }
-    Reader readers[2];
-    memset(readers, 0, sizeof readers);
+    static Reader readers[2]; /* zero, the done flags too */
     for (int i = 0; i < 2; ++i) {
         readers[i].channel = i + 1;
+        readers[i].readings = readings;
+        readers[i].other = &readers[1 - i];
         if (!expect(_VOLTMETRE_RESULTATS(kBoard, readers[i].channel, readers[i].alone) == 0, "a lone read fails")) {
             return 1;
         }
@@ -195,8 +216,9 @@ int main(void) {
     for (int i = 0; i < 2; ++i) {
         const Reader* r = &readers[i];
         printf("ch%d ok %ld refused %ld wrong %ld\n", r->channel, r->ok, r->refused, r->wrong);
-        good = expect(r->wrong == 0, "a call gave words that are not its channel's, or wrote into a refused call's") &&
-               expect(r->ok == kReadings, "a thread did not get its readings") && good;
+        good = expect(r->wrong == 0, "a call gave words that are not its channel's, wrote into a refused call's, or "
+                                     "was refused with no other call running") &&
+               expect(r->ok == readings, "a thread did not get its readings") && good;
     }
 
     good = expect(find_driver(), "the driver's send and fetch are not found") && good;
