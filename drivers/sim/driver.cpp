@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "answers.h"
+#include "call_lock.h"
 #include "entry_point.h"
 #include "faults.h"
 #include "replay.h"
@@ -42,9 +43,14 @@ void said(const char* what) noexcept {
     }
 }
 
+// Every entry point: one call at a time, and nothing thrown out of it.
 template <typename Body> uint8_t guarded(Body&& body) noexcept {
     return kalvesta::drivers::guarded(
-        body, [] { return kFailed; }, said);
+        [&] {
+            const kalvesta::driver_side::CallLock locked;
+            return body();
+        },
+        [] { return kFailed; }, said);
 }
 
 uint8_t result_of(const sim::RecordedCall* recorded) { return recorded != nullptr ? recorded->result : kFailed; }
@@ -125,6 +131,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
                                       kalvesta::MeasBoardStatus* status, const void* payload) {
     return kalvesta::drivers::guarded(
         [&] {
+            const kalvesta::driver_side::CallLock locked;
             sim::HostCall call{sim::DriverCall::SendMeasBoardCmd};
             call.command = command;
             call.payload = static_cast<const uint8_t*>(payload);
