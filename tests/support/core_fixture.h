@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/alloc.h"
+#include "frame/config.h"
 #include "frame/context.h"
+#include "frame/trace.h"
 #include "support/driver_script.h"
 #include "support/recording_platform.h"
 
@@ -33,11 +35,9 @@ protected:
         recorder().clear();
         fake_reset();
     }
-    static void trace(bool on) { g_context.RG_bDebug = on ? 1 : 0; }
-    static void enter(const Entry& entry) {
-        trace(entry.traced);
-        g_context.RG_lDelay = entry.delay_ms;
-    }
+    static void trace(bool on) { set_configuration(on, g_context.RG_lDelay); }
+    static void delay(uint32_t ms) { set_configuration(trace_on(), ms); }
+    static void enter(const Entry& entry) { set_configuration(entry.traced, entry.delay_ms); }
     static Recorder& rec() { return recorder(); }
 };
 
