@@ -7,7 +7,8 @@
 #                 the virtual board of the prefix
 #   pkg_config    the same host compiled through pkg-config (Windows: also linked with the
 #                 MSVC import library), run
-#   cli           the installed kalvesta-cli, run
+#   cli           the installed kalvesta-cli, run; on Linux its record finds the installed
+#                 recorder by itself
 #   examples      examples/c and examples/cpp built against the prefix and run
 #   msvc          (Windows) a host compiled for the MSVC ABI (x86 or x86-64, as the tree) with
 #                 no C runtime, linked by lld-link with its default options against the
@@ -32,9 +33,11 @@ set(deb_dev libkalvesta-dev)
 set(deb_cli kalvesta-cli)
 set(deb_sim kalvesta-sim)
 set(deb_python python3-kalvesta)
+set(deb_panel kalvesta-panel)
 set(depends_dev "libkalvesta3 (= 3.1.1)")
 set(depends_cli "libkalvesta3 (= 3.1.1)")
 set(depends_python "libkalvesta3 (= 3.1.1)")
+set(depends_panel "libkalvesta3 (= 3.1.1)")
 
 # The licence and the changelog of each Debian package.
 function(debian_docs component out)
@@ -45,6 +48,7 @@ debian_docs(dev _docs_dev)
 debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
+debian_docs(panel _docs_panel)
 set(python_modules __init__ _calls _exports _header _loader _version codes library records)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
@@ -58,6 +62,7 @@ set(Linux_dev
     "${LIBDIR}/pkgconfig/kalvesta.pc"
     ${_docs_dev})
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
+set(Linux_panel "bin/kalvesta-panel" "share/man/man1/kalvesta-panel.1.gz" ${_docs_panel})
 # The virtual board, and the recording driver that is put in front of a real driver.
 set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python})
@@ -70,11 +75,12 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc")
 set(Windows_cli "bin/kalvesta-cli.exe")
+set(Windows_panel "bin/kalvesta-panel.exe")
 set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
 if(SYSTEM STREQUAL "Windows")
-  set(components library dev cli sim)
+  set(components library dev cli panel sim)
 else()
-  set(components library dev cli sim python)
+  set(components library dev cli panel sim python)
 endif()
 set(Windows_package Kalvesta-3.1.1-win32)
 if(POINTER_BYTES EQUAL 8)
@@ -240,6 +246,36 @@ function(check_cli prefix tag)
   run_host(${prefix} cli-${tag} ${prefix}/bin/${_exe} call _INFO_BOOT)
 endfunction()
 
+# Linux: kalvesta-cli record finds the recorder relative to itself, with no --recorder, and
+# records a host's calls into the virtual board of the prefix; a copy of the tool with no
+# recorder near it names the directories it searched.
+function(check_record prefix tag)
+  if(NOT SYSTEM STREQUAL "Linux")
+    return()
+  endif()
+  set(_file ${WORK_DIR}/record-${tag}.jsonl)
+  file(REMOVE ${_file})
+  set(HOST_FINDS_LIBRARY ON)
+  run_host(${prefix} record-${tag} ${prefix}/bin/kalvesta-cli record --driver ${prefix}/${LIBDIR}/kalvesta/sim/libtarvion.so
+           --file ${_file} -- ${prefix}/bin/kalvesta-cli call _INFO_BOOT)
+  if(NOT EXISTS ${_file})
+    fail("kalvesta-cli record in ${prefix} wrote no ${_file}")
+  endif()
+  file(READ ${_file} _recording)
+  if(NOT _recording MATCHES "SendMeasBoardCmd")
+    fail("the recording of ${prefix} holds no driver call:\n${_recording}")
+  endif()
+  set(_lonely ${WORK_DIR}/lonely-${tag}/bin)
+  file(REMOVE_RECURSE ${WORK_DIR}/lonely-${tag})
+  file(COPY ${prefix}/bin/kalvesta-cli DESTINATION ${_lonely})
+  execute_process(COMMAND ${_lonely}/kalvesta-cli record --driver ${prefix}/${LIBDIR}/kalvesta/sim/libtarvion.so
+                          -- ${_lonely}/kalvesta-cli list
+                  RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _status EQUAL 2 OR NOT _out MATCHES "'${WORK_DIR}/lonely-${tag}/${LIBDIR}/kalvesta/record'")
+    fail("a kalvesta-cli with no recorder near it: expected status 2 naming where it looked, got ${_status}: ${_out}")
+  endif()
+endfunction()
+
 # ---- The steps ----------------------------------------------------------------------------
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR}/components)
@@ -261,6 +297,7 @@ elseif(STEP STREQUAL "pkg_config")
   check_pkg_config(${PREFIX} prefix)
 elseif(STEP STREQUAL "cli")
   check_cli(${PREFIX} prefix)
+  check_record(${PREFIX} prefix)
 elseif(STEP STREQUAL "examples")
   foreach(_example c cpp)
     if(NOT EXISTS ${SOURCE_DIR}/examples/${_example}/CMakeLists.txt)
@@ -324,10 +361,11 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
   endif()
   build_find_package_host(${_root}/usr deb)
   build_pkg_config_host(${_root}/usr deb)
-  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_python})
+  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_panel} ${deb_file_python})
   run_host(${_root}/usr find_package-deb ${find_package_host})
   run_host(${_root}/usr pkg-config-deb ${pkg_config_host})
   check_cli(${_root}/usr deb)
+  check_record(${_root}/usr deb)
   run_host(${_root}/usr python-deb ${CMAKE_COMMAND} -E env PYTHONPATH=${_root}/usr/lib/python3/dist-packages
            PYTHONDONTWRITEBYTECODE=1 ${PYTHON} ${SOURCE_DIR}/examples/python/measure.py)
   # Removed again, nothing of them is left.
