@@ -5,7 +5,8 @@
 #   cli      kalvesta-cli (and its manual page)
 #   panel    kalvesta-panel, the bench panel (and its manual page)
 #   sim      the virtual board's driver library, in a directory of its own
-#   python   the Python binding (Linux)
+#   python   the Python binding (Linux; on Windows the dev component carries both bindings,
+#            the host guide and the examples)
 # Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
 # changelog), beside the README at the top of the Windows tree.
 # Included after the library target and before drivers/ and cli/, which add their own install
@@ -82,6 +83,17 @@ if(WIN32)
   add_custom_target(kalvesta_msvc_implib ALL DEPENDS ${KALVESTA_MSVC_IMPLIB})
   install(FILES ${KALVESTA_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT library)
+  # What a Windows host developer starts from, at the top of the tree beside the README: the
+  # host guide, the bindings (the .NET source file, the Python package) and the examples.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md DESTINATION docs
+          COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs DESTINATION bindings/dotnet COMPONENT dev)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/bindings/python/kalvesta DESTINATION bindings/python COMPONENT dev
+          FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT dev
+          FILES_MATCHING PATTERN "*.c" PATTERN "*.cpp" PATTERN "*.py" PATTERN "*.cs" PATTERN "CMakeLists.txt"
+                         PATTERN "__pycache__" EXCLUDE)
 else()
   install(TARGETS tarvion_link LIBRARY DESTINATION ${KALVESTA_INSTALL_LINKSTUBDIR} COMPONENT dev)
   # The Python binding as a plain package directory, importable from the prefix's

@@ -13,7 +13,8 @@
 #   msvc          (Windows) a host compiled for the MSVC ABI (x86 or x86-64, as the tree) with
 #                 no C runtime, linked by lld-link with its default options against the
 #                 installed Kalvesta.lib, run
-#   package       cpack's packages: per component exactly the files of the tables. Linux:
+#   package       cpack's packages: per component exactly the files of the tables, every
+#                 binary in them stripped. Linux:
 #                 libkalvesta3 and libkalvesta-dev installed by dpkg into a scratch root,
 #                 the host built there through CMake and pkg-config with no driver present;
 #                 then the virtual board, the CLI and the Python binding installed and the
@@ -23,7 +24,7 @@
 # Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX, LIBDIR,
 # GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
 # TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run or wine-run64), POINTER_BYTES,
-# PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, MSVC_CC and LLD_LINK (Windows).
+# PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, OBJDUMP, MSVC_CC and LLD_LINK (Windows).
 cmake_minimum_required(VERSION 3.25)
 
 # ---- What each component installs, relative to the prefix; "a -> b" is a symbolic link ----
@@ -73,10 +74,17 @@ set(Windows_dev
     "lib/Kalvesta.lib"
     "lib/cmake/Kalvesta/KalvestaConfig.cmake"
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
-    "lib/pkgconfig/kalvesta.pc")
+    "lib/pkgconfig/kalvesta.pc"
+    # What a Windows host developer starts from: the guides, both bindings, the examples.
+    "docs/host-guide.md" "docs/recording.md" "bindings/README.md" "bindings/dotnet/Kalvesta.cs"
+    "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
+    "examples/python/measure.py" "examples/csharp/Measure.cs")
+list(TRANSFORM python_modules REPLACE "^lib/python3/dist-packages/" "bindings/python/" OUTPUT_VARIABLE _windows_python)
+list(APPEND Windows_dev ${_windows_python})
 set(Windows_cli "bin/kalvesta-cli.exe")
 set(Windows_panel "bin/kalvesta-panel.exe")
-set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
+# The 32-bit virtual board and recorder in both zips: a 64-bit host records behind the bridge.
+set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/record/Tarvion.dll")
 if(SYSTEM STREQUAL "Windows")
   set(components library dev cli panel sim)
 else()
@@ -88,8 +96,6 @@ if(POINTER_BYTES EQUAL 8)
   # the 32-bit one, which KALVESTA_DRIVER32 names for the helper.
   list(APPEND Windows_library "bin/Tarvion.dll" "bin/driver32/kalvesta-driver32.exe")
   set(Windows_package Kalvesta-3.1.1-win64)
-else()
-  list(APPEND Windows_sim "lib/kalvesta/record/Tarvion.dll") # a 64-bit host records behind the bridge
 endif()
 
 function(fail)
@@ -239,11 +245,13 @@ function(build_pkg_config_host prefix tag)
   set(pkg_config_flags ${_flags} ${_cflags} PARENT_SCOPE)
 endfunction()
 
-# Linux: the CLI finds the library through its own run path.
+# The installed tools, run (Linux: the CLI finds the library through its own run path).
 function(check_cli prefix tag)
   exe(kalvesta-cli _exe)
   set(HOST_FINDS_LIBRARY ON)
   run_host(${prefix} cli-${tag} ${prefix}/bin/${_exe} call _INFO_BOOT)
+  exe(kalvesta-panel _panel)
+  run_host(${prefix} panel-${tag} ${prefix}/bin/${_panel} --version)
 endfunction()
 
 # Linux: kalvesta-cli record finds the recorder relative to itself, with no --recorder, and
@@ -274,6 +282,30 @@ function(check_record prefix tag)
   if(NOT _status EQUAL 2 OR NOT _out MATCHES "'${WORK_DIR}/lonely-${tag}/${LIBDIR}/kalvesta/record'")
     fail("a kalvesta-cli with no recorder near it: expected status 2 naming where it looked, got ${_status}: ${_out}")
   endif()
+endfunction()
+
+# No ELF or PE file under dir keeps a debug section: what ships is stripped.
+function(check_stripped dir)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false ${dir}/*)
+  set(_binaries 0)
+  foreach(_file IN LISTS _files)
+    if(IS_SYMLINK ${_file})
+      continue()
+    endif()
+    file(READ ${_file} _magic LIMIT 4 HEX)
+    if(NOT _magic STREQUAL "7f454c46" AND NOT _magic MATCHES "^4d5a")
+      continue()
+    endif()
+    math(EXPR _binaries "${_binaries} + 1")
+    run(${OBJDUMP} -h ${_file})
+    if(run_output MATCHES "[ \t](\\.debug[_a-z]*|\\.zdebug[_a-z]*)[ \t]")
+      fail("${_file} is shipped with its debug sections (${CMAKE_MATCH_1} and more): strip it")
+    endif()
+  endforeach()
+  if(_binaries EQUAL 0)
+    fail("no ELF or PE file found under ${dir}")
+  endif()
+  message(STATUS "${_binaries} binaries under ${dir}, none with debug sections")
 endfunction()
 
 # ---- The steps ----------------------------------------------------------------------------
@@ -366,6 +398,7 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
   run_host(${_root}/usr pkg-config-deb ${pkg_config_host})
   check_cli(${_root}/usr deb)
   check_record(${_root}/usr deb)
+  check_stripped(${_root}/usr)
   run_host(${_root}/usr python-deb ${CMAKE_COMMAND} -E env PYTHONPATH=${_root}/usr/lib/python3/dist-packages
            PYTHONDONTWRITEBYTECODE=1 ${PYTHON} ${SOURCE_DIR}/examples/python/measure.py)
   # Removed again, nothing of them is left.
@@ -424,6 +457,7 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
     list(APPEND _all ${Windows_${_component}})
   endforeach()
   expect_entries("the .zip" "${_entries}" "${_all}")
+  check_stripped(${_root})
   check_find_package(${_root} zip)
   check_pkg_config(${_root} zip)
   check_cli(${_root} zip)
