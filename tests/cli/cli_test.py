@@ -423,6 +423,8 @@ class Offline(CliCase):
 
     def cli(self, *args, **variables):
         env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH", "KALVESTA_DRIVER32")}
+        # Wine's own loader error would come before the tool's line, which is the one tested.
+        env["WINEDEBUG"] = "-all"
         env.update(variables)
         done = subprocess.run(self.command + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)
