@@ -1,5 +1,5 @@
 // The services kalvesta-cli needs from the operating system, one file per system: loading
-// the Kalvesta library, finding its exports by name, and telling a terminal.
+// the Kalvesta library, finding its exports by name, telling a terminal and a closed pipe.
 #pragma once
 
 #include <cstring>
@@ -29,5 +29,9 @@ template <typename Function> [[nodiscard]] Function* entry_as(const std::string&
 
 [[nodiscard]] bool stderr_is_terminal();
 [[nodiscard]] bool stdout_is_terminal();
+// Right after a write failed: whether it was to a pipe whose reader has gone (EPIPE; on
+// Windows ERROR_NO_DATA, ERROR_BROKEN_PIPE or, under Wine, ERROR_PIPE_NOT_CONNECTED, which
+// the C runtime reports as EINVAL).
+[[nodiscard]] bool last_write_met_a_closed_pipe();
 
 } // namespace kalvesta_cli

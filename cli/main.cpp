@@ -125,11 +125,14 @@ int run_calls(const Options& options, const std::vector<CallLine>& calls) {
 }
 
 // Every line is read first, so that a mistake on the last line stops the run before the
-// board is touched.
+// board is touched; each bad line is said.
 int run_file(const Options& options, const std::string& path) {
     const RunFile file = read_run_file(path);
-    if (!file.error.empty()) {
-        return usage_error(file.error);
+    if (!file.errors.empty()) {
+        for (const std::string& error : file.errors) {
+            usage_error(error);
+        }
+        return exit_usage;
     }
     return run_calls(options, file.calls);
 }
@@ -199,4 +202,7 @@ int run_command(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) { return checked_output_status(run_command(argc, argv)); }
+int main(int argc, char** argv) {
+    watch_standard_output();
+    return checked_output_status(run_command(argc, argv));
+}
