@@ -259,8 +259,12 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
         return usage("cannot read '" + file_name + "'");
     }
     const kalvesta::drivers::Recording recording = kalvesta::drivers::read_recording(file, file_name);
-    const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     const auto& h = recording.header;
+    // No header read: the file is no recording, and there is no table to show.
+    if (!recording.damage.empty() && recording.calls.empty() && h.platform.empty() && h.started.empty()) {
+        return usage(recording.damage);
+    }
+    const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     std::cout << "recording of " << h.driver_path << " (" << h.driver_size << " bytes) on " << h.platform
               << ", started " << h.started << ", recorder " << h.recorder << ": " << recording.calls.size()
               << " calls\n";

@@ -105,6 +105,17 @@ class Usage(CliCase):
                 self.assertIn(message, err)
                 self.assertEqual(out, "")
 
+    def test_decode_refuses_a_file_that_is_no_recording_in_one_line(self):
+        for text, message in [("", "x.jsonl: empty, not a recording"),
+                              ("_INFO_BOOT\n", "x.jsonl:1: not valid JSON"),
+                              ('{"a": 1}\n', 'x.jsonl:1: not a recording (the first line has no "format"')]:
+            with self.subTest(text=text):
+                self.write("x.jsonl", text)
+                code, out, err = self.cli("decode", "x.jsonl")
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn(message, err)
+
     def test_a_closed_pipe_ends_the_tool_quietly(self):
         # Far more than a pipe holds; SIGPIPE ignored, as a host that reads and stops may leave it.
         self.write("calls.txt", "_INFO_BOOT\n" * 1500)
@@ -164,6 +175,19 @@ class Results(CliCase):
         ("fault.measure.37 = send\n", ["_SCOPE_RESULTATS", "1"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
         ("fault.system.9 = fetch\n", ["_READ_EEPROM", "0", "4"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
     ]
+
+    def test_boards_lists_each_board_with_its_texts(self):
+        self.config("boards = 2\ncard = USB\n")
+        out = self.ok("boards")
+        self.assertTrue(out.startswith("2 board drivers found; each started as card USB\n"), out)
+        for board in ("board 0:\n", "board 1:\n"):
+            self.assertIn(board, out)
+        self.assertEqual(out.count('text: "TARVION-SIM/APPLI/3.1/USB"'), 2)
+        self.assertEqual(out.count("_INFO_APPLI_ENCOURS -> 0"), 2)
+        self.config("boards = 0\n")
+        code, out, err = self.cli("boards")
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("no board found: _WAITBOARDINIT -> 254 (0 drivers found)", err)
 
     def test_a_failing_call_prints_its_code_and_exits_1(self):
         for config, call, expected in self.FAILURES:
