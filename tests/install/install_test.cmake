@@ -256,9 +256,15 @@ endfunction()
 
 # Linux: kalvesta-cli record finds the recorder relative to itself, with no --recorder, and
 # records a host's calls into the virtual board of the prefix; a copy of the tool with no
-# recorder near it names the directories it searched.
+# recorder near it names the directories it searched. Windows: record names the recorder
+# of the tree the tool lies in.
 function(check_record prefix tag)
-  if(NOT SYSTEM STREQUAL "Linux")
+  if(SYSTEM STREQUAL "Windows")
+    execute_process(COMMAND ${RUNNER} ${prefix}/bin/kalvesta-cli.exe record
+                    RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+    if(NOT _status EQUAL 2 OR NOT _out MATCHES "the recorder: [^\n]*\\\\lib\\\\kalvesta\\\\record\\\\Tarvion\\.dll")
+      fail("kalvesta-cli.exe record in ${prefix}: expected status 2 naming lib\\kalvesta\\record\\Tarvion.dll, got ${_status}: ${_out}")
+    endif()
     return()
   endif()
   set(_file ${WORK_DIR}/record-${tag}.jsonl)
@@ -461,6 +467,7 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
   check_find_package(${_root} zip)
   check_pkg_config(${_root} zip)
   check_cli(${_root} zip)
+  check_record(${_root} zip)
   # A host copied without Kalvesta.dll: the runner lets Wine's loader say which DLL is missing.
   set(_alone ${WORK_DIR}/host-without-library)
   file(REMOVE_RECURSE ${_alone})
