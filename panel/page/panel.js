@@ -302,8 +302,9 @@ async function call(path, payload) {
 }
 
 $("scope-capture").onclick = () => call("/api/scope", scopeRequest());
+// Turned off, the capture takes no period or count.
 $("scope-continuous").onchange = () =>
-  call("/api/scope/continuous", { on: $("scope-continuous").checked, ...scopeRequest() });
+  call("/api/scope/continuous", $("scope-continuous").checked ? { on: true, ...scopeRequest() } : { on: false });
 $("scope-csv").onclick = downloadCapture;
 $("rolling-start").onclick = () => {
   rolling.channels = [[], []];

@@ -7,6 +7,7 @@ usage: browser_test.py -- PANEL_COMMAND...
 """
 import os
 import sys
+import time
 import unittest
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -86,6 +87,16 @@ class Page(unittest.TestCase):
                                             "document.getElementById('scope').clientWidth, document.body.clientWidth]")
             self.assertEqual(width, shown)
             self.assertGreater(shown, 0.9 * page)
+            # Continuous captures with the same controls, then off again: neither is refused.
+            b.evaluate("document.getElementById('scope-continuous').click()")
+            self.assertTrue(b.wait_for("Number(document.body.dataset.scopePoints) === 400 && "
+                                       "document.getElementById('scope-continuous').checked"))
+            b.evaluate("document.getElementById('scope-continuous').click()")
+            deadline = time.monotonic() + 10
+            while panel.json("GET", "/api/state")["scope_continuous"] and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertFalse(panel.json("GET", "/api/state")["scope_continuous"], "the continuous capture did not stop")
+            self.assertEqual(dataset(b, "errors"), 0, b.evaluate("document.getElementById('errors').textContent"))
             # Rolling reads of 50 samples per channel.
             b.evaluate("document.getElementById('rolling-samples').value = '50';"
                        "document.getElementById('rolling-start').click()")
