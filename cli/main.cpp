@@ -207,7 +207,8 @@ int run_command(int argc, char** argv) {
     if (command == "record") {
         return record_command({rest.begin() + 1, rest.end()}, argv[0]);
     }
-    return usage_error("unknown command '" + command + "' (list, boards, call NAME ARG..., run FILE, decode FILE, record)");
+    return usage_error("unknown command '" + command +
+                       "' (list, boards, call NAME ARG..., run FILE, decode FILE, record)");
 }
 
 } // namespace

@@ -193,11 +193,11 @@ namespace {
 // write that failed met a closed pipe: later calls (the board's close, a file written)
 // change the system's error before the tool ends.
 class FirstErrorBuffer : public std::streambuf {
-public:
+  public:
     explicit FirstErrorBuffer(std::streambuf* inner) : inner_(inner) {}
     [[nodiscard]] bool closed_pipe() const { return closed_pipe_; }
 
-protected:
+  protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) {
             return traits_type::not_eof(c);
@@ -223,7 +223,7 @@ protected:
         return result;
     }
 
-private:
+  private:
     void note() {
         if (!failed_) {
             failed_ = true;
