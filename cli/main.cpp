@@ -6,7 +6,8 @@
 //   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start, or loading the library)
-// failed, 2 wrong usage. Only call and run load the library.
+// failed, 2 wrong usage, 130 Ctrl-C (after the call under way, with the board closed). Only
+// call and run load the library.
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "call_line.h"
 #include "decode.h"
 #include "export_help.h"
+#include "interrupt.h"
 #include "output.h"
 #include "session.h"
 
@@ -64,7 +66,8 @@ constexpr const char* help_text_of_tool =
     "  --version           the version of the tool and of the library it was built with\n"
     "\n"
     "Exit status: 0 every call succeeded, 1 a call, the board start or loading the\n"
-    "library failed, 2 wrong usage.\n";
+    "library failed, 2 wrong usage, 130 Ctrl-C: the call under way finishes, the board\n"
+    "is closed, the files are completed and the summary printed.\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "kalvesta-cli: " << message << '\n';
@@ -111,19 +114,29 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
 }
 
 int run_calls(const Options& options, const std::vector<CallLine>& calls) {
-    BoardSession session(options.board, options.card);
-    if (!session.failure().empty()) {
-        std::cerr << "kalvesta-cli: " << session.failure() << '\n';
-        return exit_failed;
-    }
+    catch_interrupts();
     int status = 0;
-    for (const CallLine& call : calls) {
-        if (!session.call(call, std::cout)) {
-            status = exit_failed;
-            if (!options.keep_going) {
+    {
+        BoardSession session(options.board, options.card);
+        if (!session.failure().empty()) {
+            std::cerr << "kalvesta-cli: " << session.failure() << '\n';
+            return interrupted() ? exit_interrupted : exit_failed;
+        }
+        for (const CallLine& call : calls) {
+            if (interrupted()) {
                 break;
             }
+            if (!session.call(call, std::cout)) {
+                status = exit_failed;
+                if (!options.keep_going) {
+                    break;
+                }
+            }
         }
+    } // the board is closed and cleaned up here, interrupted or not
+    if (interrupted()) {
+        std::cerr << "kalvesta-cli: interrupted; the board is closed\n";
+        return exit_interrupted;
     }
     return status;
 }
