@@ -236,8 +236,10 @@ class FirstErrorBuffer : public std::streambuf {
 };
 
 FirstErrorBuffer& standard_output() {
-    static FirstErrorBuffer buffer(std::cout.rdbuf());
-    return buffer;
+    // Never destroyed: the streams' own clean-up flushes std::cout at exit, after every
+    // static of this file is gone.
+    static FirstErrorBuffer* const buffer = new FirstErrorBuffer(std::cout.rdbuf());
+    return *buffer;
 }
 
 } // namespace
