@@ -265,9 +265,10 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
         return usage(recording.damage);
     }
     const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
-    std::cout << "recording of " << h.driver_path << " (" << h.driver_size << " bytes) on " << h.platform
-              << ", started " << h.started << ", recorder " << h.recorder << ": " << recording.calls.size()
-              << " calls\n";
+    using kalvesta::drivers::printable; // the header's texts are the recording's, not ours
+    std::cout << "recording of " << printable(h.driver_path) << " (" << h.driver_size << " bytes) on "
+              << printable(h.platform) << ", started " << printable(h.started) << ", recorder " << printable(h.recorder)
+              << ": " << recording.calls.size() << " calls\n";
     print_table(std::cout, exchanges);
     int status = 0;
     if (!csv.empty() && !write_table_csv(csv, exchanges)) {
