@@ -14,6 +14,7 @@
 #include "transport/block_read_body.h"
 #include "transport/exchange_body.h"
 #include "transport/rolling_read_body.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
 
@@ -50,8 +51,6 @@ struct CommandRow {
     uint8_t reply_words = 0;     // result words, or header words copied into the record
     uint8_t reply_words_usb = 0; // the same on a USB card, where it differs (0: it does not)
 };
-
-inline constexpr int kMaxWords = 10;
 
 // The rules a row keeps for run_command to be safe and for the export to match its table, one
 // type each, named for what it asks. A row that breaks one where it is checked at compile time
@@ -107,7 +106,8 @@ struct CountedReadHasAWordCount {
 };
 struct HeaderWordsFitABlockHeader {
     static constexpr bool holds(const CommandRow& row) {
-        return row.reader != Reader::read_scope || (row.reply_words <= 9 && row.reply_words_usb <= 9);
+        return row.reader != Reader::read_scope ||
+               (row.reply_words <= kBlockHeaderWords && row.reply_words_usb <= kBlockHeaderWords);
     }
 };
 struct ReplyWordsOnlyForACountedRead {
