@@ -21,8 +21,7 @@ struct BrokenRow {
     CommandRow row;
 };
 
-// Each row breaks one rule and keeps the others; a family table holding one of them would not
-// compile.
+// Each row breaks the rule it names; a family table holding one of them would not compile.
 constexpr BrokenRow kBrokenRows[] = {
     {"no name", &row_rule::NamesItsExport::holds, {.name = nullptr, .code = 1, .timeout_ms = 5000}},
     {"own banner without its text",
