@@ -11,31 +11,28 @@
 
 namespace kalvesta::drivers {
 
+// All four lists below come from transport/driver_calls.def.
 struct DriverCalls {
-    decltype(&::LoadMeasDrivers) load = nullptr;
-    decltype(&::EnumMeasDrivers) enumerate = nullptr;
-    decltype(&::InitialiseMeasBoard) initialise = nullptr;
-    decltype(&::ResetMeasBoard) reset = nullptr;
-    decltype(&::CleanupMeas) cleanup = nullptr;
-    decltype(&::SendMeasBoardCmd) send = nullptr;
-    decltype(&::GetMeasBoardResult) fetch = nullptr;
+#define DRIVER_CALL(name, field, parameters) decltype(&::name) field = nullptr;
+#include "transport/driver_calls.def"
 };
 
 enum class DriverCall : uint8_t {
-    LoadMeasDrivers,
-    EnumMeasDrivers,
-    InitialiseMeasBoard,
-    ResetMeasBoard,
-    CleanupMeas,
-    SendMeasBoardCmd,
-    GetMeasBoardResult,
+#define DRIVER_CALL(name, field, parameters) name,
+#include "transport/driver_calls.def"
 };
 
-inline constexpr std::array<std::string_view, 7> kDriverCallNames{
-    "LoadMeasDrivers", "EnumMeasDrivers",  "InitialiseMeasBoard", "ResetMeasBoard",
-    "CleanupMeas",     "SendMeasBoardCmd", "GetMeasBoardResult",
+inline constexpr std::array kDriverCallNames{
+#define DRIVER_CALL(name, field, parameters) std::string_view(#name),
+#include "transport/driver_calls.def"
 };
 static_assert(kDriverCallNames.size() == static_cast<size_t>(DriverCall::GetMeasBoardResult) + 1);
+
+// Calls function(call, calls.field) for each driver call, in the list's order.
+template <typename Calls, typename Function> void for_each_driver_call(Calls& calls, Function function) {
+#define DRIVER_CALL(name, field, parameters) function(DriverCall::name, calls.field);
+#include "transport/driver_calls.def"
+}
 
 constexpr std::string_view call_name(DriverCall call) { return kDriverCallNames[static_cast<size_t>(call)]; }
 

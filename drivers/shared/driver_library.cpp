@@ -23,13 +23,7 @@ std::string resolve_driver_calls(void* library, DriverCalls& calls) {
             missing = call_name(call);
         }
     };
-    need(DriverCall::LoadMeasDrivers, calls.load);
-    need(DriverCall::EnumMeasDrivers, calls.enumerate);
-    need(DriverCall::InitialiseMeasBoard, calls.initialise);
-    need(DriverCall::ResetMeasBoard, calls.reset);
-    need(DriverCall::CleanupMeas, calls.cleanup);
-    need(DriverCall::SendMeasBoardCmd, calls.send);
-    need(DriverCall::GetMeasBoardResult, calls.fetch);
+    for_each_driver_call(calls, need);
     return missing.empty() ? "" : "does not export " + missing;
 }
 

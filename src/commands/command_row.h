@@ -14,6 +14,7 @@
 #include "transport/block_read_body.h"
 #include "transport/exchange_body.h"
 #include "transport/rolling_read_body.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
 
@@ -51,37 +52,113 @@ struct CommandRow {
     uint8_t reply_words_usb = 0; // the same on a USB card, where it differs (0: it does not)
 };
 
-inline constexpr int kMaxWords = 10;
+// The rules a row keeps for run_command to be safe and for the export to match its table, one
+// type each, named for what it asks. A row that breaks one where it is checked at compile time
+// stops the build with a message that names the rule (see row_breaks_rule).
+namespace row_rule {
 
+constexpr bool takes_words(Reader reader) {
+    return reader == Reader::write_command || reader == Reader::read_results || reader == Reader::read_buffer ||
+           reader == Reader::read_data;
+}
+// The readers whose reply has a row-given length.
+constexpr bool counted(Reader reader) {
+    return reader == Reader::read_results || reader == Reader::read_scope || reader == Reader::read_buffer ||
+           reader == Reader::read_data;
+}
+
+// A corrupted or newer row would reach run_row's last branch as the two-channel rolling read.
+struct ReaderIsOneRunRowKnows {
+    static constexpr bool holds(const CommandRow& row) { return row.reader <= Reader::roll_v1v2; }
+};
+struct NamesItsExport {
+    static constexpr bool holds(const CommandRow& row) { return row.name != nullptr; }
+};
+struct OwnBannerHasItsText {
+    static constexpr bool holds(const CommandRow& row) {
+        return row.banner != BannerStyle::own_text || row.banner_text != nullptr;
+    }
+};
+struct WordsFitOneCommand {
+    static constexpr bool holds(const CommandRow& row) { return row.words + row.zero_words <= kMaxWords; }
+};
+struct WordsOnlyForAReaderThatSendsThem {
+    static constexpr bool holds(const CommandRow& row) {
+        return takes_words(row.reader) || row.words + row.zero_words == 0;
+    }
+};
+struct ChannelTwoCodeFollowsChannelOne {
+    static constexpr bool holds(const CommandRow& row) {
+        return row.check != Check::channel || row.code_ch2 == row.code + 1;
+    }
+};
+struct SecondCodeOnlyWithAChannel {
+    static constexpr bool holds(const CommandRow& row) { return row.check == Check::channel || row.code_ch2 == 0; }
+};
+struct SelectorIsTheOnlyWord {
+    static constexpr bool holds(const CommandRow& row) { return row.check != Check::selector || row.words == 1; }
+};
+// The scope read may copy no header words; every other counted read returns some.
+struct CountedReadHasAWordCount {
+    static constexpr bool holds(const CommandRow& row) {
+        return !counted(row.reader) || row.reply_words > 0 || row.reader == Reader::read_scope;
+    }
+};
+struct HeaderWordsFitABlockHeader {
+    static constexpr bool holds(const CommandRow& row) {
+        return row.reader != Reader::read_scope ||
+               (row.reply_words <= kBlockHeaderWords && row.reply_words_usb <= kBlockHeaderWords);
+    }
+};
+struct ReplyWordsOnlyForACountedRead {
+    static constexpr bool holds(const CommandRow& row) {
+        return counted(row.reader) || (row.reply_words == 0 && row.reply_words_usb == 0);
+    }
+};
 // The diesel read sends its own code and timeout, the one-channel rolling read its own
 // timeout. A row for them that named a value would suggest it reaches the board.
-constexpr bool fixed_parts_left_out(const CommandRow& row) {
-    switch (row.reader) {
-    case Reader::read_diesel: return row.code == 0 && row.timeout_ms == 0;
-    case Reader::roll_vx: return row.timeout_ms == 0;
-    default: return row.timeout_ms > 0;
+struct TimeoutGivenWhereTheReaderHasNone {
+    static constexpr bool holds(const CommandRow& row) {
+        const bool own_timeout = row.reader == Reader::read_diesel || row.reader == Reader::roll_vx;
+        return own_timeout ? row.timeout_ms == 0 : row.timeout_ms > 0;
     }
-}
+};
+struct DieselRowNamesNoCode {
+    static constexpr bool holds(const CommandRow& row) { return row.reader != Reader::read_diesel || row.code == 0; }
+};
 
-// What a row must satisfy for run_command to be safe and for the export to match its table.
-constexpr bool row_is_sound(const CommandRow& row) {
-    const bool writes = row.reader == Reader::write_command;
-    const bool takes_words = writes || row.reader == Reader::read_results || row.reader == Reader::read_buffer ||
-                             row.reader == Reader::read_data;
-    const bool counted = row.reader == Reader::read_results || row.reader == Reader::read_scope ||
-                         row.reader == Reader::read_buffer || row.reader == Reader::read_data;
-    const bool known_reader = row.reader <= Reader::roll_v1v2;
-    return known_reader && row.name != nullptr && (row.banner != BannerStyle::own_text || row.banner_text != nullptr) &&
-           row.words + row.zero_words <= kMaxWords && (takes_words || row.words + row.zero_words == 0) &&
-           (row.check != Check::channel || row.code_ch2 == row.code + 1) &&
-           (row.check == Check::channel || row.code_ch2 == 0) && (row.check != Check::selector || row.words == 1) &&
-           (!counted || row.reply_words > 0 || row.reader == Reader::read_scope) &&
-           (row.reader != Reader::read_scope || (row.reply_words <= 9 && row.reply_words_usb <= 9)) &&
-           (counted || (row.reply_words == 0 && row.reply_words_usb == 0)) && fixed_parts_left_out(row);
-}
+} // namespace row_rule
 
-template <size_t N> constexpr bool rows_are_sound(const CommandRow (&rows)[N]) {
-    return std::all_of(rows, rows + N, [](const CommandRow& row) { return row_is_sound(row); });
+// Declared only, so that constant evaluation stops where a row breaks Rule: the compiler's
+// message reads "call to non-constexpr function row_breaks_rule<row_rule::...>" and, from
+// run_row, names the row.
+template <typename Rule> void row_breaks_rule();
+
+template <typename... Rule> struct RowRules {
+    static constexpr bool all_hold(const CommandRow& row) { return (Rule::holds(row) && ...); }
+    static consteval bool enforce(const CommandRow& row) {
+        ((Rule::holds(row) ? void() : row_breaks_rule<Rule>()), ...);
+        return true;
+    }
+};
+
+using EveryRowRule = RowRules<row_rule::ReaderIsOneRunRowKnows, row_rule::NamesItsExport, row_rule::OwnBannerHasItsText,
+                              row_rule::WordsFitOneCommand, row_rule::WordsOnlyForAReaderThatSendsThem,
+                              row_rule::ChannelTwoCodeFollowsChannelOne, row_rule::SecondCodeOnlyWithAChannel,
+                              row_rule::SelectorIsTheOnlyWord, row_rule::CountedReadHasAWordCount,
+                              row_rule::HeaderWordsFitABlockHeader, row_rule::ReplyWordsOnlyForACountedRead,
+                              row_rule::TimeoutGivenWhereTheReaderHasNone, row_rule::DieselRowNamesNoCode>;
+
+constexpr bool row_is_sound(const CommandRow& row) { return EveryRowRule::all_hold(row); }
+
+// True, or a compile error naming the first rule a row breaks.
+consteval bool row_keeps_every_rule(const CommandRow& row) { return EveryRowRule::enforce(row); }
+
+template <size_t N> consteval bool rows_are_sound(const CommandRow (&rows)[N]) {
+    for (const CommandRow& row : rows) {
+        (void)row_keeps_every_rule(row);
+    }
+    return true;
 }
 
 inline constexpr int32_t kNoChannel = 0;
@@ -108,7 +185,7 @@ constexpr HeaderWords header_words_of(const CommandRow& row) {
 template <const CommandRow& row, bool traced, bool paced, typename... Word>
 [[nodiscard, gnu::always_inline]] inline int32_t run_row(uint32_t board, int32_t channel, void* out,
                                                          Word... given) noexcept {
-    static_assert(row_is_sound(row));
+    static_assert(row_keeps_every_rule(row));
     static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
     constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
     // Never empty, so that even a row without words stages from real memory.

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "transport/wire_limits.h"
+
 // With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
 // that holds it, so an overrun or a use after release is reported as it is for the heap.
 // Every request then goes through the out-of-line path, which does the poisoning.
@@ -50,12 +52,7 @@ inline constexpr uint64_t kCanaryWord = std::bit_cast<uint64_t>(kCanary);
 
 [[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
 
-// Fixed slot sizes. Ten parameter words; a block header and a full sample stage; the
-// information query's scratch area; a serial reply of a few lines. A site with 0 has no slot.
-inline constexpr size_t kPayloadSlotBytes = 40;
-inline constexpr size_t kReplySlotBytes = 36 + 4000;
-inline constexpr size_t kInfoScratchSlotBytes = 200;
-inline constexpr size_t kUartReplySlotBytes = 256;
+// The slots' sizes are transport/wire_limits.h's. A site with 0 has no slot.
 
 [[nodiscard]] size_t slot_bytes(AllocSite site) noexcept;
 
@@ -76,7 +73,7 @@ template <size_t Capacity> struct alignas(kBlockAlignment) SlotBytes {
 struct SlotMemory {
     SlotBytes<kPayloadSlotBytes> payload;
     SlotBytes<kReplySlotBytes> reply;
-    SlotBytes<kInfoScratchSlotBytes> info_scratch;
+    SlotBytes<kInfoScratchBytes> info_scratch;
     SlotBytes<kUartReplySlotBytes> uart_reply;
 };
 
@@ -92,7 +89,7 @@ constexpr Slot slot_of(AllocSite site) noexcept {
     switch (site) {
     case AllocSite::payload: return {g_memory.payload.bytes, kPayloadSlotBytes};
     case AllocSite::reply: return {g_memory.reply.bytes, kReplySlotBytes};
-    case AllocSite::info_scratch: return {g_memory.info_scratch.bytes, kInfoScratchSlotBytes};
+    case AllocSite::info_scratch: return {g_memory.info_scratch.bytes, kInfoScratchBytes};
     case AllocSite::uart_reply: return {g_memory.uart_reply.bytes, kUartReplySlotBytes};
     case AllocSite::config_file: // read once per _WAITBOARDINIT, not worth a slot
         break;

@@ -6,11 +6,9 @@
 #include <cstdint>
 
 #include "frame/alloc.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
-
-inline constexpr int kStagingWords = 10;
-inline constexpr int kStageBytes = 4000;
 
 // The bits of the entry word. The trace flag and "a pause is configured" are all that makes a
 // call other than plain, so that an export tests them with the same atomic operation that
@@ -32,7 +30,7 @@ struct LibraryContext {
     // Outgoing parameter words and reply headers. The driver is handed the words themselves
     // as the payload, so they start as every buffer handed to it does and are followed by a
     // guard: a driver that writes past what it was sent lands there, not in the sample stage.
-    alignas(kBlockAlignment) int32_t RG_lHeader[kStagingWords];
+    alignas(kBlockAlignment) int32_t RG_lHeader[kMaxWords];
     uint8_t staging_guard[kGuardBytes]; // never read
     uint8_t RG_tSamples[kStageBytes];   // sample data of the latest accepted reply
     uint8_t* RG_pUartReply;             // serial reply buffer last handed to the host

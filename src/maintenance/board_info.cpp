@@ -6,13 +6,12 @@
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "maintenance/system_exchange.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
 namespace {
 
 constexpr uint32_t kInfoTimeoutMs = 2000;
-// The driver is handed a pointer even though nothing is sent; it gets an area of this size.
-constexpr size_t kInfoScratchBytes = 200;
 
 // The board separates its fields by NUL bytes and ends the text with one: the fields arrive
 // joined by '/', and the text takes exactly as many bytes as the reply.

@@ -23,18 +23,17 @@ struct BlockRead {
 };
 
 inline constexpr BlockRead kScope{"Kalvesta : ReadResultsScope\n", nullptr,
-                                  "ReadResultsScope GetMeasBoardResult\n         ", 2000, true};
+                                  "ReadResultsScope GetMeasBoardResult\n         ", kBlockSampleBytes, true};
 inline constexpr BlockRead kBuffer{"Kalvesta : ReadResultsBuffer \n", "ReadResultsBuffer SendMeasBoardCmd \n     ",
-                                   "ReadResultsBuffer GetMeasBoardResult \n   ", 2000, false};
+                                   "ReadResultsBuffer GetMeasBoardResult \n   ", kBlockSampleBytes, false};
 inline constexpr BlockRead kData{"Kalvesta : ReadResultsData \n", "ReadResultsData SendMeasBoardCmd \n     ",
-                                 "ReadResultsData GetMeasBoardResult \n   ", 4000, false};
+                                 "ReadResultsData GetMeasBoardResult \n   ", kStageBytes, false};
 inline constexpr BlockRead kDiesel{"Kalvesta : ReadMeasureDiesel\n", "ReadMeasureDiesel SendMeasBoardCmd \n          ",
-                                   "ReadMeasureDiesel GetMeasBoardResult\n         ", 2000, false};
+                                   "ReadMeasureDiesel GetMeasBoardResult\n         ", kBlockSampleBytes, false};
 
-// The diesel read's own code, timeout and header words.
+// The diesel read's own code and timeout.
 inline constexpr uint32_t kDieselCode = 69;
 inline constexpr uint32_t kDieselTimeoutMs = 5000;
-inline constexpr uint32_t kDieselHeaderWords = 3;
 
 static_assert(kData.sample_bytes == kStageBytes, "the largest sample block is the whole stage");
 
@@ -48,9 +47,9 @@ struct HeaderWords {
 
 [[gnu::always_inline]] inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords words) noexcept {
     if (words.usb != words.isa && g_context.RG_bUSBCard == 1) {
-        std::memcpy(out, header, std::min<uint32_t>(words.usb, 9) * sizeof(int32_t));
+        std::memcpy(out, header, std::min(words.usb, kBlockHeaderWords) * sizeof(int32_t));
     } else {
-        std::memcpy(out, header, std::min<uint32_t>(words.isa, 9) * sizeof(int32_t));
+        std::memcpy(out, header, std::min(words.isa, kBlockHeaderWords) * sizeof(int32_t));
     }
 }
 

@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "frame/context.h"
+#include "transport/wire_limits.h"
 
 #include "transport/exchange.h"
 
 namespace kalvesta {
-
-inline constexpr uint32_t kBlockHeaderBytes = 36;
-inline constexpr uint32_t kRecordSamplesOffset = 40;
 
 [[nodiscard]] int32_t ReadResultsScope(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
                                        uint32_t header_words) noexcept;

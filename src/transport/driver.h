@@ -13,12 +13,6 @@
 #endif
 
 extern "C" {
-uint8_t TARVION_CALL LoadMeasDrivers(void);
-uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count);
-uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board);
-uint8_t TARVION_CALL ResetMeasBoard(uint32_t board);
-uint8_t TARVION_CALL CleanupMeas(void);
-uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const kalvesta::MeasBoardCmd* command,
-                                      kalvesta::MeasBoardStatus* status, const void* payload);
-uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer);
+#define DRIVER_CALL(name, field, parameters) uint8_t TARVION_CALL name parameters;
+#include "transport/driver_calls.def"
 }

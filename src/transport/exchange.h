@@ -60,7 +60,7 @@ template <bool paced = true>
 // Copies words into the staging words, where they stay until the next exchange overwrites
 // them. At most ten are staged; returns how many were.
 [[gnu::always_inline]] inline size_t stage_words(Words words) noexcept {
-    const size_t count = std::min(words.size(), static_cast<size_t>(kStagingWords));
+    const size_t count = std::min(words.size(), static_cast<size_t>(kMaxWords));
     std::copy_n(words.begin(), count, g_context.RG_lHeader);
     return count;
 }

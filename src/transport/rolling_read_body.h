@@ -11,6 +11,7 @@
 #include "transport/block_reads.h"
 #include "transport/exchange.h"
 #include "transport/rolling_reads.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
 
@@ -18,8 +19,6 @@ namespace kalvesta {
 void report_roll_count(int32_t count) noexcept;
 
 inline constexpr uint32_t kRollVXTimeout = 5000;
-inline constexpr uint32_t kChannel2StageOffset = 1000;
-inline constexpr uint32_t kChannel2RecordOffset = 1040;
 inline constexpr uint32_t kHalfCapacity = kRollCapacity / 2;
 
 // The card kind decides the header's size and where the counts stand in it.
@@ -29,9 +28,9 @@ struct RollLayout {
     int count2_word;
 };
 
-inline constexpr RollLayout kIsaLayout{9, 2, 5};
-inline constexpr RollLayout kUsbLayout{9, 3, 7};
-inline constexpr RollLayout kUsbJovLayout{10, 3, 7}; // a USB_JOV card is a USB card too
+inline constexpr RollLayout kIsaLayout{kBlockHeaderWords, 2, 5};
+inline constexpr RollLayout kUsbLayout{kBlockHeaderWords, 3, 7};
+inline constexpr RollLayout kUsbJovLayout{kUsbJovRollHeaderWords, 3, 7}; // a USB_JOV card is a USB card too
 
 // Runs use(layout) with the last started card's layout. For a plain call's body it is a
 // constant in each of the three copies of use the compiler makes, so every offset and size
@@ -99,9 +98,9 @@ template <bool traced>
 [[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply,
                                                    uint32_t reply_size, uint8_t got,
                                                    const MeasBoardStatus& announced) noexcept {
-    const uint32_t header_bytes = layout.header_words * 4;
+    const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
     const bool whole_header = reply_size >= header_bytes;
-    // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
+    // Without a whole header (nine words, ten on a USB_JOV card) there is no count to show:
     // the line shows 0.
     const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
     if (traced) {
@@ -138,7 +137,7 @@ template <bool traced>
     if (traced) {
         write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
     }
-    const uint32_t header_bytes = layout.header_words * 4;
+    const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
     if (got != 1 || reply_size < header_bytes) {
         return kExchangeFailed;
     }

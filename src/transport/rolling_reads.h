@@ -6,8 +6,6 @@
 
 namespace kalvesta {
 
-inline constexpr int32_t kRollCapacity = 1000; // samples a rolling record holds
-
 [[nodiscard]] int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept;
 [[nodiscard]] int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept;
 

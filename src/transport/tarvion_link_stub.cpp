@@ -3,12 +3,11 @@
 // driver (or the virtual board) is found by the loader at run time.
 #include "transport/driver.h"
 
+// Each body ignores its parameters.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 extern "C" {
-uint8_t LoadMeasDrivers(void) { return 0; }
-uint8_t EnumMeasDrivers(uint32_t, uint32_t, uint32_t*) { return 0; }
-uint8_t InitialiseMeasBoard(uint32_t) { return 0; }
-uint8_t ResetMeasBoard(uint32_t) { return 0; }
-uint8_t CleanupMeas(void) { return 0; }
-uint8_t SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd*, kalvesta::MeasBoardStatus*, const void*) { return 0; }
-uint8_t GetMeasBoardResult(uint32_t, uint32_t, void*) { return 0; }
+#define DRIVER_CALL(name, field, parameters)                                                                           \
+    uint8_t name parameters { return 0; }
+#include "transport/driver_calls.def"
 }

@@ -109,14 +109,14 @@ class BlockReadTest : public CoreTest {
     static void fill_stage() {
         const std::vector<uint8_t> earlier = pattern(kStageBytes, 77);
         std::copy(earlier.begin(), earlier.end(), g_context.RG_tSamples);
-        for (int i = 0; i < kStagingWords; ++i) {
+        for (int i = 0; i < kMaxWords; ++i) {
             g_context.RG_lHeader[i] = 1000 + i;
         }
     }
     static std::vector<int32_t> staged_header() { return {g_context.RG_lHeader, g_context.RG_lHeader + 9}; }
     static std::vector<int32_t> header_words() { return {std::begin(kHeader), std::end(kHeader)}; }
     static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
-    static std::vector<int32_t> staging_words() { return {g_context.RG_lHeader, g_context.RG_lHeader + kStagingWords}; }
+    static std::vector<int32_t> staging_words() { return {g_context.RG_lHeader, g_context.RG_lHeader + kMaxWords}; }
 };
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};

@@ -17,32 +17,58 @@ using enum Check;
 
 struct BrokenRow {
     const char* why;
+    bool (*rule)(const CommandRow&); // the one rule the row breaks
     CommandRow row;
 };
 
-// Each row breaks one rule; a family table holding one of them would not compile.
+// Each row breaks the rule it names; a family table holding one of them would not compile.
 constexpr BrokenRow kBrokenRows[] = {
-    {"no name", {.name = nullptr, .code = 1, .timeout_ms = 5000}},
-    {"own banner without its text", {.name = "X", .banner = BannerStyle::own_text, .code = 1, .timeout_ms = 5000}},
+    {"no name", &row_rule::NamesItsExport::holds, {.name = nullptr, .code = 1, .timeout_ms = 5000}},
+    {"own banner without its text",
+     &row_rule::OwnBannerHasItsText::holds,
+     {.name = "X", .banner = BannerStyle::own_text, .code = 1, .timeout_ms = 5000}},
     {"channel 2's code is not channel 1's plus one",
+     &row_rule::ChannelTwoCodeFollowsChannelOne::holds,
      {.name = "X", .check = channel, .code = 1, .code_ch2 = 3, .timeout_ms = 5000}},
-    {"second code without a channel", {.name = "X", .code = 1, .code_ch2 = 2, .timeout_ms = 5000}},
-    {"selector that is not the only word", {.name = "X", .check = selector, .code = 1, .timeout_ms = 5000, .words = 2}},
-    {"more than ten words", {.name = "X", .code = 1, .timeout_ms = 5000, .words = 10, .zero_words = 1}},
+    {"second code without a channel",
+     &row_rule::SecondCodeOnlyWithAChannel::holds,
+     {.name = "X", .code = 1, .code_ch2 = 2, .timeout_ms = 5000}},
+    {"selector that is not the only word",
+     &row_rule::SelectorIsTheOnlyWord::holds,
+     {.name = "X", .check = selector, .code = 1, .timeout_ms = 5000, .words = 2}},
+    {"more than ten words",
+     &row_rule::WordsFitOneCommand::holds,
+     {.name = "X", .code = 1, .timeout_ms = 5000, .words = 10, .zero_words = 1}},
     {"words for a reader that sends none",
+     &row_rule::WordsOnlyForAReaderThatSendsThem::holds,
      {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_scope, .words = 1}},
-    {"result read without a word count", {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_results}},
+    {"result read without a word count",
+     &row_rule::CountedReadHasAWordCount::holds,
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_results}},
     {"more header words than a block has",
+     &row_rule::HeaderWordsFitABlockHeader::holds,
      {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_scope, .reply_words = 10}},
-    {"reply words for a command without reply", {.name = "X", .code = 1, .timeout_ms = 5000, .reply_words = 1}},
-    {"USB reply words for a command without reply", {.name = "X", .code = 1, .timeout_ms = 5000, .reply_words_usb = 1}},
+    {"reply words for a command without reply",
+     &row_rule::ReplyWordsOnlyForACountedRead::holds,
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reply_words = 1}},
+    {"USB reply words for a command without reply",
+     &row_rule::ReplyWordsOnlyForACountedRead::holds,
+     {.name = "X", .code = 1, .timeout_ms = 5000, .reply_words_usb = 1}},
     {"more USB header words than a block has",
+     &row_rule::HeaderWordsFitABlockHeader::holds,
      {.name = "X", .code = 1, .timeout_ms = 5000, .reader = read_scope, .reply_words = 2, .reply_words_usb = 10}},
-    {"no timeout", {.name = "X", .code = 1}},
-    {"a code for the diesel read, which sends its own", {.name = "X", .code = 69, .reader = read_diesel}},
-    {"a timeout for the diesel read", {.name = "X", .timeout_ms = 5000, .reader = read_diesel}},
-    {"a timeout for the one-channel rolling read", {.name = "X", .code = 62, .timeout_ms = 5000, .reader = roll_vx}},
+    {"no timeout", &row_rule::TimeoutGivenWhereTheReaderHasNone::holds, {.name = "X", .code = 1}},
+    {"a code for the diesel read, which sends its own",
+     &row_rule::DieselRowNamesNoCode::holds,
+     {.name = "X", .code = 69, .reader = read_diesel}},
+    {"a timeout for the diesel read",
+     &row_rule::TimeoutGivenWhereTheReaderHasNone::holds,
+     {.name = "X", .timeout_ms = 5000, .reader = read_diesel}},
+    {"a timeout for the one-channel rolling read",
+     &row_rule::TimeoutGivenWhereTheReaderHasNone::holds,
+     {.name = "X", .code = 62, .timeout_ms = 5000, .reader = roll_vx}},
     {"a reader outside the enumeration (a corrupted or newer row)",
+     &row_rule::ReaderIsOneRunRowKnows::holds,
      {.name = "X", .code = 1, .timeout_ms = 5000, .reader = static_cast<Reader>(0xEE)}},
 };
 
@@ -57,6 +83,7 @@ static_assert(rows_are_sound(kSoundRows));
 TEST(RowIsSound, RefusesEveryBrokenRow) {
     for (const BrokenRow& broken : kBrokenRows) {
         EXPECT_FALSE(row_is_sound(broken.row)) << broken.why;
+        EXPECT_FALSE(broken.rule(broken.row)) << broken.why << ": broken, but not by the rule said";
     }
 }
 

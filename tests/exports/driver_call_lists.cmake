@@ -1,0 +1,48 @@
+# The driver's module definition (tarvion.def) and version script (tarvion.map) name exactly
+# the calls of transport/driver_calls.def, the list every C++ declaration is expanded from.
+#   cmake -DLIST=driver_calls.def -DDEF=tarvion.def -DMAP=tarvion.map -P driver_call_lists.cmake
+cmake_minimum_required(VERSION 3.20)
+file(STRINGS ${LIST} _lines REGEX "^DRIVER_CALL\\(")
+set(_listed "")
+foreach(_line IN LISTS _lines)
+  string(REGEX REPLACE "^DRIVER_CALL\\(([A-Za-z0-9_]+),.*" "\\1" _name "${_line}")
+  list(APPEND _listed ${_name})
+endforeach()
+
+# tarvion.def: one name a line after EXPORTS.
+file(STRINGS ${DEF} _def_lines)
+set(_in_exports FALSE)
+set(_defined "")
+foreach(_line IN LISTS _def_lines)
+  string(STRIP "${_line}" _line)
+  if(_line STREQUAL "EXPORTS")
+    set(_in_exports TRUE)
+  elseif(_in_exports AND _line MATCHES "^[A-Za-z0-9_]+$")
+    list(APPEND _defined ${_line})
+  endif()
+endforeach()
+
+# tarvion.map: the names of its global section, each "name;".
+file(READ ${MAP} _map)
+string(REGEX MATCH "global:[^}]*local:" _global "${_map}")
+string(REGEX MATCHALL "[A-Za-z0-9_]+;" _entries "${_global}")
+set(_mapped "")
+foreach(_entry IN LISTS _entries)
+  string(REPLACE ";" "" _entry "${_entry}")
+  list(APPEND _mapped ${_entry})
+endforeach()
+
+list(LENGTH _listed _count)
+if(_count EQUAL 0)
+  message(FATAL_ERROR "no DRIVER_CALL line in ${LIST}")
+endif()
+list(SORT _listed)
+list(SORT _defined)
+list(SORT _mapped)
+if(NOT _defined STREQUAL _listed)
+  message(FATAL_ERROR "${DEF} names ${_defined}; ${LIST} lists ${_listed}")
+endif()
+if(NOT _mapped STREQUAL _listed)
+  message(FATAL_ERROR "${MAP} names ${_mapped}; ${LIST} lists ${_listed}")
+endif()
+message(STATUS "tarvion.def and tarvion.map name the ${_count} calls of driver_calls.def")
