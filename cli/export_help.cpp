@@ -154,8 +154,8 @@ std::string help_text(const ExportSpec& signature) {
         const std::string name =
             help != nullptr && i < help->parameters.size() ? std::string(help->parameters[i]) : "?";
         const char* done = what_the_tool_does(arg.kind);
-        text +=
-            "  " + name + ": " + (done != nullptr ? done : std::string("typed as ") + placeholder(arg, name)) + '\n';
+        text += "  " + name + ": " + (done != nullptr ? done : std::string("typed as ") + placeholder(arg, name)) +
+                (takes_one_byte(signature.name, name) ? "; the board takes one byte of it (0 to 255)" : "") + '\n';
     }
     const std::string_view fills = help != nullptr ? help->fills : std::string_view{};
     text += "fills: " + (fills.empty() ? std::string("nothing") : std::string(fills)) + '\n';
