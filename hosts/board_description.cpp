@@ -14,6 +14,8 @@ using nlohmann::json;
 
 constexpr const char* format_name = "kalvesta-board-description";
 constexpr int format_version = 1;
+// Far beyond any record or result array; a larger index is a mistake in the file.
+constexpr std::uint64_t max_word = 1000;
 constexpr std::array<const char*, 3> card_keys = {"ISA", "USB", "USB_JOV"};
 
 // A description that is not what the format says: the message names the place.
@@ -30,8 +32,8 @@ const json& member(const json& object, const char* key, const std::string& where
 
 std::size_t word_index(const json& field, const std::string& where) {
     const json& word = member(field, "word", where);
-    if (!word.is_number_unsigned() || word.get<std::uint64_t>() >= KALVESTA_RECORD_HEADER_WORDS * 100U) {
-        throw Broken(where + ": \"word\" must be a word index (0, 1, ...)");
+    if (!word.is_number_unsigned() || word.get<std::uint64_t>() >= max_word) {
+        throw Broken(where + ": \"word\" must be a word index (0 to 999)");
     }
     return word.get<std::size_t>();
 }
