@@ -58,11 +58,12 @@ TimeWord time_word(const json& field, const std::string& where) {
     TimeWord time;
     time.word = word_index(field, where);
     const json& unit = member(field, "unit", where);
-    static const std::map<std::string, double, std::less<>> seconds = {{"s", 1.0}, {"ms", 1e-3}, {"us", 1e-6}};
+    // Divided by, not multiplied: 100 us is then the double nearest 1e-4 s, as in every reader.
+    static const std::map<std::string, double, std::less<>> per_second = {{"s", 1.0}, {"ms", 1e3}, {"us", 1e6}};
     if (unit == "periods") {
         time.in_periods = true;
-    } else if (unit.is_string() && seconds.contains(unit.get<std::string>())) {
-        time.seconds_per_count = seconds.at(unit.get<std::string>());
+    } else if (unit.is_string() && per_second.contains(unit.get<std::string>())) {
+        time.counts_per_second = per_second.at(unit.get<std::string>());
     } else {
         throw Broken(where + ": \"unit\" is one of s, ms, us, periods");
     }
@@ -186,7 +187,7 @@ std::optional<double> seconds_of(std::span<const std::int32_t> header, const std
         return period_s ? std::optional<double>(double(*word) * *period_s) : std::nullopt;
     }
     // Board times are counts since a start: the word's bits, unsigned.
-    return double(static_cast<std::uint32_t>(*word)) * time->seconds_per_count;
+    return double(static_cast<std::uint32_t>(*word)) / time->counts_per_second;
 }
 
 bool plain_name_character(char c) {
@@ -248,7 +249,7 @@ RecordMeaning record_meaning(const BoardDescription* description, RecordFamily f
     if (words.period) {
         const auto period = word_at(header, words.period->word);
         if (period && *period > 0) {
-            meaning.period_s = double(*period) * words.period->seconds_per_count;
+            meaning.period_s = double(*period) / words.period->counts_per_second;
         }
     }
     meaning.first_sample_s = seconds_of(header, words.first_sample, meaning.period_s);

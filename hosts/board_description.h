@@ -30,11 +30,12 @@ struct Unit {
     double scale = 1.0;
 };
 
-// A header word that holds a time: in seconds times `seconds_per_count`, or in sample periods.
+// A header word that holds a time: in counts of 1 / `counts_per_second` seconds, or in sample
+// periods.
 struct TimeWord {
     std::size_t word = 0;
     bool in_periods = false;
-    double seconds_per_count = 1.0;
+    double counts_per_second = 1.0;
 };
 
 // The unit of each channel, told by a header word's code.

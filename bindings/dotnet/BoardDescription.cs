@@ -88,7 +88,7 @@ public sealed class BoardDescription
     {
         public int Word;
         public bool InPeriods;
-        public double SecondsPerCount = 1;
+        public double CountsPerSecond = 1; // divided by, as every reader does
     }
 
     sealed class HeaderWords
@@ -150,9 +150,9 @@ public sealed class BoardDescription
         switch (name)
         {
         case "periods": time.InPeriods = true; break;
-        case "s": time.SecondsPerCount = 1; break;
-        case "ms": time.SecondsPerCount = 1e-3; break;
-        case "us": time.SecondsPerCount = 1e-6; break;
+        case "s": time.CountsPerSecond = 1; break;
+        case "ms": time.CountsPerSecond = 1e3; break;
+        case "us": time.CountsPerSecond = 1e6; break;
         default: throw new DescriptionException(where + ": \"unit\" is one of s, ms, us, periods");
         }
         return time;
@@ -299,7 +299,7 @@ public sealed class BoardDescription
         {
             int? period = At(header, words.Period.Word);
             if (period.HasValue && period.Value > 0)
-                meaning.PeriodS = period.Value * words.Period.SecondsPerCount;
+                meaning.PeriodS = period.Value / words.Period.CountsPerSecond;
         }
         if (words.FirstSample != null)
         {
@@ -307,7 +307,7 @@ public sealed class BoardDescription
             if (first.HasValue && words.FirstSample.InPeriods)
                 meaning.FirstSampleS = meaning.PeriodS.HasValue ? first.Value * meaning.PeriodS.Value : (double?)null;
             else if (first.HasValue) // a board time: the word's bits, unsigned
-                meaning.FirstSampleS = unchecked((uint)first.Value) * words.FirstSample.SecondsPerCount;
+                meaning.FirstSampleS = unchecked((uint)first.Value) / words.FirstSample.CountsPerSecond;
         }
         if (words.UnitWord.HasValue)
         {

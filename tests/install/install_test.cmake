@@ -45,7 +45,7 @@ debian_docs(dev _docs_dev)
 debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
-set(python_modules __init__ _calls _exports _header _loader _version codes library records)
+set(python_modules __init__ board _calls _exports _header _loader _version codes library records)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
@@ -59,7 +59,7 @@ set(Linux_dev
     ${_docs_dev})
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
 # The virtual board, and the recording driver that is put in front of a real driver.
-set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
+set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/sim/TARVION-SIM.board.json" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python})
 set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
@@ -70,7 +70,7 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc")
 set(Windows_cli "bin/kalvesta-cli.exe")
-set(Windows_sim "lib/kalvesta/sim/Tarvion.dll")
+set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/sim/TARVION-SIM.board.json")
 if(SYSTEM STREQUAL "Windows")
   set(components library dev cli sim)
 else()

@@ -24,7 +24,7 @@ VERSION = 1
 ENVIRONMENT_VARIABLE = "KALVESTA_BOARD_DESCRIPTION"
 FAMILIES = ("block", "data", "rolling")
 CARDS = ("ISA", "USB", "USB_JOV")
-_SECONDS = {"s": 1.0, "ms": 1e-3, "us": 1e-6}
+_PER_SECOND = {"s": 1.0, "ms": 1e3, "us": 1e6}  # divided by, as every reader does
 _MAX_WORD = 1000  # far beyond any record or result array
 _PLAIN_NAME = re.compile(r"[A-Za-z0-9_.-]{1,64}")
 
@@ -58,7 +58,7 @@ class ResultValue(NamedTuple):
 class _TimeWord(NamedTuple):
     word: int
     in_periods: bool
-    seconds_per_count: float
+    counts_per_second: float
 
 
 def _word(field, where):
@@ -92,8 +92,8 @@ def _time(field, where):
     unit = _member(field, "unit", where)
     if unit == "periods":
         return _TimeWord(word, True, 1.0)
-    if isinstance(unit, str) and unit in _SECONDS:
-        return _TimeWord(word, False, _SECONDS[unit])
+    if isinstance(unit, str) and unit in _PER_SECOND:
+        return _TimeWord(word, False, _PER_SECOND[unit])
     raise DescriptionError(f'{where}: "unit" is one of s, ms, us, periods')
 
 
@@ -220,7 +220,7 @@ def record_meaning(description, family, card, header):
     if "period" in words:
         value = at(words["period"].word)
         if value is not None and value > 0:
-            period = value * words["period"].seconds_per_count
+            period = value / words["period"].counts_per_second
     if "first_sample" in words:
         time = words["first_sample"]
         value = at(time.word)
@@ -228,7 +228,7 @@ def record_meaning(description, family, card, header):
             if time.in_periods:
                 first = value * period if period is not None else None
             else:
-                first = (value & 0xFFFFFFFF) * time.seconds_per_count  # a board time: unsigned
+                first = (value & 0xFFFFFFFF) / time.counts_per_second  # a board time: unsigned
     if "channel_units" in words:
         word, codes = words["channel_units"]
         if at(word) is not None and at(word) in codes:
