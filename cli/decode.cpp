@@ -350,7 +350,8 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     print_table(std::cout, exchanges);
     kalvesta_host::DescriptionChoice chosen =
         named.named ? std::move(named)
-                    : kalvesta_host::choose_description({}, recorded_information_text(exchanges), program_directory());
+                    : kalvesta_host::choose_description({}, recorded_information_text(exchanges),
+                                                        std::filesystem::path(h.driver_path).parent_path().string());
     if (!chosen.error.empty()) {
         std::cerr << "kalvesta-cli: " << chosen.error << "; raw values\n";
     }

@@ -152,9 +152,10 @@ class RecordReplay(unittest.TestCase):
         code, out, err, _ = self.run_host("run", "first.txt", replay="rec.jsonl")
         self.assertEqual(code, 0, err)
         calls = len(self.read("rec.jsonl").splitlines()) - 1
-        # Load, enumerate, initialise, four exchanges of a send and a fetch but the start's one
-        # send; then the clean-up, which strict replay finds in place of the next exchange.
-        replayed = 3 + 4 * 2 - 1
+        # Load, enumerate, initialise, the tool's _INFO_APPLI (the board's name, for its
+        # description), four exchanges of a send and a fetch but the start's one send; then the
+        # clean-up, which strict replay finds in place of the next exchange.
+        replayed = 3 + 2 + 4 * 2 - 1
         self.assertIn(f"{replayed} calls replayed, 1 mismatched, 0 skipped, {calls - replayed - 2} recorded calls "
                       "not reached", err)
 
@@ -197,7 +198,7 @@ class RecordReplay(unittest.TestCase):
                                           "--csv", "table.csv")
         self.assertEqual(code, 0, err)
         exports = re.findall(r"^\s*\d+\s+[\d.]+\s+(_\S+(?: ch[12])?)", out, re.M)
-        expected = []
+        expected = ["_INFO_APPLI"]  # asked by the tool after the start: the board names itself
         for line in SESSION.splitlines():
             name, *words = line.split()
             repeat = int(words[words.index("--repeat") + 1]) if "--repeat" in words else 1
