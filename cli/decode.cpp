@@ -345,9 +345,18 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     const auto& h = recording.header;
     std::cout << "recording of " << h.driver_path << " (" << h.driver_size << " bytes) on " << h.platform
-              << ", started " << h.started << ", recorder " << h.recorder << ": " << recording.calls.size()
-              << " calls\n";
+              << ", started " << h.started << ", recorder " << h.recorder
+              << (h.board_description.empty() ? "" : ", board description " + h.board_description) << ": "
+              << recording.calls.size() << " calls\n";
     print_table(std::cout, exchanges);
+    // The description the recording was made with, where it names one and it can be read.
+    if (!named.named && !h.board_description.empty()) {
+        named = kalvesta_host::choose_description(h.board_description, {}, {});
+        if (!named.error.empty()) {
+            std::cerr << "kalvesta-cli: the recording's board description " << named.error << '\n';
+            named = {};
+        }
+    }
     kalvesta_host::DescriptionChoice chosen =
         named.named ? std::move(named)
                     : kalvesta_host::choose_description({}, recorded_information_text(exchanges),

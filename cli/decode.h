@@ -14,6 +14,9 @@ namespace kalvesta_cli {
 // board that the recording's information replies name).
 [[nodiscard]] int decode_command(const std::vector<std::string>& args, const std::string& card,
                                  const std::string& board_file);
-[[nodiscard]] int record_command(const std::vector<std::string>& args, const char* program);
+// `board_file` (--board-file) is handed to the host through KALVESTA_BOARD_DESCRIPTION, and
+// the recording names it.
+[[nodiscard]] int record_command(const std::vector<std::string>& args, const char* program,
+                                 const std::string& board_file);
 
 } // namespace kalvesta_cli

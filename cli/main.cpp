@@ -210,7 +210,7 @@ int run_command(int argc, char** argv) {
                               options.board_file);
     }
     if (command == "record") {
-        return record_command({rest.begin() + 1, rest.end()}, argv[0]);
+        return record_command({rest.begin() + 1, rest.end()}, argv[0], options.board_file);
     }
     return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE, decode FILE, record)");
 }

@@ -6,7 +6,7 @@
 
 namespace kalvesta_cli {
 
-int record_command(const std::vector<std::string>&, const char*) {
+int record_command(const std::vector<std::string>&, const char*, const std::string&) {
     std::cerr << "kalvesta-cli: record runs on Linux; on Windows put the recorder's Tarvion.dll beside the host and "
                  "set KALVESTA_RECORD_DRIVER (docs/recording.md)\n";
     return 2;

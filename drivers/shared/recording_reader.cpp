@@ -63,6 +63,9 @@ RecordingHeader parse_header(const json& line) {
     header.recorder = line.value("recorder", "");
     header.platform = line.value("platform", "");
     header.started = line.value("started", "");
+    if (const auto description = line.find("board_description"); description != line.end() && description->is_string()) {
+        header.board_description = description->get<std::string>();
+    }
     if (const auto driver = line.find("driver"); driver != line.end() && driver->is_object()) {
         header.driver_path = driver->value("path", "");
         header.driver_size = driver->value("size", uint64_t{0});

@@ -35,7 +35,7 @@ std::string to_hex(const uint8_t* bytes, size_t size) {
 }
 
 std::string header_line(const RecordingHeader& header) {
-    const nlohmann::ordered_json line = {
+    nlohmann::ordered_json line = {
         {"format", kRecordingFormatName},
         {"version", kRecordingFormatVersion},
         {"recorder", header.recorder},
@@ -43,6 +43,9 @@ std::string header_line(const RecordingHeader& header) {
         {"driver", {{"path", header.driver_path}, {"size", header.driver_size}}},
         {"started", header.started},
     };
+    if (!header.board_description.empty()) {
+        line["board_description"] = header.board_description; // a field older readers skip
+    }
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

@@ -8,6 +8,7 @@ the virtual board's signals are then changed and the session replayed from the r
 the host must print and write the same bytes. On Windows the recorder's Tarvion.dll sits
 beside a copy of the host, as it would on the bench.
 """
+import json
 import os
 import re
 import shutil
@@ -191,6 +192,21 @@ class RecordReplay(unittest.TestCase):
         self.assertEqual(len(recordings), 2, recordings)
         self.assertRegex(recordings[0], r"^rec\.\d+\.jsonl$")
         self.assertEqual(self.read(recordings[0]).count(b"\n"), self.read("rec.jsonl").count(b"\n"))
+
+    def test_the_recording_names_the_description_it_was_made_with(self):
+        description = native(os.path.join(SIM_DIR, "TARVION-SIM.board.json"))
+        self.write("scope.txt", "_SCOPE_INIT_ACQUIS 1 0 100 0 0 0\n_SCOPE_RESULTATS 1\n")
+        code, out, err, _ = self.run_host("run", "scope.txt", recorder="rec.jsonl",
+                                          extra_env={"KALVESTA_BOARD_DESCRIPTION": description})
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("header says (TARVION-SIM): 100 samples announced", out)
+        header = json.loads(self.read("rec.jsonl").splitlines()[0])
+        self.assertTrue(header["board_description"].endswith("TARVION-SIM.board.json"), header)
+        # decode takes it from the recording: the plot holds the 100 samples announced.
+        code, out, err, _ = self.run_host("decode", "rec.jsonl", "--plot", "scope.svg")
+        self.assertEqual(code, 0, err)
+        self.assertIn("board description ", out.splitlines()[0])
+        self.assertIn("channel 1: 100 samples", out)
 
     def test_decode_names_every_export_of_the_session(self):
         self.record_session()
