@@ -270,7 +270,7 @@ const Exchange* plotted(const std::vector<Exchange>& exchanges, std::optional<si
     for (const Exchange& e : exchanges) {
         const bool at_line = line && (e.send->line == *line || (e.fetch != nullptr && e.fetch->line == *line));
         const auto samples = line ? std::nullopt : samples_of(e, card, nullptr);
-        if ((line && at_line) || (samples && samples->refused.empty())) {
+        if ((line && at_line) || samples) {
             found = &e;
         }
     }

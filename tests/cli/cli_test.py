@@ -6,8 +6,10 @@ GROUP is one of the test classes below; CLI_COMMAND runs kalvesta-cli (under Win
 Windows build). Every case runs in a scratch directory with a configuration of its own.
 """
 import csv
+import json
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -326,6 +328,44 @@ class Records(CliCase):
         _, rows = self.read_csv("t.csv")
         self.assertTrue([int(r[2]) for r in rows] == [(i + 3) % 256 for i in range(4000)])
 
+    def write_recording(self, name, code, words, samples=1000):
+        """A recording of one rolling read (class 1, code 65 or 62) whose reply holds these
+        header words and `samples` distinct samples."""
+        reply = struct.pack(f"<{len(words)}i{samples}h", *words, *range(samples))
+        lines = [{"format": "kalvesta-recording", "version": 1, "recorder": "3.1.1", "platform": "linux-x86_64",
+                  "driver": {"path": "/nowhere/libtarvion.so", "size": 1}, "started": "2026-12-24T09:49:02Z"},
+                 {"seq": 1, "t_us": 0, "dur_us": 1, "call": "SendMeasBoardCmd", "board": 0,
+                  "command": {"class": 1, "code": code, "marker": 170, "reserved": 0, "timeout": 5000, "data_size": 0},
+                  "payload": None, "status": {"general": 0, "comm": 0, "size": len(reply)}, "result": 1},
+                 {"seq": 2, "t_us": 1, "dur_us": 1, "call": "GetMeasBoardResult", "board": 0, "size": len(reply),
+                  "reply": reply.hex(), "result": 1}]
+        self.write(name, "".join(json.dumps(line) + "\n" for line in lines))
+
+    def test_decode_plots_what_the_library_delivers_for_the_card(self):
+        # A kalvesta-sim.ini in the current directory says USB; decode's card stays ISA.
+        self.write("kalvesta-sim.ini", "card = USB\n")
+        isa = [1, 100, 40, 0, 3, 40, 1, 0, 0]   # counts in words 2 and 5
+        usb = [1, 100, 0, 100, 3, 1, 0, 700, 0]  # counts in words 3 and 7
+        cases = [
+            ("ISA by default", [], 65, isa, 0, [40, 40]),
+            ("USB 100 + 700: channel 2 takes the area, channel 1 is not delivered", ["--card", "USB"], 65, usb, 0,
+             [0, 700]),
+            ("ISA 501 + 500: refused", [], 65, [1, 100, 501, 0, 3, 500, 1, 0, 0], 1, None),
+            ("ISA one channel, 1001: refused", [], 62, [1, 100, 1001, 0, 1, 0, 1, 0, 0], 1, None),
+        ]
+        for name, options, code, words, status, counts in cases:
+            with self.subTest(name):
+                self.write_recording("rec.jsonl", code, words, samples=1200)
+                done, out, err = self.cli(*options, "decode", "rec.jsonl", "--plot", "p.svg")
+                self.assertEqual(done, status, out + err)
+                if counts is None:
+                    self.assertIn("refused by the library (253)", err)
+                    continue
+                self.assertIn(", ".join(f"channel {c + 1}: {n} samples" for c, n in enumerate(counts)), out)
+                root = ET.parse(self.path("p.svg")).getroot()
+                lines = root.findall("{http://www.w3.org/2000/svg}polyline")
+                self.assertEqual([len(line.get("points").split()) for line in lines], [n for n in counts if n])
+
     def test_header_words_follow_the_card_kind(self):
         for card, words in (("ISA", 2), ("USB", 3), ("USB_JOV", 3)):
             with self.subTest(card=card):
@@ -448,6 +488,8 @@ class Names(CliCase):
                      "  address: typed as ADDRESS", "fills: byte buffer: the EEPROM bytes the board sends"):
             self.assertIn(line, out)
         self.assertIn("_READ_EEPROM ADDRESS LENGTH  -> byte buffer", self.ok("list"))
+        for name in ("address", "length"):  # the library sends only the low byte of each
+            self.assertIn(f"  {name}: typed as {name.upper()}; the board takes one byte of it (0 to 255)\n", out)
 
     def test_version_and_help_of_the_tool(self):
         self.assertRegex(self.ok("--version"), r"^kalvesta-cli \d+\.\d+\.\d+\n")
