@@ -61,6 +61,8 @@ class RecordReplay(unittest.TestCase):
             for name in ("kalvesta-cli.exe", "Kalvesta.dll"):
                 shutil.copy(os.path.join(SIM_DIR, name), self.host)
             shutil.copy(os.path.join(RECORD_DIR, "Tarvion.dll"), self.host)
+            # The board's description stays with the host, beside its driver, as it was.
+            shutil.copy(os.path.join(SIM_DIR, "TARVION-SIM.board.json"), self.host)
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
