@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "panel_limits.h"
+
 namespace kalvesta_panel {
 namespace {
 
@@ -81,8 +83,9 @@ json BoardWorker::capture_scope(Channels channels, const CaptureWords& words) {
     return event;
 }
 
-void BoardWorker::set_scope_continuous(bool on, Channels channels) {
+void BoardWorker::set_scope_continuous(bool on, Channels channels, const CaptureWords& words) {
     scope_channels_ = channels;
+    scope_words_ = words;
     scope_due_ = on ? std::optional(Clock::now()) : std::nullopt;
     publish(state());
 }
@@ -109,8 +112,10 @@ void BoardWorker::run_due(Clock::time_point now) {
         } else if (read.span_us == 0) {
             rolling_due_ = now + rolling_retry;
         } else {
-            // Read at the pace the board fills its chunks, without drifting.
-            *rolling_due_ += std::chrono::microseconds(read.span_us);
+            // Read at the pace the board fills its chunks, without drifting, but never faster
+            // than the panel reads at all.
+            *rolling_due_ +=
+                std::max<Clock::duration>(std::chrono::microseconds(read.span_us), limits::shortest_rolling_interval);
             if (*rolling_due_ + rolling_most_behind < now) {
                 *rolling_due_ = now;
             }
@@ -121,7 +126,7 @@ void BoardWorker::run_due(Clock::time_point now) {
         meters_due_ = now + meter_interval;
     }
     if (scope_due_ && *scope_due_ <= now) {
-        publish(board_.capture_scope(scope_channels_, {}));
+        publish(board_.capture_scope(scope_channels_, scope_words_));
         scope_due_ = now + scope_interval;
     }
 }

@@ -41,7 +41,7 @@ class BoardWorker {
     json start_rolling(const CaptureWords& words);
     void stop_rolling();
     json capture_scope(Channels channels, const CaptureWords& words);
-    void set_scope_continuous(bool on, Channels channels);
+    void set_scope_continuous(bool on, Channels channels, const CaptureWords& words);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -59,6 +59,7 @@ class BoardWorker {
     std::optional<Clock::time_point> rolling_due_;
     std::optional<Clock::time_point> scope_due_;
     Channels scope_channels_ = Channels::both;
+    CaptureWords scope_words_{};
     CaptureWords rolling_words_{};
     std::string rolling_stopped_by_; // why the last acquisition stopped, when the panel stopped it
 

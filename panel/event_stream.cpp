@@ -3,11 +3,14 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include "panel_limits.h"
+
 namespace kalvesta_panel {
 namespace {
 
-// A page that takes none of its events for this many (about half a minute of a rolling
-// acquisition) is cut off rather than let the server's memory grow; its browser reconnects.
+// A page that takes none of its events for this many (some twenty seconds at the most
+// events a second it is sent) is cut off rather than let the server's memory grow; its
+// browser reconnects.
 constexpr std::size_t most_waiting = 4096;
 
 const std::string header = "HTTP/1.1 200 OK\r\n"
@@ -19,8 +22,24 @@ const std::string header = "HTTP/1.1 200 OK\r\n"
 
 } // namespace
 
+StreamPlace& StreamPlace::operator=(StreamPlace&& other) noexcept {
+    if (this != &other) {
+        give_back();
+        taken_ = std::move(other.taken_);
+    }
+    return *this;
+}
+
+void StreamPlace::give_back() {
+    if (taken_) {
+        --*taken_;
+        taken_.reset();
+    }
+}
+
 void EventStream::open(std::shared_ptr<const std::string> first) {
     stream_.expires_never();
+    second_begun_ = now_();
     queue_.push_back(std::make_shared<const std::string>(header));
     queue_.push_back(std::move(first));
     write_next();
@@ -28,6 +47,27 @@ void EventStream::open(std::shared_ptr<const std::string> first) {
 }
 
 void EventStream::send(std::shared_ptr<const std::string> message) {
+    if (closed_) {
+        return;
+    }
+    const auto now = now_();
+    if (now - second_begun_ >= std::chrono::seconds(1)) {
+        second_begun_ = now;
+        sent_this_second_ = 0;
+        if (dropped_ > 0) {
+            queue(EventHub::message("dropped", R"({"type":"dropped","count":)" + std::to_string(dropped_) + "}"));
+            dropped_ = 0;
+        }
+    }
+    if (sent_this_second_ >= limits::most_events_per_second) {
+        ++dropped_;
+        return;
+    }
+    ++sent_this_second_;
+    queue(std::move(message));
+}
+
+void EventStream::queue(std::shared_ptr<const std::string> message) {
     if (closed_) {
         return;
     }
@@ -77,6 +117,7 @@ void EventStream::close() {
         return;
     }
     closed_ = true;
+    place_.give_back();
     // A write in progress still uses the front message; the rest can go.
     queue_.erase(writing_ && !queue_.empty() ? queue_.begin() + 1 : queue_.begin(), queue_.end());
     boost::system::error_code ignored;
@@ -106,12 +147,14 @@ void EventHub::add(const std::shared_ptr<EventStream>& stream) {
     streams_.push_back(stream);
 }
 
-std::size_t EventHub::listeners() {
-    std::erase_if(streams_, [](const std::weak_ptr<EventStream>& weak) {
-        const auto open = weak.lock();
-        return !open || open->closed();
-    });
-    return streams_.size();
+std::optional<StreamPlace> EventHub::take_place() {
+    std::size_t taken = taken_->load();
+    do {
+        if (taken >= limits::most_event_streams) {
+            return std::nullopt;
+        }
+    } while (!taken_->compare_exchange_weak(taken, taken + 1));
+    return StreamPlace(taken_);
 }
 
 } // namespace kalvesta_panel

@@ -20,13 +20,6 @@ using tcp = boost::asio::ip::tcp;
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-constexpr std::size_t most_connections = 64;
-// A bench has a few pages open; more streams than this are refused, not served.
-constexpr std::size_t most_event_streams = 16;
-constexpr std::size_t most_header_bytes = 8 * 1024;
-constexpr std::size_t most_body_bytes = 4 * 1024;
-constexpr auto idle_timeout = std::chrono::seconds(30);
-
 constexpr const char* page_policy = "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
                                     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
@@ -51,29 +44,51 @@ Response json_reply(unsigned version, const json& body) {
                  "application/json");
 }
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+// A connection starts untrusted (a short deadline, any refusal closes it, and it gives way to
+// newcomers when the untrusted slots are all held) and is trusted from its first request with
+// the token on.
+class HttpSession : public std::enable_shared_from_this<HttpSession>, public ConnectionSlots::Untrusted {
   public:
     HttpSession(tcp::socket socket, std::shared_ptr<ServerContext> context)
-        : stream_(std::move(socket)), context_(std::move(context)) {
-        ++context_->connections;
+        : stream_(std::move(socket)), context_(std::move(context)), place_(context_->slots.admit(*this)) {}
+    ~HttpSession() {
+        if (trusted_) {
+            context_->slots.leave_trusted();
+        } else if (place_) {
+            context_->slots.leave(*place_);
+        }
     }
-    ~HttpSession() { --context_->connections; }
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
+    HttpSession(HttpSession&&) = delete;
+    HttpSession& operator=(HttpSession&&) = delete;
 
     void start() { read_next(); }
 
+    // Out of its slot already: the slots gave it away.
+    void give_way() override {
+        place_.reset();
+        close();
+    }
+
   private:
+    [[nodiscard]] std::chrono::seconds deadline() const {
+        return trusted_ ? limits::idle_timeout : limits::untrusted_deadline;
+    }
+
     void read_next() {
         parser_.emplace();
-        parser_->header_limit(most_header_bytes);
-        parser_->body_limit(most_body_bytes);
-        stream_.expires_after(idle_timeout);
+        parser_->header_limit(limits::most_header_bytes);
+        parser_->body_limit(limits::most_body_bytes);
+        stream_.expires_after(deadline());
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_read(error); });
     }
 
     void on_read(beast::error_code error) {
+        if (!trusted_ && !place_) {
+            return; // gave way, its socket closed, while what it read waited to be handled
+        }
         if (error == http::error::end_of_stream || error == beast::error::timeout ||
             error == boost::asio::error::connection_reset || error == boost::asio::error::operation_aborted) {
             close();
@@ -93,7 +108,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             response.keep_alive(false);
         }
         auto shared = std::make_shared<Response>(std::move(response));
-        stream_.expires_after(idle_timeout);
+        stream_.expires_after(deadline());
         http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code error, std::size_t) {
             if (error || !shared->keep_alive()) {
                 self->close();
@@ -117,16 +132,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     void open_events(unsigned version) {
-        if (context_->hub.listeners() >= most_event_streams) {
+        auto place = context_->hub.take_place();
+        if (!place) {
             keep_alive_ = false;
             send(refusal(version, 503, "too many event streams open"));
             return;
         }
-        context_->worker.post([self = shared_from_this()](BoardWorker& worker) {
+        // The place goes with the job and its answer: dropped unused, it is given back.
+        auto held = std::make_shared<StreamPlace>(std::move(*place));
+        context_->worker.post([self = shared_from_this(), held](BoardWorker& worker) {
             const json state = worker.state();
             auto first = EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace));
-            boost::asio::post(self->stream_.get_executor(), [self, first] {
-                auto events = std::make_shared<EventStream>(std::move(self->stream_));
+            boost::asio::post(self->stream_.get_executor(), [self, first, held] {
+                auto events = std::make_shared<EventStream>(std::move(self->stream_), std::move(*held));
                 self->context_->hub.add(events);
                 events->open(first);
             });
@@ -145,8 +163,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         facts.origin = facts.has_origin ? origin->value() : std::string_view{};
         facts.token = target.token.empty() ? std::string_view(header_token) : target.token;
         if (const auto refused = check_access(facts, context_->port, context_->token)) {
+            // Whoever is refused gets nothing more from this connection.
+            keep_alive_ = false;
             send(refusal(version, refused->status, refused->reason));
             return;
+        }
+        if (!trusted_) {
+            if (!context_->slots.trust(*place_)) {
+                keep_alive_ = false;
+                send(refusal(version, 503, "too many connections open"));
+                return;
+            }
+            place_.reset();
+            trusted_ = true;
         }
         route(request, target.path, version);
     }
@@ -191,7 +220,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             send(refusal(version, 405, "only POST here"));
             return;
         }
-        if (!request.body().empty() && request[http::field::content_type].substr(0, 16) != "application/json") {
+        if (!request.body().empty() && !is_json_media_type(request[http::field::content_type])) {
             send(refusal(version, 415, "the body must be application/json"));
             return;
         }
@@ -212,7 +241,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                     if (!continuous) {
                         return worker.capture_scope(scope.channels, scope.words);
                     }
-                    worker.set_scope_continuous(scope.on, scope.channels);
+                    worker.set_scope_continuous(scope.on, scope.channels, scope.words);
                     return worker.state();
                 },
                 version);
@@ -250,6 +279,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     std::shared_ptr<ServerContext> context_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<ConnectionSlots::Place> place_; // while untrusted and not given away
+    bool trusted_ = false;
     bool keep_alive_ = true;
     bool quit_after_reply_ = false;
 };
@@ -260,12 +291,7 @@ void accept_next(const std::shared_ptr<ServerContext>& context, tcp::acceptor& a
             return;
         }
         if (!error) {
-            if (context->connections >= most_connections) {
-                beast::error_code ignored;
-                socket.close(ignored);
-            } else {
-                std::make_shared<HttpSession>(std::move(socket), context)->start();
-            }
+            std::make_shared<HttpSession>(std::move(socket), context)->start();
         }
         accept_next(context, acceptor);
     });

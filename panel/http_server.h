@@ -11,7 +11,9 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "board_worker.h"
+#include "connection_slots.h"
 #include "event_stream.h"
+#include "panel_limits.h"
 
 namespace kalvesta_panel {
 
@@ -21,7 +23,7 @@ struct ServerContext {
     BoardWorker& worker;
     std::string token;
     std::uint16_t port = 0;
-    std::size_t connections = 0; // open connections, the network thread's count
+    ConnectionSlots slots{limits::most_untrusted_connections, limits::most_trusted_connections};
 };
 
 // Accepts on the bound acceptor until the io_context stops.

@@ -1,6 +1,9 @@
 #include "requests.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "panel_limits.h"
 
 namespace kalvesta_panel {
 namespace {
@@ -53,6 +56,25 @@ bool read_words(const json& body, Channels channels, const std::initializer_list
     return true;
 }
 
+// The board's own count, when the request leaves it to the board, is at most what the record
+// holds; a period left to the board is its default, which is short.
+std::optional<std::string> too_long(const ScopeRequest& request) {
+    const std::int64_t samples = request.words.samples != 0 ? request.words.samples : most_samples(request.channels);
+    if (static_cast<std::int64_t>(request.words.period_us) * samples <= limits::longest_scope_us) {
+        return std::nullopt;
+    }
+    return "a capture may last at most " + std::to_string(limits::longest_scope_us / 1'000'000) +
+           " s (samples times period_us)";
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 } // namespace
 
 Target split_target(std::string_view target) {
@@ -99,11 +121,18 @@ ScopeParse parse_scope_request(std::string_view body, bool with_on) {
         }
         request.on = (*parsed)["on"].get<bool>();
     }
+    // Turning the capture off takes no words: they would be dropped unused.
+    if (!request.on && (parsed->contains("period_us") || parsed->contains("samples"))) {
+        return std::string("period_us and samples go with \"on\": true");
+    }
     if (!read_words(*parsed, request.channels,
                     with_on ? std::initializer_list<const char*>{"channels", "on"}
                             : std::initializer_list<const char*>{"channels"},
                     request.words, error)) {
         return error;
+    }
+    if (auto reason = too_long(request)) {
+        return *reason;
     }
     return request;
 }
@@ -119,6 +148,13 @@ WordsParse parse_rolling_request(std::string_view body) {
         return error;
     }
     return words;
+}
+
+bool is_json_media_type(std::string_view content_type) {
+    const std::string_view type = trimmed(content_type.substr(0, content_type.find(';')));
+    constexpr std::string_view json_type = "application/json";
+    return std::equal(type.begin(), type.end(), json_type.begin(), json_type.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 } // namespace kalvesta_panel

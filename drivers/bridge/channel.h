@@ -1,11 +1,15 @@
 // What the 64-bit bridge (Tarvion.dll) and the 32-bit helper (kalvesta-driver32.exe) share:
-// one section of memory holding a call block and a data area, and two events. The bridge
-// fills the block (and the payload), signals `request`, and waits for `reply`; the helper
-// makes the driver call with the data area as the driver's buffer and answers in the same
-// block. One round trip per driver call, nothing copied but the bytes the call's sizes say.
-// The layout is fixed and packed: both builds (i686 and x86-64) check it.
+// one section of memory holding the handoff words, a call block and a data area, and two
+// events. The bridge fills the block (and the payload) and publishes it by storing its
+// sequence in `Handoff::request`; the helper makes the driver call with the data area as
+// the driver's buffer, answers in the same block and publishes the answer in
+// `Handoff::answered`. Each side polls the other's word for a moment before it sleeps on
+// its event (handoff.h), so a call while both run costs no system call at all. One round
+// trip per driver call, nothing copied but the bytes the call's sizes say.
+// The layout is fixed: both builds (i686 and x86-64) check it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,10 +57,21 @@ inline constexpr uint32_t kGivenPayload = 1U << 2;
 inline constexpr uint32_t kGivenCount = 1U << 3;
 inline constexpr uint32_t kGivenBuffer = 1U << 4;
 
+// The words that hand a call over, each written by one side only (the asleep flags by the
+// side that sleeps). A sequence is stored last, after everything it publishes.
+struct Handoff {
+    std::atomic<uint32_t> request;       // the bridge: the sequence of the call in the block
+    std::atomic<uint32_t> answered;      // the helper: the sequence it has answered
+    std::atomic<uint32_t> helper_asleep; // nonzero: the helper waits on the request event
+    std::atomic<uint32_t> bridge_asleep; // nonzero: the bridge waits on the reply event
+};
+// The section is shared by a 32-bit and a 64-bit process: the words must be plain memory.
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(sizeof(Handoff) == 16);
+
 #pragma pack(push, 1)
 struct CallBlock {
-    uint32_t sequence; // set by the bridge for every request; the answer repeats it
-    uint32_t call;     // Call
+    uint32_t call; // Call
     uint32_t board;
     uint32_t first;  // EnumMeasDrivers' first argument; Remap: the new section's handle
     uint32_t second; // EnumMeasDrivers' second argument
@@ -67,19 +82,17 @@ struct CallBlock {
     MeasBoardStatus status;
     uint32_t count; // EnumMeasDrivers' count
     // Written by the helper:
-    uint32_t answered; // the sequence it answers
-    uint32_t result;   // the driver's 8-bit result
-    uint32_t failure;  // nonzero: the helper could not make the call (a Failure); data holds its text
-    uint32_t reserved[2];
+    uint32_t result;  // the driver's 8-bit result
+    uint32_t failure; // nonzero: the helper could not make the call (a Failure); data holds its text
 };
 #pragma pack(pop)
 
-static_assert(sizeof(CallBlock) == 72);
-static_assert(offsetof(CallBlock, command) == 28);
-static_assert(offsetof(CallBlock, status) == 40);
-static_assert(offsetof(CallBlock, count) == 48);
-static_assert(offsetof(CallBlock, answered) == 52);
-static_assert(offsetof(CallBlock, failure) == 60);
+static_assert(sizeof(CallBlock) == 56);
+static_assert(offsetof(CallBlock, command) == 24);
+static_assert(offsetof(CallBlock, status) == 36);
+static_assert(offsetof(CallBlock, count) == 44);
+static_assert(offsetof(CallBlock, result) == 48);
+static_assert(offsetof(CallBlock, failure) == 52);
 
 enum class Failure : uint32_t {
     None = 0,
@@ -97,9 +110,11 @@ struct SurroundingsHeader {
 };
 static_assert(sizeof(SurroundingsHeader) == 8);
 
-// The data area follows the block, 128 bytes in.
+// The handoff words open the section, the block follows them, the data area starts 128
+// bytes in.
+inline constexpr uint32_t kBlockOffset = sizeof(Handoff);
 inline constexpr uint32_t kDataOffset = 128;
-static_assert(kDataOffset >= sizeof(CallBlock));
+static_assert(kBlockOffset + sizeof(CallBlock) <= kDataOffset);
 // The first section carries every call of the library's own commands; a larger payload or
 // fetch grows it (in powers of two) up to the limit, which a 32-bit helper can still map.
 inline constexpr uint32_t kInitialDataBytes = 64 * 1024;

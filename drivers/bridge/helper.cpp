@@ -13,6 +13,7 @@
 
 #include "channel.h"
 #include "driver_library.h"
+#include "handoff.h"
 #include "helper_files.h"
 #include "transport/driver.h"
 
@@ -28,7 +29,9 @@ struct Channel {
     HANDLE host;
     uint8_t* view;
     uint32_t data_bytes;
-    [[nodiscard]] CallBlock* block() const { return reinterpret_cast<CallBlock*>(view); }
+    LONGLONG poll_ticks;
+    [[nodiscard]] Handoff* handoff() const { return reinterpret_cast<Handoff*>(view); }
+    [[nodiscard]] CallBlock* block() const { return reinterpret_cast<CallBlock*>(view + kBlockOffset); }
     [[nodiscard]] uint8_t* data() const { return view + kDataOffset; }
 };
 
@@ -121,7 +124,8 @@ void take_surroundings(const Channel& channel, uint32_t bytes) {
     }
 }
 
-// The bridge has made a larger section and put its handle in this process.
+// The bridge has made a larger section and put its handle in this process; its handoff
+// words already stand at this call.
 bool remap(Channel& channel, const CallBlock& call) {
     const auto section = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(call.first));
     if (call.size > kMaximumDataBytes || call.size < channel.data_bytes) {
@@ -139,7 +143,7 @@ bool remap(Channel& channel, const CallBlock& call) {
     channel.section = section;
     channel.view = view;
     channel.data_bytes = call.size;
-    std::memcpy(view, &call, sizeof call); // the block carries on in the new section
+    std::memcpy(view + kBlockOffset, &call, sizeof call); // the block carries on in the new section
     return true;
 }
 
@@ -220,37 +224,43 @@ int run(int argc, wchar_t** argv) {
         return 2;
     }
     channel.data_bytes = kInitialDataBytes;
+    channel.poll_ticks = poll_ticks();
     channel.view = static_cast<uint8_t*>(
         MapViewOfFile(channel.section, FILE_MAP_ALL_ACCESS, 0, 0, kDataOffset + kInitialDataBytes));
     if (channel.view == nullptr) {
         return 3;
     }
     Driver driver{};
-    CallBlock* block = channel.block();
+    uint32_t served = channel.handoff()->request.load(); // the start
     const bool loaded = load_driver(channel, driver);
-    block->answered = block->sequence;
-    SetEvent(channel.reply);
+    publish(channel.handoff()->answered, served, channel.handoff()->bridge_asleep, channel.reply);
     if (!loaded) {
         return 4;
     }
 
     const HANDLE waits[] = {channel.request, channel.host};
     for (;;) {
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        Handoff* handoff = channel.handoff();
+        const auto requested = [handoff, served] { return handoff->request.load() != served; };
+        if (await(requested, channel.poll_ticks, handoff->helper_asleep, waits, 2, INFINITE) != WAIT_OBJECT_0) {
             return 0; // the host has ended (or the channel is gone): nothing left to serve
         }
+        served = handoff->request.load();
         CallBlock call;
         std::memcpy(&call, channel.block(), sizeof call);
         channel.block()->failure = 0;
         bool ended = false;
-        if (static_cast<Call>(call.call) == Call::Remap) {
+        const bool remapping = static_cast<Call>(call.call) == Call::Remap;
+        if (remapping) {
             remap(channel, call);
         } else {
             serve(channel, driver, call);
             ended = static_cast<Call>(call.call) == Call::CleanupMeas;
         }
-        channel.block()->answered = call.sequence;
-        SetEvent(channel.reply);
+        publish(channel.handoff()->answered, served, channel.handoff()->bridge_asleep, channel.reply);
+        if (remapping) {
+            SetEvent(channel.reply); // the bridge may sleep with its flag in the other section
+        }
         if (ended) {
             return 0;
         }

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "handoff.h"
 #include "helper_files.h"
 
 namespace kalvesta::bridge {
@@ -24,14 +25,30 @@ struct Link {
     uint32_t data_bytes;
     uint32_t sequence;
     uint32_t send_timeout_ms;
+    LONGLONG poll_ticks;
     bool up;
     bool reason_said; // since the helper went down (or before the first start)
 };
 
 Link g_link{};
 
-CallBlock* block_of(uint8_t* view) { return reinterpret_cast<CallBlock*>(view); }
+Handoff* handoff_of(uint8_t* view) { return reinterpret_cast<Handoff*>(view); }
+CallBlock* block_of(uint8_t* view) { return reinterpret_cast<CallBlock*>(view + kBlockOffset); }
 uint8_t* data_of(uint8_t* view) { return view + kDataOffset; }
+
+// Never 0, which a fresh section's answer word holds.
+uint32_t next_sequence() {
+    if (++g_link.sequence == 0) {
+        ++g_link.sequence;
+    }
+    return g_link.sequence;
+}
+
+// Hands the block written in the current section to the helper.
+void send_request(uint32_t sequence) {
+    Handoff* handoff = handoff_of(g_link.view);
+    publish(handoff->request, sequence, handoff->helper_asleep, g_link.request);
+}
 
 // One debug-output piece per reason.
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -100,21 +117,17 @@ uint32_t limit_ms(uint32_t timeout_ms) {
 // stopped, the reason said).
 std::optional<CallBlock> await_answer(uint8_t* view, uint32_t sequence, uint32_t call, uint32_t timeout_ms,
                                       uint8_t* other = nullptr) {
+    const auto answered_in = [sequence](uint8_t* section) { return handoff_of(section)->answered.load() == sequence; };
+    const auto answered = [&] { return answered_in(view) || (other != nullptr && answered_in(other)); };
     const HANDLE waits[] = {g_link.reply, g_link.process};
     const uint32_t limit = limit_ms(timeout_ms);
-    const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, limit);
+    const DWORD woke = await(answered, g_link.poll_ticks, handoff_of(view)->bridge_asleep, waits, 2, limit);
     if (woke == WAIT_OBJECT_0) {
         CallBlock answer;
-        for (uint8_t* answered_in : {view, other}) {
-            if (answered_in != nullptr) {
-                std::memcpy(&answer, answered_in, sizeof answer);
-                if (answer.answered == sequence) {
-                    return answer;
-                }
-            }
-        }
-        say("kalvesta-driver32.exe answered %s out of turn; it was stopped", call_name(call));
-    } else if (woke == WAIT_OBJECT_0 + 1) {
+        std::memcpy(&answer, block_of(answered_in(view) ? view : other), sizeof answer);
+        return answer;
+    }
+    if (woke == WAIT_OBJECT_0 + 1) {
         DWORD code = 0;
         GetExitCodeProcess(g_link.process, &code);
         say("kalvesta-driver32.exe ended during %s (exit code %lu)", call_name(call), code);
@@ -205,15 +218,15 @@ bool launch() {
         return false;
     }
     std::wcscat(program, kHelperName);
+    g_link.poll_ticks = poll_ticks();
     HANDLE host = nullptr;
     if (!make_channel(host)) {
         say("the channel to kalvesta-driver32.exe could not be made (error %lu)", GetLastError());
         close(host);
         return false;
     }
-    CallBlock* block = block_of(g_link.view);
-    block->sequence = ++g_link.sequence;
-    block->call = static_cast<uint32_t>(Call::Start);
+    block_of(g_link.view)->call = static_cast<uint32_t>(Call::Start);
+    handoff_of(g_link.view)->request.store(next_sequence()); // the helper answers it once it runs
 
     HANDLE handles[kHandleArguments] = {g_link.section, g_link.request, g_link.reply, host};
     wchar_t command_line[MAX_PATH * 2 + 64];
@@ -285,12 +298,11 @@ std::optional<CallBlock> round_trip(CallBlock call, uint32_t timeout_ms) noexcep
         }
         return std::nullopt;
     }
-    call.sequence = ++g_link.sequence;
-    call.answered = 0;
+    const uint32_t sequence = next_sequence();
     call.failure = 0;
-    std::memcpy(g_link.view, &call, sizeof call);
-    SetEvent(g_link.request);
-    auto answer = await_answer(g_link.view, call.sequence, call.call, timeout_ms);
+    std::memcpy(block_of(g_link.view), &call, sizeof call);
+    send_request(sequence);
+    auto answer = await_answer(g_link.view, sequence, call.call, timeout_ms);
     if (answer && answer->failure != 0) {
         char text[600];
         say("kalvesta-driver32.exe refused %s: %s", call_name(call.call),
@@ -326,14 +338,17 @@ bool make_room(uint32_t bytes) noexcept {
         return false;
     }
     CallBlock call{};
-    call.sequence = ++g_link.sequence;
+    const uint32_t sequence = next_sequence();
     call.call = static_cast<uint32_t>(Call::Remap);
     call.first = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(remote));
     call.size = grown;
-    std::memcpy(g_link.view, &call, sizeof call);
-    SetEvent(g_link.request);
-    // The helper answers in the new section when it took it, in the old one when it did not.
-    const auto answer = await_answer(view, call.sequence, call.call, 0, g_link.view);
+    std::memcpy(block_of(g_link.view), &call, sizeof call);
+    // The helper goes on in the new section from this call on (its own request stored
+    // before the old section's publishes it), and answers there when it took it, in the
+    // old one when it did not.
+    handoff_of(view)->request.store(sequence, std::memory_order_relaxed);
+    send_request(sequence);
+    const auto answer = await_answer(view, sequence, call.call, 0, g_link.view);
     if (!answer || answer->failure != 0) {
         UnmapViewOfFile(view);
         CloseHandle(section);

@@ -205,6 +205,64 @@ TEST_F(BridgeFaults, PayloadLargerThanTheSharedAreaGrowsItAndOneBeyondTheLimitIs
     EXPECT_EQ(bridge_.enumerate(0, 0, &count), 1) << "the helper is still there";
 }
 
+// Busy for `nanoseconds` (a Sleep for a millisecond or more), as a host between two calls.
+void pause_for(uint32_t nanoseconds) {
+    if (nanoseconds >= 1000000) {
+        Sleep(nanoseconds / 1000000);
+        return;
+    }
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER began;
+    LARGE_INTEGER now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&began);
+    do {
+        QueryPerformanceCounter(&now);
+    } while ((now.QuadPart - began.QuadPart) * 1000000000 < frequency.QuadPart * nanoseconds);
+}
+
+// Each side polls for some tens of microseconds, then sleeps until the other wakes it: a
+// driver that answers and a host that calls again around that moment are where a wakeup
+// could be lost (the call then waits for its whole limit) or an earlier call's answer be
+// taken for this one. The sweeps cross that moment in steps of a tenth of a microsecond.
+TEST_F(BridgeFaults, EveryCallGetsItsOwnAnswerWhateverThePaceOfTheHostAndTheDriver) {
+    SetEnvironmentVariableA("KALVESTA_DRIVER32", g_stalling.c_str());
+    ASSERT_EQ(bridge_.load(), 1);
+    struct Pace {
+        uint32_t driver_ns[2]; // how long a call takes in the driver: from the first call to the last
+        uint32_t host_ns[2];   // how long the host waits before each call
+        int calls;
+    };
+    const Pace paces[] = {
+        {{0, 0}, {0, 0}, 200},                 // back to back
+        {{0, 0}, {30000, 80000}, 500},         // the host's next call as the helper stops polling
+        {{30000, 80000}, {0, 0}, 500},         // the driver's answer as the bridge stops polling
+        {{30000, 80000}, {80000, 30000}, 500}, // both
+        {{0, 0}, {2000000, 2000000}, 20},      // the helper asleep at every call
+        {{2000000, 2000000}, {0, 0}, 20},      // the bridge asleep at every answer
+    };
+    uint32_t tag = 0;
+    for (const Pace& pace : paces) {
+        const auto at = [&pace](const uint32_t(&range)[2], int call) {
+            return range[0] + static_cast<uint32_t>((int64_t{range[1]} - range[0]) * call / pace.calls);
+        };
+        for (int i = 0; i < pace.calls; ++i) {
+            const uint32_t driver_ns = at(pace.driver_ns, i);
+            const uint32_t host_ns = at(pace.host_ns, i);
+            SCOPED_TRACE(testing::Message() << "driver " << driver_ns << " ns, host " << host_ns << " ns");
+            pause_for(host_ns);
+            uint32_t count = 0;
+            ++tag;
+            const auto began = std::chrono::steady_clock::now();
+            ASSERT_EQ(bridge_.enumerate(driver_ns, tag, &count), 1);
+            // A wakeup lost by the bridge costs the call its limit, 10 s, though it is answered.
+            ASSERT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+            ASSERT_EQ(count, tag);
+        }
+    }
+    EXPECT_TRUE(g_said.empty()) << g_said.front();
+}
+
 TEST_F(BridgeFaults, HelperEndsWithAHostThatEndsWithoutCleanup) {
     const std::string pid_file =
         (std::filesystem::temp_directory_path() / ("kalvesta-bridge-host-" + std::to_string(GetCurrentProcessId())))

@@ -1,14 +1,24 @@
 // A 32-bit driver for the bridge's tests: the lifecycle calls succeed, a send never
 // returns (a board that hangs), so that a test can see the bridge give up on it or lose its
-// helper in the middle of the call.
+// helper in the middle of the call. EnumMeasDrivers takes as long as it is told (its first
+// argument, in nanoseconds, without sleeping) and answers its second argument as the
+// count, so that a test can tell each call's answer from another's.
 #include <windows.h>
 
 #include "transport/driver.h"
 
 extern "C" {
 uint8_t TARVION_CALL LoadMeasDrivers(void) { return 1; }
-uint8_t TARVION_CALL EnumMeasDrivers(uint32_t, uint32_t, uint32_t* count) {
-    *count = 1;
+uint8_t TARVION_CALL EnumMeasDrivers(uint32_t nanoseconds, uint32_t answer, uint32_t* count) {
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER began;
+    LARGE_INTEGER now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&began);
+    do {
+        QueryPerformanceCounter(&now);
+    } while ((now.QuadPart - began.QuadPart) * 1000000000 < frequency.QuadPart * nanoseconds);
+    *count = answer;
     return 1;
 }
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) { return 1; }

@@ -7,8 +7,11 @@ Windows build).
 """
 import http.client
 import os
+import selectors
+import socket
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -75,6 +78,22 @@ class Access(PanelCase):
         got, _ = p.request("GET", f"/?token={p.token}", token=False)
         self.assertEqual(got, 200)
 
+    def test_refused_connection_is_closed(self):
+        p = self.panel
+        host = f"127.0.0.1:{p.port}"
+        for name, headers in [
+            ("no token", f"Host: {host}\r\n"),
+            ("DNS name as Host", f"Host: evil.example:{p.port}\r\nX-Kalvesta-Token: {p.token}\r\n"),
+            ("foreign Origin", f"Host: {host}\r\nOrigin: http://evil.example\r\nX-Kalvesta-Token: {p.token}\r\n"),
+        ]:
+            with self.subTest(name), socket.create_connection((p.address, p.port), timeout=10) as s:
+                s.sendall(f"GET /api/state HTTP/1.1\r\n{headers}Connection: keep-alive\r\n\r\n".encode())
+                answer = b""
+                while chunk := s.recv(4096):  # to the end: the server closes
+                    answer += chunk
+                self.assertTrue(answer.startswith(b"HTTP/1.1 403"), answer[:100])
+                self.assertIn(b"Connection: close", answer)
+
     def test_bodies_checked_before_the_board(self):
         cases = [
             ("not JSON", "/api/scope", "{channels", 400, "JSON object"),
@@ -87,6 +106,14 @@ class Access(PanelCase):
             ("too many samples for two channels", "/api/rolling/start", '{"samples": 501}', 400, "0 to 500"),
             ("unknown field", "/api/rolling/start", '{"samples": 10, "gain": 3}', 400, "unknown field \"gain\""),
             ("on not a boolean", "/api/scope/continuous", '{"on": "yes"}', 400, "on must be"),
+            ("scope of 11 s", "/api/scope", '{"period_us": 1000000, "samples": 11}', 400, "at most 10 s"),
+            ("scope of 500 s, the board's count", "/api/scope", '{"period_us": 1000000}', 400, "at most 10 s"),
+            ("one channel, 1000 x 10.001 ms", "/api/scope", '{"channels": "1", "period_us": 10001, "samples": 1000}',
+             400, "at most 10 s"),
+            ("continuous scope of 20 s", "/api/scope/continuous", '{"period_us": 40000, "samples": 500}', 400,
+             "at most 10 s"),
+            ("words for turning off", "/api/scope/continuous", '{"on": false, "samples": 10}', 400,
+             "go with \"on\": true"),
         ]
         before = self.panel.json("GET", "/api/state")["calls"]
         for name, path, body, status, reason in cases:
@@ -95,13 +122,28 @@ class Access(PanelCase):
                                                headers={"Content-Type": "application/json"})
                 self.assertEqual(got, status, text)
                 self.assertIn(reason, text)
-        got, text = self.panel.request("POST", "/api/scope", raw_body="channels=1",
-                                       headers={"Content-Type": "application/x-www-form-urlencoded"})
-        self.assertEqual((got, "application/json" in text), (415, True))
+        for content_type, status in [
+            ("application/x-www-form-urlencoded", 415),
+            ("application/jsonp", 415),
+            ("text/json", 415),
+            ("", 415),
+        ]:
+            with self.subTest(content_type):
+                got, text = self.panel.request("POST", "/api/scope", raw_body='{"channels": "1"}',
+                                               headers={"Content-Type": content_type})
+                self.assertEqual((got, "application/json" in text), (status, True))
         # Nothing of it reached the library: no scope or rolling call was made.
         after = self.panel.json("GET", "/api/state")["calls"]
         self.assertEqual([c for c in after if "SCOPE" in c["key"] or "ROLLING" in c["key"]],
                          [c for c in before if "SCOPE" in c["key"] or "ROLLING" in c["key"]])
+
+    def test_media_type_in_any_case(self):
+        for content_type in ["application/json", "Application/JSON", "APPLICATION/JSON; charset=UTF-8",
+                             "application/json ;charset=utf-8"]:
+            with self.subTest(content_type):
+                got, text = self.panel.request("POST", "/api/rolling/stop", raw_body="{}",
+                                               headers={"Content-Type": content_type})
+                self.assertEqual(got, 200, text)
 
     def test_malformed_and_oversized_requests(self):
         p = self.panel
@@ -120,7 +162,13 @@ class Access(PanelCase):
         self.assertEqual(p.request("GET", "/api/state")[0], 200)  # still serving
 
     def test_event_streams_are_bounded(self):
-        streams = [self.panel.events() for _ in range(16)]
+        # Asked for all at once: none is registered yet when the others are checked.
+        p = self.panel
+        streams = [socket.create_connection((p.address, p.port), timeout=30) for _ in range(30)]
+        for s in streams:
+            s.sendall(f"GET /api/events?token={p.token} HTTP/1.1\r\nHost: 127.0.0.1:{p.port}\r\n\r\n".encode())
+        statuses = [s.recv(12).decode() for s in streams]
+        self.assertEqual(sorted(statuses), ["HTTP/1.1 200"] * 16 + ["HTTP/1.1 503"] * 14)
         status, text = self.panel.request("GET", "/api/events")
         self.assertEqual((status, text.strip()), (503, "too many event streams open"))
         for stream in streams:
@@ -136,6 +184,25 @@ class Access(PanelCase):
         else:
             self.fail("no event stream served after the others closed")
 
+    def test_connections_with_the_token_are_bounded(self):
+        p = self.panel
+        headers = {"Host": f"127.0.0.1:{p.port}", "X-Kalvesta-Token": p.token}
+        held = []
+        for _ in range(32):  # kept open between requests, as a browser keeps them
+            connection = http.client.HTTPConnection(p.address, p.port, timeout=30)
+            connection.request("GET", "/api/state", headers=headers)
+            self.assertEqual(connection.getresponse().read()[:1], b"{")
+            held.append(connection)
+        status, text = p.request("GET", "/api/state")
+        self.assertEqual((status, text.strip()), (503, "too many connections open"))
+        held.pop().close()
+        deadline = time.monotonic() + 10
+        while p.request("GET", "/api/state")[0] != 200:  # once the server has noticed
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        for connection in held:
+            connection.close()
+
     def test_page_is_self_contained(self):
         status, page = self.panel.request("GET", "/")
         self.assertEqual(status, 200)
@@ -145,6 +212,108 @@ class Access(PanelCase):
             self.assertEqual(status, 200, asset)
             self.assertNotIn("http://", text.replace("http://www.w3.org", ""), asset)
         self.assertNotIn("https://", page)
+
+
+class Attack:
+    """Connections without the token, held open as long as the panel lets them, reopened as soon
+    as it closes them: half send their headers a byte at a time, half a request without the token
+    and then nothing."""
+
+    def __init__(self, panel, count):
+        self.panel, self.count = panel, count
+        self.request = f"GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:{panel.port}\r\n".encode()
+        self.selector = selectors.DefaultSelector()
+        self.stopping = threading.Event()
+        self.opened = 0
+        self.thread = threading.Thread(target=self.run, daemon=True)
+
+    def __enter__(self):
+        for i in range(self.count):
+            self.open(slow=i % 2 == 0)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join()
+        for key in list(self.selector.get_map().values()):
+            key.fileobj.close()
+        self.selector.close()
+
+    def open(self, slow):
+        try:
+            s = socket.create_connection((self.panel.address, self.panel.port), timeout=5)
+            s.sendall(self.request[:10] if slow else self.request + b"Connection: keep-alive\r\n\r\n")
+        except OSError:
+            return  # the panel is gone (Quit) or refused at once: tried again on the next round
+        s.setblocking(False)
+        self.selector.register(s, selectors.EVENT_READ, {"slow": slow, "sent": 10})
+        self.opened += 1
+
+    def run(self):
+        next_byte = time.monotonic()
+        while not self.stopping.is_set():
+            for key, _ in self.selector.select(timeout=0.05):
+                try:
+                    open_ = bool(key.fileobj.recv(4096))
+                except OSError:
+                    open_ = False
+                if not open_:
+                    self.selector.unregister(key.fileobj)
+                    key.fileobj.close()
+                    self.open(key.data["slow"])
+            if time.monotonic() >= next_byte:
+                next_byte += 0.2
+                for key in list(self.selector.get_map().values()):
+                    if key.data["slow"]:
+                        try:
+                            key.fileobj.send(b"X-Slow: a\r\n"[key.data["sent"] % 11:][:1])
+                            key.data["sent"] += 1
+                        except OSError:
+                            pass
+            while len(self.selector.get_map()) < self.count and not self.stopping.is_set():
+                self.open(slow=sum(k.data["slow"] for k in self.selector.get_map().values()) < self.count // 2)
+
+
+class Hostile(PanelCase):
+    """Whoever reaches the port without the token cannot keep the page out."""
+
+    def test_token_holder_served_through_200_hostile_connections(self):
+        p = Panel(COMMAND, QUIET)  # its own: the test ends it with Quit
+        try:
+            with Attack(p, 200) as attack:
+                time.sleep(0.5)
+                events = p.events()
+                served, begin = 0, time.monotonic()
+                while time.monotonic() - begin < 3:
+                    self.assertEqual(p.request("GET", "/api/state")[0], 200)
+                    served += 1
+                self.assertIn("readings", [name for (name, _), _ in zip(events, range(3))])
+                self.assertGreater(attack.opened, 200)  # the attack reopened what the panel closed
+                status, text = p.request("POST", "/api/quit", body={})
+                self.assertEqual(status, 200, text)
+                p.process.wait(timeout=30)
+            self.assertGreater(served, 10)
+        finally:
+            self.assertEqual(p.stop(), 0, p.errors)
+
+    def test_untrusted_connection_has_a_short_deadline(self):
+        p = self.panel
+        trusted = http.client.HTTPConnection(p.address, p.port, timeout=30)
+        headers = {"Host": f"127.0.0.1:{p.port}", "X-Kalvesta-Token": p.token}
+        trusted.request("GET", "/api/state", headers=headers)
+        self.assertEqual(trusted.getresponse().read()[:1], b"{")
+        with socket.create_connection((p.address, p.port), timeout=30) as slow:
+            slow.sendall(b"GET /api/state HTTP/1.1\r\nHost: ")
+            begin = time.monotonic()
+            self.assertEqual(slow.recv(4096), b"")
+            # The shipped deadline is a few seconds; the other side had 30.
+            self.assertLess(time.monotonic() - begin, 10)
+            self.assertGreater(time.monotonic() - begin, 2)
+        # A connection with the token waits longer between its requests.
+        trusted.request("GET", "/api/state", headers=headers)
+        self.assertEqual(trusted.getresponse().status, 200)
+        trusted.close()
 
 
 class Readings(PanelCase):
@@ -208,11 +377,14 @@ class Scope(PanelCase):
 
     def test_continuous_captures_until_turned_off(self):
         events = self.panel.events()
-        self.panel.json("POST", "/api/scope/continuous", {"on": True, "channels": "1"})
+        self.panel.json("POST", "/api/scope/continuous", {"on": True, "channels": "1", "samples": 200,
+                                                          "period_us": 50})
         scopes = 0
         for name, data in events:
             if name == "scope":
                 self.assertEqual([c["channel"] for c in data["channels"]], [1])
+                self.assertEqual([len(c["samples"]) for c in data["channels"]], [200])
+                self.assertEqual(data["period_us"], 50)
                 scopes += 1
                 if scopes == 2:
                     break
@@ -252,6 +424,22 @@ class Rolling(PanelCase):
         time.sleep(0.3)
         calls_after = {c["key"]: c for c in self.panel.json("GET", "/api/state")["calls"]}
         self.assertEqual(calls_before["_ROLLING_RESULTATS_V1V2"], calls_after["_ROLLING_RESULTATS_V1V2"])
+
+
+    def test_fast_acquisition_is_read_at_a_bounded_pace(self):
+        events = self.panel.events()
+        self.assertTrue(self.panel.json("POST", "/api/rolling/start", {"period_us": 1, "samples": 1})["rolling"])
+        reads, begin = 0, None
+        for name, data in events:
+            if name == "rolling":
+                begin = begin or time.monotonic()
+                reads += 1
+                if time.monotonic() - begin >= 1:
+                    break
+        self.panel.json("POST", "/api/rolling/stop", {})
+        # One read each 10 ms at the most; the board would give a chunk each microsecond.
+        self.assertLessEqual(reads, 110)
+        self.assertGreater(reads, 10)
 
 
 class Faults(PanelCase):
