@@ -197,14 +197,25 @@ DOTNET_TYPES = {
 }
 
 
-# Kinds the raw declaration cannot take safely as the host gives them: texts travel as
-# Latin-1 bytes, and a byte count must not exceed its array. Their rows get a managed method
-# of the same name and parameters over a raw declaration in Native.Raw.
+# Every export is a public method of Native over a raw declaration in Native.Raw. The kinds
+# the raw declaration cannot take safely as the host gives them are checked or converted
+# there: texts travel as Latin-1 bytes, a byte count must not exceed its array, and an array,
+# record or buffer the export writes into must hold what it writes (the library is told no
+# size).
 DOTNET_RAW_TYPES = {
     "text_in": "[In] byte[] text",
     "text_in_or_null": "[In] byte[] text",
 }
-DOTNET_WRAPPED_KINDS = ("text_in", "text_in_or_null", "byte_count")
+RECORD_KINDS = ("block_record", "block_record_v1v2", "data_record", "roll_record", "roll_record_v1v2")
+# Rows whose call is written by hand in Kalvesta.cs: the expression the method returns, and
+# what its summary says of the checks.
+DOTNET_HAND_WRITTEN = {
+    # The EEPROM read writes the bytes asked for, unless the board sends more: see EepromRead.
+    "_READ_EEPROM": ("EepromRead(board, buffer, p1, p2)",
+                     "a buffer shorter than the length asked for is refused (ArgumentException)"),
+    # The start keeps its card kind, and names it to the virtual board first: see AppliStart.
+    "_APPLI_START": ("AppliStart(board, text)", "the text goes as Latin-1"),
+}
 
 
 def dotnet_parameter_list(args, types):
@@ -224,67 +235,102 @@ def dotnet_parameters(args, types=DOTNET_TYPES):
     return ", ".join(text for text, _ in dotnet_parameter_list(args, types))
 
 
-def dotnet_argument(kind, name):
+def dotnet_argument(kind, size, name):
     if kind in ("text_in", "text_in_or_null"):
         return f"TextBytes({name})"
     if kind == "bytes_in":
         return f"Within({name}, count)"
-    if kind not in ("board", "channel", "selector", "word", "uword", "byte_count", "bytes_out", "text_out",
-                    "result_words"):
-        raise TableError(f"a wrapped export passes {kind} as it is: extend dotnet_argument")
-    return name
+    if kind == "result_words":
+        return f"Words({name}, {size})"
+    if kind in ("text_out", "bytes_out"):
+        return f"ReplyBuffer({name})"
+    return passed_as(dotnet_parameter_list([(kind, size, size)], DOTNET_TYPES)[0][0], name)
 
 
-def dotnet_declaration(row, indent="    ", access="public"):
+def passed_as(declaration, name):
+    """How a parameter is passed on: with its ref or out."""
+    modifier = declaration.split()[0]
+    return f"{modifier} {name}" if modifier in ("ref", "out") else name
+
+
+def dotnet_summary(row, indent, checks=()):
+    tail = "".join(f"; {check}" for check in checks)
+    return (f"{indent}/// <summary>{row['name']} (ordinal {row['ordinal']}): fills "
+            f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
+            f"{' or '.join(str(c) for c in row['success'])}{tail}.</summary>")
+
+
+def dotnet_declaration(row):
+    """The raw declaration of a row, in Native.Raw."""
     name = row["name"]
-    summary = (f"{indent}/// <summary>{name} (ordinal {row['ordinal']}): fills "
-               f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
-               f"{' or '.join(str(c) for c in row['success'])}.</summary>")
-    wrapped = any(kind in DOTNET_WRAPPED_KINDS for kind, _, _ in row["args"])
-    types = dict(DOTNET_TYPES, **DOTNET_RAW_TYPES) if wrapped else DOTNET_TYPES
-    lines = [summary,
-             f"{indent}[DllImport(Library, EntryPoint = \"{name}\", CallingConvention = CallingConvention.Cdecl)]",
-             f"{indent}{access} static extern int {method_name(name)}({dotnet_parameters(row['args'], types)});"]
-    return "\n".join(lines)
+    params = dotnet_parameters(row["args"], dict(DOTNET_TYPES, **DOTNET_RAW_TYPES))
+    return "\n".join([
+        dotnet_summary(row, "        "),
+        f"        [DllImport(Library, EntryPoint = \"{name}\", CallingConvention = CallingConvention.Cdecl)]",
+        f"        internal static extern int {method_name(name)}({params});"])
+
+
+def dotnet_forwarder(row):
+    """The call of a raw declaration from a method of its own, in Native.Late."""
+    params = dotnet_parameter_list(row["args"], dict(DOTNET_TYPES, **DOTNET_RAW_TYPES))
+    declared = ", ".join(text for text, _ in params)
+    passed = ", ".join(passed_as(text, pname) for text, pname in params)
+    name = method_name(row["name"])
+    return "\n".join([
+        "        [MethodImpl(MethodImplOptions.NoInlining)]",
+        f"        internal static int {name}({declared}) {{ return Raw.{name}({passed}); }}"])
 
 
 def dotnet_wrapper(row):
-    """The managed method of a wrapped row: the host's parameters, checked and converted."""
+    """The public method of a row: the host's parameters, checked and converted."""
     name = method_name(row["name"])
     params = dotnet_parameter_list(row["args"], DOTNET_TYPES)
     public = [text.replace("[MarshalAs(UnmanagedType.LPStr)] ", "").replace("[In] ", "").replace("[Out] ", "")
               for text, _ in params]
-    arguments = [dotnet_argument(kind, pname) for (kind, _, _), (_, pname) in zip(row["args"], params)]
-    call = f"Raw.{name}({', '.join(arguments)})"
-    if row["name"] == "_APPLI_START":
-        # The records keep their counts where the card kind puts them: kept once per process.
-        call = f"CardStarted(text, {call})"
+    arguments = [dotnet_argument(kind, size, pname) for (kind, size, _), (_, pname) in zip(row["args"], params)]
+    call = f"Late.{name}({', '.join(arguments)})"
+    kinds = [kind for kind, _, _ in row["args"]]
+    hand_written = DOTNET_HAND_WRITTEN.get(row["name"])
+    body = [f"        return {hand_written[0] if hand_written else call};"]
+    record = next((kind for kind in kinds if kind in RECORD_KINDS), None)
+    if record is not None:
+        # A record's arrays hold what the export writes; a rolling record keeps the card kind
+        # of its read, by which its counts are read.
+        after = ["        record.Read();"] if record.startswith("roll_record") else []
+        body = (["        record.Check();", f"        int result = {call};", *after, "        return result;"]
+                if after else ["        record.Check();", *body])
     checks = []
-    if any(kind == "byte_count" for kind, _, _ in row["args"]):
+    if "byte_count" in kinds:
         checks.append("a count beyond the array's length is refused (ArgumentOutOfRangeException)")
-    if any(kind in ("text_in", "text_in_or_null") for kind, _, _ in row["args"]):
-        checks.append("the text goes as Latin-1")
-    return "\n".join([
-        f"    /// <summary>{row['name']} (ordinal {row['ordinal']}): fills "
-        f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
-        f"{' or '.join(str(c) for c in row['success'])}; {'; '.join(checks)}.</summary>",
-        f"    public static int {name}({', '.join(public)})",
-        "    {",
-        f"        return {call};",
-        "    }"])
+    if hand_written:
+        checks.append(hand_written[1])
+    else:
+        if "text_in" in kinds or "text_in_or_null" in kinds:
+            checks.append("the text goes as Latin-1")
+        if "result_words" in kinds or "text_out" in kinds or "bytes_out" in kinds or record is not None:
+            checks.append("an array shorter than what the export writes is refused (ArgumentException)")
+    return "\n".join([dotnet_summary(row, "    ", checks), f"    public static int {name}({', '.join(public)})",
+                      "    {", *body, "    }"])
 
 
 def dotnet_block(rows, constants):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
     lines.append("")
-    wrapped = [row for row in rows if any(kind in DOTNET_WRAPPED_KINDS for kind, _, _ in row["args"])]
-    for row in rows:
-        lines.append((dotnet_wrapper(row) if row in wrapped else dotnet_declaration(row)) + "\n")
-    lines.append("    // The raw declarations of the wrapped exports.")
+    lines += [dotnet_wrapper(row) + "\n" for row in rows]
+    lines.append("    // Every call into the library is made from a method of its own, compiled at its first")
+    lines.append("    // call: by then the static constructor has mapped the library's name (Loading), which")
+    lines.append("    // mono reads when it compiles a method that calls a raw declaration.")
+    lines.append("    static class Late")
+    lines.append("    {")
+    lines += [dotnet_forwarder(row) + "\n" for row in rows]
+    lines[-1] = lines[-1].rstrip("\n")
+    lines.append("    }")
+    lines.append("")
+    lines.append("    // The raw declarations.")
     lines.append("    static class Raw")
     lines.append("    {")
-    lines += [dotnet_declaration(row, indent="        ", access="internal") + "\n" for row in wrapped]
+    lines += [dotnet_declaration(row) + "\n" for row in rows]
     lines[-1] = lines[-1].rstrip("\n")
     lines.append("    }")
     lines.append("")

@@ -1,5 +1,6 @@
 // The services kalvesta-cli needs from the operating system, one file per system: loading
-// the Kalvesta library, finding its exports by name, and telling a terminal.
+// the Kalvesta library, finding its exports by name, setting the environment and telling a
+// terminal.
 #pragma once
 
 #include <cstring>
@@ -26,6 +27,9 @@ template <typename Function> [[nodiscard]] Function* entry_as(const std::string&
     std::memcpy(&typed, &entry, sizeof typed);
     return typed;
 }
+
+// Sets a variable of the process environment, where the driver library reads it.
+void set_environment(const char* name, const std::string& value);
 
 [[nodiscard]] bool stderr_is_terminal();
 [[nodiscard]] bool stdout_is_terminal();

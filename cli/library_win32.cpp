@@ -109,6 +109,9 @@ AnyEntry find_entry(const std::string& name) {
     return reinterpret_cast<AnyEntry>(GetProcAddress(kalvesta, name.c_str()));
 }
 
+// The process environment itself, which the driver reads (and a bridge's helper inherits).
+void set_environment(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
+
 bool stderr_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 

@@ -5,7 +5,8 @@
 //   kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start, or loading the library)
-// failed, 2 wrong usage. Only call and run load the library.
+// failed, 2 wrong usage, 130 Ctrl-C (after the call under way, with the board closed). Only
+// call and run load the library.
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "call_line.h"
 #include "decode.h"
 #include "export_help.h"
+#include "interrupt.h"
 #include "output.h"
 #include "records.h"
 #include "session.h"
@@ -65,7 +67,8 @@ constexpr const char* help_text_of_tool =
     "  --version           the version of the tool and of the library it was built with\n"
     "\n"
     "Exit status: 0 every call succeeded, 1 a call, the board start or loading the\n"
-    "library failed, 2 wrong usage.\n";
+    "library failed, 2 wrong usage, 130 Ctrl-C: the call under way finishes, the board\n"
+    "is closed, the files are completed and the summary printed.\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "kalvesta-cli: " << message << '\n';
@@ -119,22 +122,33 @@ int run_calls(const Options& options, const std::vector<CallLine>& calls) {
     if (!named.error.empty()) {
         return usage_error(named.error);
     }
-    BoardSession session(options.board, options.card.empty() ? default_card_kind() : options.card, std::move(named));
-    if (!session.failure().empty()) {
-        std::cerr << "kalvesta-cli: " << session.failure() << '\n';
-        return exit_failed;
-    }
-    if (!session.description_problem().empty()) {
-        std::cerr << "kalvesta-cli: " << session.description_problem() << "; raw values\n";
-    }
+    catch_interrupts();
     int status = 0;
-    for (const CallLine& call : calls) {
-        if (!session.call(call, std::cout)) {
-            status = exit_failed;
-            if (!options.keep_going) {
+    {
+        BoardSession session(options.board, options.card.empty() ? default_card_kind() : options.card,
+                             std::move(named));
+        if (!session.failure().empty()) {
+            std::cerr << "kalvesta-cli: " << session.failure() << '\n';
+            return interrupted() ? exit_interrupted : exit_failed;
+        }
+        if (!session.description_problem().empty()) {
+            std::cerr << "kalvesta-cli: " << session.description_problem() << "; raw values\n";
+        }
+        for (const CallLine& call : calls) {
+            if (interrupted()) {
                 break;
             }
+            if (!session.call(call, std::cout)) {
+                status = exit_failed;
+                if (!options.keep_going) {
+                    break;
+                }
+            }
         }
+    } // the board is closed and cleaned up here, interrupted or not
+    if (interrupted()) {
+        std::cerr << "kalvesta-cli: interrupted; the board is closed\n";
+        return exit_interrupted;
     }
     return status;
 }

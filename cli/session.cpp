@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "config.h"
+#include "interrupt.h"
 #include "library.h"
 #include "output.h"
 #include "plot.h"
@@ -76,6 +77,9 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card,
         return;
     }
     loaded_ = true;
+    // Before the drivers load: the virtual board (or a bridge's helper that hosts it) reads
+    // the card kind the board is started as from here, and says when it answers as another.
+    set_environment(sim::kStartedAsVariable, card);
     std::uint32_t drivers = 0;
     const std::int32_t found = entry_as<decltype(_WAITBOARDINIT)>("_WAITBOARDINIT")(0, 0, &drivers);
     if (found != KALVESTA_OK) {
@@ -126,7 +130,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
-    while (succeeded && reads < call.repeat) {
+    // Ctrl-C stops the repeats between two reads: every row and read so far is whole.
+    while (succeeded && reads < call.repeat && !interrupted()) {
         progress.at(reads + 1);
         Outcome outcome = invoke_export(*call.signature, entry, call.args, setting_);
         describe_outcome(outcome, *call.signature, description(), kalvesta_host::current_card_kind());
@@ -157,6 +162,9 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
                 }
             }
         }
+    }
+    if (reads < call.repeat && interrupted()) {
+        out << "interrupted after " << reads << " of " << call.repeat << " reads\n";
     }
     if (call.repeat > 1 && !collected.summaries.empty()) {
         print_collected(out, collected, reads);

@@ -4,20 +4,22 @@
 // Every export is cdecl and exported with a leading underscore; the managed names drop it
 // (EntryPoint keeps the real one). A Windows host loads the Kalvesta.dll of its own
 // width: the 32-bit one, or the 64-bit one with the driver bridge (see bindings/README.md). On Linux the
-// name "kalvesta" resolves to libkalvesta.so through the loader's search (LD_LIBRARY_PATH).
+// name "kalvesta" resolves to libkalvesta.so.3, the runtime package's file, through the loader's
+// search (LD_LIBRARY_PATH).
 //
 // None of the exports is told the size of the caller's memory: allocate result arrays by the
 // *_WORDS constants, records with their Create() methods, and text and byte buffers with
-// REPLY_BUFFER_BYTES. The library holds one context for the whole process: call it from one
-// thread at a time.
+// REPLY_BUFFER_BYTES (the EEPROM read's with the length asked for). Every export that writes into
+// an array is a managed method that refuses a shorter one (ArgumentException) before the call.
+// The library holds one context for the whole process: call it from one thread at a time.
 //
 // Texts go both ways as Latin-1, one byte a character, as in the Python binding; a character
-// beyond it is refused (EncoderFallbackException, an ArgumentException). The exports that
-// take a text or a byte count are managed methods over raw declarations (Native.Raw): a
-// count beyond its array is refused (ArgumentOutOfRangeException), a null array too
-// (ArgumentNullException).
+// beyond it is refused (EncoderFallbackException, an ArgumentException). Every export is a
+// managed method over a raw declaration (Native.Raw): a count beyond its array is refused
+// (ArgumentOutOfRangeException), a null array too (ArgumentNullException).
 using System;
 using System.Linq;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -51,6 +53,12 @@ public struct KalvestaBlockRecord
         return new KalvestaBlockRecord { Header = new int[10], Samples = new byte[2000] };
     }
 
+    internal void Check()
+    {
+        Sizes.Hold(Header, 10, "Header");
+        Sizes.Hold(Samples, 2000, "Samples");
+    }
+
     /// <summary>The sample block as 16-bit samples: one channel of 1000, or two of 500.</summary>
     public short[] Channel(int channel, int channels)
     {
@@ -74,6 +82,12 @@ public struct KalvestaDataRecord
     {
         return new KalvestaDataRecord { Header = new int[10], Samples = new byte[4000] };
     }
+
+    internal void Check()
+    {
+        Sizes.Hold(Header, 10, "Header");
+        Sizes.Hold(Samples, 4000, "Samples");
+    }
 }
 
 /// <summary>One-channel rolling record: 9 header words (10 on a USB_JOV card), 1000 samples.</summary>
@@ -88,6 +102,17 @@ public struct KalvestaRollRecord
         return new KalvestaRollRecord { Header = new int[10], Samples = new short[1000] };
     }
 
+    internal void Check()
+    {
+        Sizes.Hold(Header, 10, "Header");
+        Sizes.Hold(Samples, 1000, "Samples");
+    }
+
+    internal void Read()
+    {
+        CardOfRead.Remember(Header);
+    }
+
     /// <summary>The samples this read delivered: the count is header word 3 on a USB card, else 2.
     /// A count the library refuses (negative, or more than the record holds) delivered none.</summary>
     public int Count(bool usbCard)
@@ -96,10 +121,11 @@ public struct KalvestaRollRecord
         return count >= 0 && count <= Samples.Length ? count : 0;
     }
 
-    /// <summary>The samples this read delivered, for the card kind the board was started as.</summary>
+    /// <summary>The samples this read delivered, for the card kind in force when the record was
+    /// read (Native.Card for a record that no read of this binding filled).</summary>
     public short[] Delivered()
     {
-        return Samples.Take(Count(Native.Card != CardKind.Isa)).ToArray();
+        return Samples.Take(Count(CardOfRead.Of(Header) != CardKind.Isa)).ToArray();
     }
 }
 
@@ -114,6 +140,18 @@ public struct KalvestaRollRecordV1V2
     public static KalvestaRollRecordV1V2 Create()
     {
         return new KalvestaRollRecordV1V2 { Header = new int[10], Channel1 = new short[500], Channel2 = new short[500] };
+    }
+
+    internal void Check()
+    {
+        Sizes.Hold(Header, 10, "Header");
+        Sizes.Hold(Channel1, 500, "Channel1");
+        Sizes.Hold(Channel2, 500, "Channel2");
+    }
+
+    internal void Read()
+    {
+        CardOfRead.Remember(Header);
     }
 
     /// <summary>Both channels' samples of this read, by the counts where the card kind puts them
@@ -136,10 +174,49 @@ public struct KalvestaRollRecordV1V2
         return new[] { area.Take(n1).ToArray(), area.Skip(from2).Take(n2).ToArray() };
     }
 
-    /// <summary>Channels for the card kind the board was started as.</summary>
+    /// <summary>Channels for the card kind in force when the record was read (Native.Card for a
+    /// record that no read of this binding filled).</summary>
     public short[][] Delivered()
     {
-        return Channels(Native.Card != CardKind.Isa);
+        return Channels(CardOfRead.Of(Header) != CardKind.Isa);
+    }
+}
+
+/// <summary>The array sizes the library writes into, checked before a call.</summary>
+static class Sizes
+{
+    // A null array is the marshaller's to allocate (records) or the library's to refuse with
+    // 253; a short one would be written past.
+    internal static void Hold(Array array, int length, string name)
+    {
+        if (array != null && array.Length < length)
+            throw new ArgumentException($"{name} holds {array.Length} elements; the export writes {length}", name);
+    }
+}
+
+/// <summary>The card kind in force at each rolling record's read. Every read gives the record
+/// arrays of its own (the marshaller copies the reply into new ones), so the header array
+/// stands for that read; the table forgets it with the array.</summary>
+static class CardOfRead
+{
+    sealed class Kind
+    {
+        internal CardKind Value;
+    }
+
+    static readonly ConditionalWeakTable<int[], Kind> kinds =
+        new ConditionalWeakTable<int[], Kind>();
+
+    internal static void Remember(int[] header)
+    {
+        if (header != null)
+            kinds.GetValue(header, _ => new Kind()).Value = Native.Card;
+    }
+
+    internal static CardKind Of(int[] header)
+    {
+        Kind kind;
+        return header != null && kinds.TryGetValue(header, out kind) ? kind.Value : Native.Card;
     }
 }
 
@@ -165,6 +242,21 @@ static class Loading
     [DllImport("kernel32", SetLastError = true)] static extern IntPtr LoadLibraryExA(string file, IntPtr reserved, uint flags);
     [DllImport("kernel32")] static extern bool FreeLibrary(IntPtr module);
 
+    /// <summary>The library's file on Linux: the name its runtime package ships (its SONAME);
+    /// libkalvesta.so, the name a link uses, comes only with the development files.</summary>
+    public const string UnixFile = "libkalvesta.so.3";
+
+    [DllImport("__Internal")]
+    static extern void mono_dllmap_insert(IntPtr assembly, string dll, string func, string tdll, string tfunc);
+
+    /// <summary>Mono resolves the name "kalvesta" to libkalvesta.so; the global map it keeps for
+    /// every assembly sends it to the versioned file instead, before the first call resolves it.</summary>
+    public static void MapLibraryName()
+    {
+        if (Environment.OSVersion.Platform != PlatformID.Win32NT && Type.GetType("Mono.Runtime") != null)
+            mono_dllmap_insert(IntPtr.Zero, Native.Library, null, UnixFile, null);
+    }
+
     /// <summary>Null when the library loads; else what is missing and where it was looked for.</summary>
     public static string Problem()
     {
@@ -174,9 +266,9 @@ static class Loading
     static string UnixProblem()
     {
         // The runtime looks beside the program first, then where the system's loader looks.
-        string beside = System.IO.Path.Combine(AppDomain.CurrentDomain.BaseDirectory, "libkalvesta.so");
+        string beside = System.IO.Path.Combine(AppDomain.CurrentDomain.BaseDirectory, UnixFile);
         string error = null;
-        foreach (string candidate in new[] { beside, "libkalvesta.so" })
+        foreach (string candidate in new[] { beside, UnixFile })
         {
             if (dlopen(candidate, RTLD_NOW) != IntPtr.Zero)
                 return null;
@@ -190,9 +282,9 @@ static class Loading
         if (error.Contains("libtarvion.so: cannot open"))
             return "the Kalvesta library was found, but not the board driver libtarvion.so it needs (looked in " +
                    searched + "; the virtual board's directory there runs against it)";
-        if (error.Contains("libkalvesta.so: cannot open"))
-            return "libkalvesta.so, the Kalvesta library, not found (looked in " + AppDomain.CurrentDomain.BaseDirectory +
-                   ", " + searched + "; the name comes with the development files, libkalvesta-dev)";
+        if (error.Contains(UnixFile + ": cannot open"))
+            return UnixFile + ", the Kalvesta library, not found (looked in " + AppDomain.CurrentDomain.BaseDirectory +
+                   ", " + searched + ")";
         return "the Kalvesta library does not load: " + error;
     }
 
@@ -216,7 +308,7 @@ static class Loading
 /// <summary>The exports of the library, one declaration each.</summary>
 public static class Native
 {
-    /// <summary>Resolves to Kalvesta.dll on Windows and libkalvesta.so on Linux.</summary>
+    /// <summary>Resolves to Kalvesta.dll on Windows and, under mono, to libkalvesta.so.3 on Linux.</summary>
     public const string Library = "kalvesta";
 
     /// <summary>Latin-1, refusing a character beyond it rather than sending '?'.</summary>
@@ -225,6 +317,7 @@ public static class Native
 
     static Native()
     {
+        Loading.MapLibraryName();
         // The runtime's own error names only "kalvesta": find out which file is missing,
         // the library or the board driver it needs, and say where they were looked for.
         string problem = Loading.Problem();
@@ -264,6 +357,42 @@ public static class Native
         return data;
     }
 
+    // Arrays and buffers the library writes into without being told their size: too short a
+    // one would be written past, so it is refused before the call.
+    static int[] Words(int[] result, int words)
+    {
+        Sizes.Hold(result, words, nameof(result));
+        return result;
+    }
+
+    static byte[] ReplyBuffer(byte[] buffer)
+    {
+        if (buffer != null && buffer.Length < REPLY_BUFFER_BYTES)
+            throw new ArgumentException($"{buffer.Length} bytes: the export writes the board's whole reply, which " +
+                                        $"may be as long as REPLY_BUFFER_BYTES ({REPLY_BUFFER_BYTES})", nameof(buffer));
+        return buffer;
+    }
+
+    // The board sends the bytes asked for; the library copies whatever it sends. The reply goes
+    // into a buffer as long as the longest the library accepts, prefilled with the caller's
+    // bytes, and as much of it as the caller's buffer holds goes back: what the board sent, and
+    // the caller's own bytes where it sent none.
+    static int EepromRead(uint board, byte[] buffer, int address, int length)
+    {
+        if (length < 0)
+            throw new ArgumentOutOfRangeException(nameof(length), length, "a length is at least 0");
+        if (buffer == null)
+            return Late.READ_EEPROM(board, null, address, length);
+        if (buffer.Length < length)
+            throw new ArgumentException($"{buffer.Length} bytes: the read asks for {length}", nameof(buffer));
+        var reply = new byte[REPLY_BUFFER_BYTES];
+        int kept = Math.Min(buffer.Length, reply.Length);
+        Buffer.BlockCopy(buffer, 0, reply, 0, kept);
+        int result = Late.READ_EEPROM(board, reply, address, length);
+        Buffer.BlockCopy(reply, 0, buffer, 0, kept);
+        return result;
+    }
+
     static uint LengthOf(byte[] data)
     {
         if (data == null)
@@ -280,8 +409,17 @@ public static class Native
         get { return (CardKind)System.Threading.Volatile.Read(ref card); }
     }
 
-    static int CardStarted(string text, int result)
+    /// <summary>Where the virtual board learns the card kind a host starts it as (the library
+    /// does not tell it), so that it says when it answers as another.</summary>
+    public const string StartedAsVariable = "KALVESTA_SIM_STARTED_AS";
+
+    // The records keep their counts where the card kind puts them: kept once per process.
+    static int AppliStart(uint board, string text)
     {
+        byte[] sent = TextBytes(text);
+        if (text != null)
+            Environment.SetEnvironmentVariable(StartedAsVariable, text);
+        int result = Late.APPLI_START(board, sent);
         if (result == (int)Result.Ok)
         {
             var kind = text == "USB" ? CardKind.Usb : text == "USB_JOV" ? CardKind.UsbJov : CardKind.Isa;
@@ -353,431 +491,982 @@ public static class Native
     public const int VOLTMETRE_RESULTATS_WORDS = 9;
     public const int WRITE_PORT_MIC_WORDS = 1;
 
-    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int AMPEREMETRE_RESULTATS(uint board, int channel, int[] result)
+    {
+        return Late.AMPEREMETRE_RESULTATS(board, channel, Words(result, 9));
+    }
 
-    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS_SHUNT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result);
+    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int AMPEREMETRE_RESULTATS_SHUNT(uint board, int[] result)
+    {
+        return Late.AMPEREMETRE_RESULTATS_SHUNT(board, Words(result, 9));
+    }
 
     /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_AMPEREMETRE_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+    public static int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.AMPEREMETRE_START(board, channel, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
+    public static int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3)
+    {
+        return Late.AMPEREMETRE_START_SHUNT(board, p1, p2, p3);
+    }
 
     /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0; the text goes as Latin-1.</summary>
     public static int APPLI_START(uint board, string text)
     {
-        return CardStarted(text, Raw.APPLI_START(board, TextBytes(text)));
+        return AppliStart(board, text);
     }
 
-    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1.</summary>
+    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int AUTOTEST_RAM(uint board, string text, byte[] buffer)
     {
-        return Raw.AUTOTEST_RAM(board, TextBytes(text), buffer);
+        return Late.AUTOTEST_RAM(board, TextBytes(text), ReplyBuffer(buffer));
     }
 
-    /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2);
+    /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int CALIBRAGE(uint board, int channel, int[] result, int p1, int p2)
+    {
+        return Late.CALIBRAGE(board, channel, Words(result, 9), p1, p2);
+    }
 
-    /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CALIBRAGE_AMP", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2);
+    /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int CALIBRAGE_AMP(uint board, int[] result, int p1, int p2)
+    {
+        return Late.CALIBRAGE_AMP(board, Words(result, 9), p1, p2);
+    }
 
-    /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CALIBRAGE_RT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2);
+    /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int CALIBRAGE_RT(uint board, int channel, int[] result, int p1, int p2)
+    {
+        return Late.CALIBRAGE_RT(board, channel, Words(result, 9), p1, p2);
+    }
 
     /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CDE_LATCH", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CDE_LATCH(uint board, int p1, int p2, int p3);
+    public static int CDE_LATCH(uint board, int p1, int p2, int p3)
+    {
+        return Late.CDE_LATCH(board, p1, p2, p3);
+    }
 
     /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CDE_MUX", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5);
+    public static int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.CDE_MUX(board, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CDE_RELAIS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5);
+    public static int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.CDE_RELAIS(board, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
+    public static int CDE_SEL_FILLE(uint board, int p1, int p2)
+    {
+        return Late.CDE_SEL_FILLE(board, p1, p2);
+    }
 
     /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
-    [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CLEANUPMEAS();
+    public static int CLEANUPMEAS()
+    {
+        return Late.CLEANUPMEAS();
+    }
 
     /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CLEAR_CALIB", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CLEAR_CALIB(uint board, int p1);
+    public static int CLEAR_CALIB(uint board, int p1)
+    {
+        return Late.CLEAR_CALIB(board, p1);
+    }
 
     /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CLOSEBOARD", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CLOSEBOARD();
+    public static int CLOSEBOARD()
+    {
+        return Late.CLOSEBOARD();
+    }
 
     /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CLOSE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CLOSE_UART_COM(uint board);
+    public static int CLOSE_UART_COM(uint board)
+    {
+        return Late.CLOSE_UART_COM(board);
+    }
 
-    /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CONTROL_SUPP_GND", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CONTROL_SUPP_GND(uint board, [Out] int[] result);
+    /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int CONTROL_SUPP_GND(uint board, int[] result)
+    {
+        return Late.CONTROL_SUPP_GND(board, Words(result, 1));
+    }
 
-    /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CTN_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CTN_RESULTATS_V1(uint board, [Out] int[] result);
+    /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int CTN_RESULTATS_V1(uint board, int[] result)
+    {
+        return Late.CTN_RESULTATS_V1(board, Words(result, 4));
+    }
 
     /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_CTN_START_V1", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int CTN_START_V1(uint board);
+    public static int CTN_START_V1(uint board)
+    {
+        return Late.CTN_START_V1(board);
+    }
 
     /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_DOWNLOAD_APPLI", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int DOWNLOAD_APPLI();
+    public static int DOWNLOAD_APPLI()
+    {
+        return Late.DOWNLOAD_APPLI();
+    }
 
     /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_IDLE_80C166", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int IDLE_80C166(uint board);
+    public static int IDLE_80C166(uint board)
+    {
+        return Late.IDLE_80C166(board);
+    }
 
-    /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_INFO_APPLI", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int INFO_APPLI(uint board, [Out] byte[] text);
+    /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int INFO_APPLI(uint board, byte[] text)
+    {
+        return Late.INFO_APPLI(board, ReplyBuffer(text));
+    }
 
-    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_INFO_APPLI_ENCOURS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text);
+    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int INFO_APPLI_ENCOURS(uint board, byte[] text)
+    {
+        return Late.INFO_APPLI_ENCOURS(board, ReplyBuffer(text));
+    }
 
-    /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_INFO_BOOT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int INFO_BOOT(uint board, [Out] byte[] text);
+    /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int INFO_BOOT(uint board, byte[] text)
+    {
+        return Late.INFO_BOOT(board, ReplyBuffer(text));
+    }
 
     /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
-    [DllImport(Library, EntryPoint = "_IS_APPLI_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int IS_APPLI_DOWNLOADABLE();
+    public static int IS_APPLI_DOWNLOADABLE()
+    {
+        return Late.IS_APPLI_DOWNLOADABLE();
+    }
 
     /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
-    [DllImport(Library, EntryPoint = "_IS_BOOT_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int IS_BOOT_DOWNLOADABLE();
+    public static int IS_BOOT_DOWNLOADABLE()
+    {
+        return Late.IS_BOOT_DOWNLOADABLE();
+    }
 
     /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MEMO_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MEMO_CALIBRAGE(uint board);
+    public static int MEMO_CALIBRAGE(uint board)
+    {
+        return Late.MEMO_CALIBRAGE(board);
+    }
 
-    /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MESURE_ANAMIC", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MESURE_ANAMIC(uint board, [Out] int[] result, int p1);
+    /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MESURE_ANAMIC(uint board, int[] result, int p1)
+    {
+        return Late.MESURE_ANAMIC(board, Words(result, 1), p1);
+    }
 
-    /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MESURE_ANA_EXT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1);
+    /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MESURE_ANA_EXT(uint board, int[] result, int p1)
+    {
+        return Late.MESURE_ANA_EXT(board, Words(result, 1), p1);
+    }
 
-    /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MES_420MA", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MES_420MA(uint board, [Out] int[] result);
+    /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MES_420MA(uint board, int[] result)
+    {
+        return Late.MES_420MA(board, Words(result, 1));
+    }
 
-    /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MES_DIFF_SO2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MES_DIFF_SO2(uint board, [Out] int[] result);
+    /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MES_DIFF_SO2(uint board, int[] result)
+    {
+        return Late.MES_DIFF_SO2(board, Words(result, 1));
+    }
 
-    /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MES_PONT_SO2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MES_PONT_SO2(uint board, [Out] int[] result);
+    /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MES_PONT_SO2(uint board, int[] result)
+    {
+        return Late.MES_PONT_SO2(board, Words(result, 1));
+    }
 
-    /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_MES_VBAT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int MES_VBAT(uint board, [Out] int[] result);
+    /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int MES_VBAT(uint board, int[] result)
+    {
+        return Late.MES_VBAT(board, Words(result, 1));
+    }
 
     /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_OFFSET_CURRENT_PROBE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int OFFSET_CURRENT_PROBE(uint board, int channel);
+    public static int OFFSET_CURRENT_PROBE(uint board, int channel)
+    {
+        return Late.OFFSET_CURRENT_PROBE(board, channel);
+    }
 
-    /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_OFFSET_OHM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1);
+    /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1)
+    {
+        record.Check();
+        return Late.OFFSET_OHM(board, ref record, p1);
+    }
 
-    /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_OHMMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int OHMMETRE_RESULTATS(uint board, [Out] int[] result);
+    /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int OHMMETRE_RESULTATS(uint board, int[] result)
+    {
+        return Late.OHMMETRE_RESULTATS(board, Words(result, 6));
+    }
 
     /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_OHMMETRE_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int OHMMETRE_START(uint board, int p1, int p2, int p3);
+    public static int OHMMETRE_START(uint board, int p1, int p2, int p3)
+    {
+        return Late.OHMMETRE_START(board, p1, p2, p3);
+    }
 
     /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_OPEN_UART_COM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int OPEN_UART_COM(uint board, int p1);
+    public static int OPEN_UART_COM(uint board, int p1)
+    {
+        return Late.OPEN_UART_COM(board, p1);
+    }
 
     /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_POWER_DOWN_80C166", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int POWER_DOWN_80C166(uint board);
+    public static int POWER_DOWN_80C166(uint board)
+    {
+        return Late.POWER_DOWN_80C166(board);
+    }
 
     /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_PROGRAM_EPLD", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int PROGRAM_EPLD();
+    public static int PROGRAM_EPLD()
+    {
+        return Late.PROGRAM_EPLD();
+    }
 
     /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_RAZ_MINMAX", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int RAZ_MINMAX(uint board, int channel);
+    public static int RAZ_MINMAX(uint board, int channel)
+    {
+        return Late.RAZ_MINMAX(board, channel);
+    }
 
-    /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_EEPROM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2);
+    /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0; a buffer shorter than the length asked for is refused (ArgumentException).</summary>
+    public static int READ_EEPROM(uint board, byte[] buffer, int p1, int p2)
+    {
+        return EepromRead(board, buffer, p1, p2);
+    }
 
-    /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.READ_MESURE_ALL(board, ref record);
+    }
 
-    /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_MESURE_DENT(uint board, [Out] int[] result);
+    /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_MESURE_DENT(uint board, int[] result)
+    {
+        return Late.READ_MESURE_DENT(board, Words(result, 1));
+    }
 
-    /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.READ_MESURE_DIESEL(board, ref record);
+    }
 
-    /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_PORT_MIC(uint board, [Out] int[] result, int p1);
+    /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_PORT_MIC(uint board, int[] result, int p1)
+    {
+        return Late.READ_PORT_MIC(board, Words(result, 1), p1);
+    }
 
-    /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
-    [DllImport(Library, EntryPoint = "_READ_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record);
+    /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record)
+    {
+        record.Check();
+        int result = Late.READ_ROLLING_OHM(board, ref record);
+        record.Read();
+        return result;
+    }
 
-    /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_READ_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1);
+    /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1)
+    {
+        record.Check();
+        return Late.READ_TRANSPONDEUR(board, ref record, p1);
+    }
 
     /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_RECEIVE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size);
+    public static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size)
+    {
+        return Late.RECEIVE_UART_COM(board, out reply, out size);
+    }
 
-    /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_RECO_CABLES", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int RECO_CABLES(uint board, [Out] int[] result);
+    /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int RECO_CABLES(uint board, int[] result)
+    {
+        return Late.RECO_CABLES(board, Words(result, 5));
+    }
 
     /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_RESETBOARD", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int RESETBOARD(uint board);
+    public static int RESETBOARD(uint board)
+    {
+        return Late.RESETBOARD(board);
+    }
 
-    /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
-    [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record);
+    /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record)
+    {
+        record.Check();
+        int result = Late.ROLLING_RESULTATS(board, channel, ref record);
+        record.Read();
+        return result;
+    }
 
-    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
-    [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record);
+    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record)
+    {
+        record.Check();
+        int result = Late.ROLLING_RESULTATS_V1V2(board, ref record);
+        record.Read();
+        return result;
+    }
 
-    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
-    [DllImport(Library, EntryPoint = "_ROLLING_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record);
+    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record)
+    {
+        record.Check();
+        int result = Late.ROLLING_RESULT_MEASURE(board, ref record);
+        record.Read();
+        return result;
+    }
 
     /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+    public static int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.SCOPE_AMP_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+    public static int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
+    {
+        return Late.SCOPE_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+    }
 
-    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_OFFSET", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_AMP_OFFSET(board, channel, ref record);
+    }
 
-    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_AMP_RESULTATS(board, channel, ref record);
+    }
 
-    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_AMP_RESULTATS_V1V2(board, ref record);
+    }
 
     /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_RUN", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_RUN(uint board, uint selector);
+    public static int SCOPE_AMP_RUN(uint board, uint selector)
+    {
+        return Late.SCOPE_AMP_RUN(board, selector);
+    }
 
     /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_AMP_STOP", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_AMP_STOP(uint board, uint selector);
+    public static int SCOPE_AMP_STOP(uint board, uint selector)
+    {
+        return Late.SCOPE_AMP_STOP(board, selector);
+    }
 
     /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+    public static int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.SCOPE_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+    public static int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
+    {
+        return Late.SCOPE_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+    }
 
-    /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_RESULTATS(board, channel, ref record);
+    }
 
-    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_RESULTATS_V1V2(board, ref record);
+    }
 
-    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_RESULT_MEASURE(board, ref record);
+    }
 
     /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_RUN", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_RUN(uint board, uint selector);
+    public static int SCOPE_RUN(uint board, uint selector)
+    {
+        return Late.SCOPE_RUN(board, selector);
+    }
 
     /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_STOP", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_STOP(uint board, uint selector);
+    public static int SCOPE_STOP(uint board, uint selector)
+    {
+        return Late.SCOPE_STOP(board, selector);
+    }
 
     /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+    public static int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
+    {
+        return Late.SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+    }
 
-    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.SCOPE_VOLT_AMP_RESULTATS_V1V2(board, ref record);
+    }
 
     /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int SEND_UART_COM(uint board, byte[] data, uint count)
     {
-        return Raw.SEND_UART_COM(board, Within(data, count), count);
+        return Late.SEND_UART_COM(board, Within(data, count), count);
     }
 
     /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4);
+    public static int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4)
+    {
+        return Late.START_GENE_FONCTION(board, p1, p2, p3, p4);
+    }
 
     /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_MESURE_ALL(uint board, int p1, int p2, int p3);
+    public static int START_MESURE_ALL(uint board, int p1, int p2, int p3)
+    {
+        return Late.START_MESURE_ALL(board, p1, p2, p3);
+    }
 
     /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_MESURE_DENT(uint board, int p1, int p2, int p3);
+    public static int START_MESURE_DENT(uint board, int p1, int p2, int p3)
+    {
+        return Late.START_MESURE_DENT(board, p1, p2, p3);
+    }
 
     /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_MESURE_DIESEL(uint board);
+    public static int START_MESURE_DIESEL(uint board)
+    {
+        return Late.START_MESURE_DIESEL(board);
+    }
 
     /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_ROLLING", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_ROLLING(uint board, int channel, int p1, int p2, int p3);
+    public static int START_ROLLING(uint board, int channel, int p1, int p2, int p3)
+    {
+        return Late.START_ROLLING(board, channel, p1, p2, p3);
+    }
 
     /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_ROLLING_MEASURE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5);
+    public static int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.START_ROLLING_MEASURE(board, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_ROLLING_OHM(uint board, int p1, int p2, int p3);
+    public static int START_ROLLING_OHM(uint board, int p1, int p2, int p3)
+    {
+        return Late.START_ROLLING_OHM(board, p1, p2, p3);
+    }
 
     /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_ROLLING_V1V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5);
+    public static int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.START_ROLLING_V1V2(board, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_SCOPE_MEASURE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+    public static int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
+    {
+        return Late.START_SCOPE_MEASURE(board, p1, p2, p3, p4, p5, p6, p7, p8);
+    }
 
     /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_START_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5);
+    public static int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.START_TRANSPONDEUR(board, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_STOP_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int STOP_GENE_FONCTION(uint board);
+    public static int STOP_GENE_FONCTION(uint board)
+    {
+        return Late.STOP_GENE_FONCTION(board);
+    }
 
     /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_STOP_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int STOP_MESURE_ALL(uint board);
+    public static int STOP_MESURE_ALL(uint board)
+    {
+        return Late.STOP_MESURE_ALL(board);
+    }
 
     /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_STOP_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int STOP_MESURE_DENT(uint board);
+    public static int STOP_MESURE_DENT(uint board)
+    {
+        return Late.STOP_MESURE_DENT(board);
+    }
 
     /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_STOP_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int STOP_MESURE_DIESEL(uint board);
+    public static int STOP_MESURE_DIESEL(uint board)
+    {
+        return Late.STOP_MESURE_DIESEL(board);
+    }
 
     /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_STOP_MULTIMETRE", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int STOP_MULTIMETRE(uint board, int channel);
+    public static int STOP_MULTIMETRE(uint board, int channel)
+    {
+        return Late.STOP_MULTIMETRE(board, channel);
+    }
 
-    /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_TEST_VBAT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int TEST_VBAT(uint board, [Out] int[] result);
+    /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int TEST_VBAT(uint board, int[] result)
+    {
+        return Late.TEST_VBAT(board, Words(result, 1));
+    }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result);
+    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int THERMOCOUPLE_RESULTATS_V1(uint board, int[] result)
+    {
+        return Late.THERMOCOUPLE_RESULTATS_V1(board, Words(result, 4));
+    }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result);
+    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int THERMOCOUPLE_RESULTATS_V2(uint board, int[] result)
+    {
+        return Late.THERMOCOUPLE_RESULTATS_V2(board, Words(result, 4));
+    }
 
     /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V1", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int THERMOCOUPLE_START_V1(uint board);
+    public static int THERMOCOUPLE_START_V1(uint board)
+    {
+        return Late.THERMOCOUPLE_START_V1(board);
+    }
 
     /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V2", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int THERMOCOUPLE_START_V2(uint board);
+    public static int THERMOCOUPLE_START_V2(uint board)
+    {
+        return Late.THERMOCOUPLE_START_V2(board);
+    }
 
-    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record);
+    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record)
+    {
+        record.Check();
+        return Late.TRANSDUCTEUR_RESULTATS(board, ref record);
+    }
 
     /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int TRANSDUCTEUR_START(uint board, int p1, int p2);
+    public static int TRANSDUCTEUR_START(uint board, int p1, int p2)
+    {
+        return Late.TRANSDUCTEUR_START(board, p1, p2);
+    }
 
-    /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_VDIODE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int VDIODE_RESULTATS(uint board, [Out] int[] result);
+    /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int VDIODE_RESULTATS(uint board, int[] result)
+    {
+        return Late.VDIODE_RESULTATS(board, Words(result, 5));
+    }
 
     /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_VDIODE_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int VDIODE_START(uint board, int p1);
+    public static int VDIODE_START(uint board, int p1)
+    {
+        return Late.VDIODE_START(board, p1);
+    }
 
-    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_VOLTMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int VOLTMETRE_RESULTATS(uint board, int channel, int[] result)
+    {
+        return Late.VOLTMETRE_RESULTATS(board, channel, Words(result, 9));
+    }
 
     /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_VOLTMETRE_START", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+    public static int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
+    {
+        return Late.VOLTMETRE_START(board, channel, p1, p2, p3, p4, p5);
+    }
 
     /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
+    public static int WAITBOARDINIT(uint p1, uint p2, out uint driverCount)
+    {
+        return Late.WAITBOARDINIT(p1, p2, out driverCount);
+    }
 
     /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int WRITE_EEPROM(uint board, byte[] data, uint count)
     {
-        return Raw.WRITE_EEPROM(board, Within(data, count), count);
+        return Late.WRITE_EEPROM(board, Within(data, count), count);
     }
 
     /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int WRITE_EEPROM_EXP(uint board, byte[] data, uint p1, uint count)
     {
-        return Raw.WRITE_EEPROM_EXP(board, Within(data, count), p1, count);
+        return Late.WRITE_EEPROM_EXP(board, Within(data, count), p1, count);
     }
 
-    /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2);
+    /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    public static int WRITE_PORT_MIC(uint board, int[] result, int p1, int p2)
+    {
+        return Late.WRITE_PORT_MIC(board, Words(result, 1), p1, p2);
+    }
 
     /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
-    [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
-    public static extern int ZERO_RELATIF(uint board, int channel);
+    public static int ZERO_RELATIF(uint board, int channel)
+    {
+        return Late.ZERO_RELATIF(board, channel);
+    }
 
-    // The raw declarations of the wrapped exports.
+    // Every call into the library is made from a method of its own, compiled at its first
+    // call: by then the static constructor has mapped the library's name (Loading), which
+    // mono reads when it compiles a method that calls a raw declaration.
+    static class Late
+    {
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result) { return Raw.AMPEREMETRE_RESULTATS(board, channel, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result) { return Raw.AMPEREMETRE_RESULTATS_SHUNT(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5) { return Raw.AMPEREMETRE_START(board, channel, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3) { return Raw.AMPEREMETRE_START_SHUNT(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int APPLI_START(uint board, [In] byte[] text) { return Raw.APPLI_START(board, text); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int AUTOTEST_RAM(uint board, [In] byte[] text, [Out] byte[] buffer) { return Raw.AUTOTEST_RAM(board, text, buffer); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2) { return Raw.CALIBRAGE(board, channel, result, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2) { return Raw.CALIBRAGE_AMP(board, result, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2) { return Raw.CALIBRAGE_RT(board, channel, result, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CDE_LATCH(uint board, int p1, int p2, int p3) { return Raw.CDE_LATCH(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5) { return Raw.CDE_MUX(board, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5) { return Raw.CDE_RELAIS(board, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CDE_SEL_FILLE(uint board, int p1, int p2) { return Raw.CDE_SEL_FILLE(board, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CLEANUPMEAS() { return Raw.CLEANUPMEAS(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CLEAR_CALIB(uint board, int p1) { return Raw.CLEAR_CALIB(board, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CLOSEBOARD() { return Raw.CLOSEBOARD(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CLOSE_UART_COM(uint board) { return Raw.CLOSE_UART_COM(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CONTROL_SUPP_GND(uint board, [Out] int[] result) { return Raw.CONTROL_SUPP_GND(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CTN_RESULTATS_V1(uint board, [Out] int[] result) { return Raw.CTN_RESULTATS_V1(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int CTN_START_V1(uint board) { return Raw.CTN_START_V1(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int DOWNLOAD_APPLI() { return Raw.DOWNLOAD_APPLI(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int IDLE_80C166(uint board) { return Raw.IDLE_80C166(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int INFO_APPLI(uint board, [Out] byte[] text) { return Raw.INFO_APPLI(board, text); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text) { return Raw.INFO_APPLI_ENCOURS(board, text); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int INFO_BOOT(uint board, [Out] byte[] text) { return Raw.INFO_BOOT(board, text); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int IS_APPLI_DOWNLOADABLE() { return Raw.IS_APPLI_DOWNLOADABLE(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int IS_BOOT_DOWNLOADABLE() { return Raw.IS_BOOT_DOWNLOADABLE(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MEMO_CALIBRAGE(uint board) { return Raw.MEMO_CALIBRAGE(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MESURE_ANAMIC(uint board, [Out] int[] result, int p1) { return Raw.MESURE_ANAMIC(board, result, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1) { return Raw.MESURE_ANA_EXT(board, result, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MES_420MA(uint board, [Out] int[] result) { return Raw.MES_420MA(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MES_DIFF_SO2(uint board, [Out] int[] result) { return Raw.MES_DIFF_SO2(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MES_PONT_SO2(uint board, [Out] int[] result) { return Raw.MES_PONT_SO2(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int MES_VBAT(uint board, [Out] int[] result) { return Raw.MES_VBAT(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int OFFSET_CURRENT_PROBE(uint board, int channel) { return Raw.OFFSET_CURRENT_PROBE(board, channel); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1) { return Raw.OFFSET_OHM(board, ref record, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int OHMMETRE_RESULTATS(uint board, [Out] int[] result) { return Raw.OHMMETRE_RESULTATS(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int OHMMETRE_START(uint board, int p1, int p2, int p3) { return Raw.OHMMETRE_START(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int OPEN_UART_COM(uint board, int p1) { return Raw.OPEN_UART_COM(board, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int POWER_DOWN_80C166(uint board) { return Raw.POWER_DOWN_80C166(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int PROGRAM_EPLD() { return Raw.PROGRAM_EPLD(); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int RAZ_MINMAX(uint board, int channel) { return Raw.RAZ_MINMAX(board, channel); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2) { return Raw.READ_EEPROM(board, buffer, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record) { return Raw.READ_MESURE_ALL(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_MESURE_DENT(uint board, [Out] int[] result) { return Raw.READ_MESURE_DENT(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record) { return Raw.READ_MESURE_DIESEL(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_PORT_MIC(uint board, [Out] int[] result, int p1) { return Raw.READ_PORT_MIC(board, result, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record) { return Raw.READ_ROLLING_OHM(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1) { return Raw.READ_TRANSPONDEUR(board, ref record, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size) { return Raw.RECEIVE_UART_COM(board, out reply, out size); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int RECO_CABLES(uint board, [Out] int[] result) { return Raw.RECO_CABLES(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int RESETBOARD(uint board) { return Raw.RESETBOARD(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record) { return Raw.ROLLING_RESULTATS(board, channel, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record) { return Raw.ROLLING_RESULTATS_V1V2(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record) { return Raw.ROLLING_RESULT_MEASURE(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5) { return Raw.SCOPE_AMP_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) { return Raw.SCOPE_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record) { return Raw.SCOPE_AMP_OFFSET(board, channel, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record) { return Raw.SCOPE_AMP_RESULTATS(board, channel, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record) { return Raw.SCOPE_AMP_RESULTATS_V1V2(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_RUN(uint board, uint selector) { return Raw.SCOPE_AMP_RUN(board, selector); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_AMP_STOP(uint board, uint selector) { return Raw.SCOPE_AMP_STOP(board, selector); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5) { return Raw.SCOPE_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) { return Raw.SCOPE_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record) { return Raw.SCOPE_RESULTATS(board, channel, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record) { return Raw.SCOPE_RESULTATS_V1V2(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record) { return Raw.SCOPE_RESULT_MEASURE(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_RUN(uint board, uint selector) { return Raw.SCOPE_RUN(board, selector); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_STOP(uint board, uint selector) { return Raw.SCOPE_STOP(board, selector); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) { return Raw.SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record) { return Raw.SCOPE_VOLT_AMP_RESULTATS_V1V2(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int SEND_UART_COM(uint board, [In] byte[] data, uint count) { return Raw.SEND_UART_COM(board, data, count); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4) { return Raw.START_GENE_FONCTION(board, p1, p2, p3, p4); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_MESURE_ALL(uint board, int p1, int p2, int p3) { return Raw.START_MESURE_ALL(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_MESURE_DENT(uint board, int p1, int p2, int p3) { return Raw.START_MESURE_DENT(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_MESURE_DIESEL(uint board) { return Raw.START_MESURE_DIESEL(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_ROLLING(uint board, int channel, int p1, int p2, int p3) { return Raw.START_ROLLING(board, channel, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5) { return Raw.START_ROLLING_MEASURE(board, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_ROLLING_OHM(uint board, int p1, int p2, int p3) { return Raw.START_ROLLING_OHM(board, p1, p2, p3); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5) { return Raw.START_ROLLING_V1V2(board, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) { return Raw.START_SCOPE_MEASURE(board, p1, p2, p3, p4, p5, p6, p7, p8); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5) { return Raw.START_TRANSPONDEUR(board, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int STOP_GENE_FONCTION(uint board) { return Raw.STOP_GENE_FONCTION(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int STOP_MESURE_ALL(uint board) { return Raw.STOP_MESURE_ALL(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int STOP_MESURE_DENT(uint board) { return Raw.STOP_MESURE_DENT(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int STOP_MESURE_DIESEL(uint board) { return Raw.STOP_MESURE_DIESEL(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int STOP_MULTIMETRE(uint board, int channel) { return Raw.STOP_MULTIMETRE(board, channel); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int TEST_VBAT(uint board, [Out] int[] result) { return Raw.TEST_VBAT(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result) { return Raw.THERMOCOUPLE_RESULTATS_V1(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result) { return Raw.THERMOCOUPLE_RESULTATS_V2(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int THERMOCOUPLE_START_V1(uint board) { return Raw.THERMOCOUPLE_START_V1(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int THERMOCOUPLE_START_V2(uint board) { return Raw.THERMOCOUPLE_START_V2(board); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record) { return Raw.TRANSDUCTEUR_RESULTATS(board, ref record); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int TRANSDUCTEUR_START(uint board, int p1, int p2) { return Raw.TRANSDUCTEUR_START(board, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int VDIODE_RESULTATS(uint board, [Out] int[] result) { return Raw.VDIODE_RESULTATS(board, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int VDIODE_START(uint board, int p1) { return Raw.VDIODE_START(board, p1); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result) { return Raw.VOLTMETRE_RESULTATS(board, channel, result); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5) { return Raw.VOLTMETRE_START(board, channel, p1, p2, p3, p4, p5); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int WAITBOARDINIT(uint p1, uint p2, out uint driverCount) { return Raw.WAITBOARDINIT(p1, p2, out driverCount); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int WRITE_EEPROM(uint board, [In] byte[] data, uint count) { return Raw.WRITE_EEPROM(board, data, count); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count) { return Raw.WRITE_EEPROM_EXP(board, data, p1, count); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2) { return Raw.WRITE_PORT_MIC(board, result, p1, p2); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        internal static int ZERO_RELATIF(uint board, int channel) { return Raw.ZERO_RELATIF(board, channel); }
+    }
+
+    // The raw declarations.
     static class Raw
     {
+        /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+
+        /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS_SHUNT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result);
+
+        /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_AMPEREMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
+
         /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0.</summary>
         [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int APPLI_START(uint board, [In] byte[] text);
@@ -786,9 +1475,377 @@ public static class Native
         [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AUTOTEST_RAM(uint board, [In] byte[] text, [Out] byte[] buffer);
 
+        /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2);
+
+        /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CALIBRAGE_AMP", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2);
+
+        /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CALIBRAGE_RT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2);
+
+        /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CDE_LATCH", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CDE_LATCH(uint board, int p1, int p2, int p3);
+
+        /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CDE_MUX", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CDE_RELAIS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
+
+        /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
+        [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CLEANUPMEAS();
+
+        /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CLEAR_CALIB", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CLEAR_CALIB(uint board, int p1);
+
+        /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CLOSEBOARD", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CLOSEBOARD();
+
+        /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CLOSE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CLOSE_UART_COM(uint board);
+
+        /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CONTROL_SUPP_GND", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CONTROL_SUPP_GND(uint board, [Out] int[] result);
+
+        /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CTN_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CTN_RESULTATS_V1(uint board, [Out] int[] result);
+
+        /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_CTN_START_V1", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int CTN_START_V1(uint board);
+
+        /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_DOWNLOAD_APPLI", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int DOWNLOAD_APPLI();
+
+        /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_IDLE_80C166", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int IDLE_80C166(uint board);
+
+        /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_INFO_APPLI", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int INFO_APPLI(uint board, [Out] byte[] text);
+
+        /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_INFO_APPLI_ENCOURS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text);
+
+        /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_INFO_BOOT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int INFO_BOOT(uint board, [Out] byte[] text);
+
+        /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
+        [DllImport(Library, EntryPoint = "_IS_APPLI_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int IS_APPLI_DOWNLOADABLE();
+
+        /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
+        [DllImport(Library, EntryPoint = "_IS_BOOT_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int IS_BOOT_DOWNLOADABLE();
+
+        /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MEMO_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MEMO_CALIBRAGE(uint board);
+
+        /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MESURE_ANAMIC", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MESURE_ANAMIC(uint board, [Out] int[] result, int p1);
+
+        /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MESURE_ANA_EXT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1);
+
+        /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MES_420MA", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MES_420MA(uint board, [Out] int[] result);
+
+        /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MES_DIFF_SO2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MES_DIFF_SO2(uint board, [Out] int[] result);
+
+        /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MES_PONT_SO2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MES_PONT_SO2(uint board, [Out] int[] result);
+
+        /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_MES_VBAT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int MES_VBAT(uint board, [Out] int[] result);
+
+        /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_OFFSET_CURRENT_PROBE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int OFFSET_CURRENT_PROBE(uint board, int channel);
+
+        /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_OFFSET_OHM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1);
+
+        /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_OHMMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int OHMMETRE_RESULTATS(uint board, [Out] int[] result);
+
+        /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_OHMMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int OHMMETRE_START(uint board, int p1, int p2, int p3);
+
+        /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_OPEN_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int OPEN_UART_COM(uint board, int p1);
+
+        /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_POWER_DOWN_80C166", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int POWER_DOWN_80C166(uint board);
+
+        /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_PROGRAM_EPLD", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int PROGRAM_EPLD();
+
+        /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_RAZ_MINMAX", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int RAZ_MINMAX(uint board, int channel);
+
+        /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_EEPROM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2);
+
+        /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_MESURE_DENT(uint board, [Out] int[] result);
+
+        /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_PORT_MIC(uint board, [Out] int[] result, int p1);
+
+        /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+        [DllImport(Library, EntryPoint = "_READ_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record);
+
+        /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_READ_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1);
+
+        /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_RECEIVE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size);
+
+        /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_RECO_CABLES", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int RECO_CABLES(uint board, [Out] int[] result);
+
+        /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_RESETBOARD", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int RESETBOARD(uint board);
+
+        /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+        [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record);
+
+        /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+        [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record);
+
+        /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+        [DllImport(Library, EntryPoint = "_ROLLING_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record);
+
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+        /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_OFFSET", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_RUN", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_RUN(uint board, uint selector);
+
+        /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_AMP_STOP", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_AMP_STOP(uint board, uint selector);
+
+        /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+        /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_RUN", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_RUN(uint board, uint selector);
+
+        /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_STOP", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_STOP(uint board, uint selector);
+
+        /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+        /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
+
         /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0.</summary>
         [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
+
+        /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4);
+
+        /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_MESURE_ALL(uint board, int p1, int p2, int p3);
+
+        /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_MESURE_DENT(uint board, int p1, int p2, int p3);
+
+        /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_MESURE_DIESEL(uint board);
+
+        /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_ROLLING", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_ROLLING(uint board, int channel, int p1, int p2, int p3);
+
+        /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_ROLLING_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_ROLLING_OHM(uint board, int p1, int p2, int p3);
+
+        /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_ROLLING_V1V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_SCOPE_MEASURE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
+
+        /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_START_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_STOP_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int STOP_GENE_FONCTION(uint board);
+
+        /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_STOP_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int STOP_MESURE_ALL(uint board);
+
+        /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_STOP_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int STOP_MESURE_DENT(uint board);
+
+        /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_STOP_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int STOP_MESURE_DIESEL(uint board);
+
+        /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_STOP_MULTIMETRE", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int STOP_MULTIMETRE(uint board, int channel);
+
+        /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_TEST_VBAT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int TEST_VBAT(uint board, [Out] int[] result);
+
+        /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result);
+
+        /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result);
+
+        /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V1", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int THERMOCOUPLE_START_V1(uint board);
+
+        /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V2", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int THERMOCOUPLE_START_V2(uint board);
+
+        /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record);
+
+        /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int TRANSDUCTEUR_START(uint board, int p1, int p2);
+
+        /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_VDIODE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int VDIODE_RESULTATS(uint board, [Out] int[] result);
+
+        /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_VDIODE_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int VDIODE_START(uint board, int p1);
+
+        /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_VOLTMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
+
+        /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_VOLTMETRE_START", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
+
+        /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
 
         /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0.</summary>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
@@ -797,6 +1854,14 @@ public static class Native
         /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0.</summary>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
+
+        /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2);
+
+        /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
+        [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int ZERO_RELATIF(uint board, int channel);
     }
 
     // ---- end of generated declarations ----

@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include <utility>
+
 #include "eeprom.h"
 #include "environment.h"
 
@@ -40,6 +42,18 @@ void restart_board(Board& b) {
     b.ports.fill(0);
     b.serial.clear();
     b.pending = PendingReply{};
+}
+
+void say_started_as(Board& b) {
+    // A replayed board answers as the recorded one did, whatever its own card.
+    if (!b.config.replay.file.empty()) {
+        return;
+    }
+    std::string message = started_as_message(b.config.card, environment_or(kStartedAsVariable, ""));
+    if (!message.empty() && message != b.started_as_said) {
+        tell_person(message);
+        b.started_as_said = std::move(message);
+    }
 }
 
 void unload_board(Board& b) {

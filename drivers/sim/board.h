@@ -67,6 +67,7 @@ struct Board {
     std::vector<uint8_t> serial;
 
     PendingReply pending;
+    std::string started_as_said; // the last card kind message, not repeated at every start
 };
 
 Board& board();
@@ -78,6 +79,10 @@ void ensure_loaded(Board& b);
 // What initialising or resetting the board clears: every measurement, the serial queue,
 // board time. The configuration and the EEPROM stay.
 void restart_board(Board& b);
+// At a start (InitialiseMeasBoard, ResetMeasBoard): says on standard error when the host
+// started the board as another card kind than it answers as (config.h), once for each
+// such pair of kinds in a row.
+void say_started_as(Board& b);
 // Forgets the loaded configuration and EEPROM (CleanupMeas): the next use reads the files.
 void unload_board(Board& b);
 

@@ -1,13 +1,13 @@
 #include "config.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "environment.h"
 
@@ -26,12 +26,23 @@ std::string trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// Numbers are read the same in every locale: from_chars knows nothing of the host's decimal
+// separator, which strtod takes from LC_NUMERIC (a host in a German locale would read "1.5"
+// as no number and "1,5" as 1.5). A leading '+' is taken, as strtod took it.
+std::string_view without_plus(const std::string& value) {
+    std::string_view digits = value;
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') {
+        digits.remove_prefix(1);
+    }
+    return digits;
+}
+
 // Each parser returns an empty string on success, else what is wrong with the value.
 std::string parse_number(const std::string& value, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(parsed)) {
+    const std::string_view digits = without_plus(value);
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(parsed)) {
         return "\"" + value + "\" is not a number";
     }
     out = parsed;
@@ -39,10 +50,13 @@ std::string parse_number(const std::string& value, double& out) {
 }
 
 std::string parse_unsigned(const std::string& value, uint64_t limit, uint64_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
-    if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0) {
+    const std::string_view digits = without_plus(value);
+    uint64_t parsed = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (error == std::errc::result_out_of_range) {
+        return "\"" + value + "\" is above " + std::to_string(limit);
+    }
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
         return "\"" + value + "\" is not an unsigned integer";
     }
     if (parsed > limit) {
@@ -264,6 +278,22 @@ const char* card_name(CardKind card) {
     case CardKind::Isa: break;
     }
     return "ISA";
+}
+
+std::string started_as_message(CardKind answers_as, const std::string& started_as) {
+    if (started_as.empty()) {
+        return "";
+    }
+    const CardKind started = started_as == "USB"       ? CardKind::Usb
+                             : started_as == "USB_JOV" ? CardKind::UsbJov
+                                                       : CardKind::Isa;
+    if (started == answers_as) {
+        return "";
+    }
+    const std::string board = card_name(answers_as);
+    return std::string("kalvesta-sim: started as a ") + card_name(started) + " card, but this board answers as " +
+           board + " (its configuration's \"card\"); start it as " + board +
+           ", or a host reads its counts and headers from the wrong words";
 }
 
 } // namespace sim

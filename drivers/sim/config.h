@@ -62,6 +62,16 @@ Config load_config();
 
 const char* card_name(CardKind card);
 
+// The library tells the driver nothing of the card kind a host gives _APPLI_START; the hosts
+// of this tree name it in this variable before they start the board, so that the board can
+// say when it answers as another kind (a host of one's own may set it too).
+inline constexpr const char* kStartedAsVariable = "KALVESTA_SIM_STARTED_AS";
+
+// What the board says when it is started as another card kind than it answers as: empty
+// when they agree or the host named none. The text counts as _APPLI_START takes it: exactly
+// USB or USB_JOV, any other text ISA.
+std::string started_as_message(CardKind answers_as, const std::string& started_as);
+
 // The replay.* keys: an empty text, else what is wrong with the value (replay_config.cpp).
 std::string set_replay_key(ReplaySettings& replay, const std::string& key, const std::string& value);
 

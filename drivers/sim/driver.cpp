@@ -38,6 +38,7 @@ uint8_t initialise() {
         return kFailed;
     }
     sim::restart_board(b);
+    sim::say_started_as(b);
     return kDone;
 }
 

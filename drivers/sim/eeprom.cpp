@@ -11,6 +11,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +56,11 @@ LockedFile::LockedFile(const std::string& name, bool write) {
     if (handle_ == INVALID_HANDLE_VALUE) {
         return;
     }
+    // The read-only attribute refuses a write even to an account that could override it.
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (write && (!GetFileInformationByHandle(handle_, &about) || (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
+        return;
+    }
     OVERLAPPED whole = at_offset(0);
     open_ = LockFileEx(handle_, write ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, MAXDWORD, MAXDWORD, &whole) != 0;
 }
@@ -88,6 +94,12 @@ bool LockedFile::write_at(size_t offset, const uint8_t* bytes, size_t count) {
 LockedFile::LockedFile(const std::string& name, bool write) {
     fd_ = ::open(name.c_str(), write ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
     if (fd_ < 0) {
+        return;
+    }
+    // A file without a write bit is read-only, and stays so for root, whom open() lets write
+    // anything: the mode, not the account, says whether the EEPROM may change.
+    struct stat about {};
+    if (write && (::fstat(fd_, &about) != 0 || (about.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
         return;
     }
     int locked = -1;

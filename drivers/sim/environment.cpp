@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include <cstdio>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -24,6 +26,13 @@ std::string environment_or(const char* name, const char* fallback) {
     }
 #endif
     return fallback;
+}
+
+void tell_person(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+#if defined(_WIN32)
+    OutputDebugStringA((line + "\n").c_str());
+#endif
 }
 
 } // namespace sim

@@ -42,7 +42,8 @@ std::string set_replay_key(ReplaySettings& replay, const std::string& key, const
         return "";
     }
     if (key == "replay.ignore") {
-        ReplaySettings parsed = replay;
+        // Like every key, the last good line sets the whole value: lines do not add up.
+        ReplaySettings parsed;
         std::string spaced = value;
         for (char& c : spaced) {
             c = c == ',' ? ' ' : c;

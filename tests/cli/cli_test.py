@@ -9,6 +9,7 @@ import csv
 import json
 import os
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -48,8 +49,8 @@ class CliCase(unittest.TestCase):
         with open(self.path(name), "w") as f:
             f.write(text)
 
-    def cli(self, *args):
-        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+    def cli(self, *args, **environment):
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin", **environment)
         done = subprocess.run(CLI + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)
         return done.returncode, done.stdout, done.stderr
@@ -226,6 +227,20 @@ class Results(CliCase):
                 self.write("roll.txt", "_START_ROLLING 1 0 0 0\n_ROLLING_RESULTATS 1\n")
                 out = self.ok("run", "roll.txt")
                 self.assertEqual(self.summary(out, 1)[0], 70)
+
+    def test_a_card_other_than_the_boards_is_said_once(self):
+        # The default configuration answers as ISA; the tool's default card follows it. On
+        # Windows the board says it on the debug output too, the one way out of the 64-bit
+        # bridge's helper, which Wine shows on standard error.
+        windows = os.path.basename(CLI[0]).startswith("wine-run")
+        said_as = ('OutputDebugStringA "' if windows else "") + "kalvesta-sim: started as a USB card, but this " \
+                  "board answers as ISA"
+        for args, said in ((["--card", "USB"], 1), (["--card", "ISA"], 0), ([], 0)):
+            with self.subTest(args=args):
+                code, _, err = self.cli(*args, "call", "_ROLLING_RESULTATS_V1V2", "--repeat", "2",
+                                        **({"WINEDEBUG": "-all,warn+debugstr"} if windows else {}))
+                self.assertEqual(code, 0, err)
+                self.assertEqual(err.count(said_as), said, err)
 
     def test_list_names_every_export_of_the_library(self):
         with open(DEF_FILE) as f:
@@ -438,6 +453,69 @@ class Rolling(CliCase):
         code, out, _ = self.cli("call", "_ROLLING_RESULTATS", "1", "--repeat", "4")
         self.assertEqual(code, 1)
         self.assertEqual(out.count("read "), 1)
+
+
+class Interrupts(CliCase):
+    """Ctrl-C during repeated reads or a run: the read under way finishes, the board is closed
+    and cleaned up, the CSV and the plot are whole, the summary is printed, and the status is
+    130."""
+
+    CASES = [
+        ("call", ["call", "_ROLLING_RESULTATS_V1V2", "--repeat", "100000", "--csv", "roll.csv", "--plot", "roll.svg"]),
+        ("run", ["run", "roll.txt"]),
+    ]
+
+    def interrupted_run(self, args):
+        """Runs the tool, sends SIGINT once three reads are out; (status, stdout, trace)."""
+        windows = os.path.basename(CLI[0]).startswith("wine-run")
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
+                   KALVESTA_TRACE_FILE="trace.txt")
+        if windows:  # the library's trace is debug output, which Wine shows on standard error
+            env["WINEDEBUG"] = "-all,warn+debugstr"
+        # Standard error to a file: the trace under Wine is long, and nothing may block on it.
+        with open(self.path("stderr.txt"), "w") as err:
+            process = subprocess.Popen(CLI + args, cwd=self.dir.name, env=env, stdout=subprocess.PIPE,
+                                       stderr=err, text=True, errors="replace")
+        try:
+            head = []
+            while not head or not head[-1].startswith("read 3 of 100000"):
+                head.append(process.stdout.readline())
+                self.assertNotEqual(head[-1], "", head)
+            process.send_signal(signal.SIGINT)
+            out = process.stdout.read()
+            process.wait(timeout=60)
+        finally:
+            process.kill()
+            process.wait()
+            process.stdout.close()
+        with open(self.path("stderr.txt" if windows else "trace.txt"), errors="replace") as f:
+            trace = f.read()
+        return process.returncode, "".join(head) + out, trace
+
+    def test_ctrl_c_closes_the_board_and_completes_the_files(self):
+        self.config(QUIET_SINE_FREE)
+        # Paced calls, so that the signal finds the tool in the middle of its reads.
+        self.write("KALVESTA.INI", "[CONFIG]\nDebug=yes\nDelay=2\n")
+        self.write("roll.txt", "_ROLLING_RESULTATS_V1V2 --repeat 100000 --csv roll.csv --plot roll.svg\n"
+                               "_INFO_BOOT\n")
+        for name, args in self.CASES:
+            with self.subTest(name):
+                code, out, trace = self.interrupted_run(args)
+                self.assertEqual(code, 130, out)
+                reads = int(re.search(r"interrupted after (\d+) of 100000 reads", out)[1])
+                self.assertEqual(len(re.findall(r"^read \d+ of 100000:", out, re.M)), reads, out)
+                self.assertIn(f"collected over {reads} reads", out)
+                self.assertEqual(self.summary(out.split("collected")[1], 1)[:3], (100 * reads, 1500, 1500))
+                self.assertIn("samples written to roll.csv", out)
+                self.assertIn("plot written to roll.svg", out)
+                self.assertNotIn("_INFO_BOOT", out)  # the run's later calls are not made
+                header, rows = self.read_csv("roll.csv")
+                self.assertEqual(len(rows), 100 * reads)
+                self.assertTrue(all(len(r) == len(header) for r in rows))
+                ET.parse(self.path("roll.svg"))
+                closed = trace.rfind("Kalvesta : CLOSEBOARD")
+                self.assertGreater(closed, 0, trace[-2000:])
+                self.assertGreater(trace.find("Kalvesta : CLEANUPMEAS", closed), closed, trace[-2000:])
 
 
 class Runs(CliCase):

@@ -2,7 +2,9 @@
 // key keeps its default.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
+#include <string>
 
 #include "answers.h"
 #include "board.h"
@@ -97,6 +99,81 @@ TEST(ConfigKeys, LastGoodLineWinsAndAByteOrderMarkIsSkipped) {
         EXPECT_EQ(parse_config(c.text, "sim.ini", messages).card, c.card);
         EXPECT_EQ(messages, c.messages);
     }
+}
+
+// replay.ignore is one value like any key's: a later good line replaces the codes of an
+// earlier one instead of adding to them.
+TEST(ConfigKeys, TheLastReplayIgnoreLineSetsTheCodes) {
+    std::vector<std::string> messages;
+    const Config config = parse_config("replay.ignore = 5, measure.7\nreplay.ignore = system.8\n", "sim.ini", messages);
+    EXPECT_TRUE(messages.empty());
+    const auto& ignore = config.replay.ignore;
+    EXPECT_TRUE(ignore[0][8]);
+    EXPECT_FALSE(ignore[1][8]);
+    EXPECT_FALSE(ignore[0][5] || ignore[1][5] || ignore[1][7]) << "the first line's codes are gone";
+    // A bad line keeps the codes of the good one before it.
+    const Config kept = parse_config("replay.ignore = 5\nreplay.ignore = 300\n", "sim.ini", messages);
+    EXPECT_TRUE(kept.replay.ignore[0][5] && kept.replay.ignore[1][5]);
+}
+
+// The C library's locale decides strtod's decimal separator; a host may run in one whose
+// separator is a comma (Linux and the Windows runtime alike). The names tried cover both.
+class DecimalCommaLocale {
+  public:
+    DecimalCommaLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, saved_.c_str());
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    [[nodiscard]] bool active() const { return active_; }
+
+  private:
+    std::string saved_;
+    bool active_ = false;
+};
+
+TEST(ConfigNumbers, ReadTheSameInADecimalCommaLocale) {
+    const DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "no locale with a decimal comma here: scripts/setup makes de_DE.UTF-8";
+    std::vector<std::string> messages;
+    const Config config = parse_config("ch1.dc = 1.5\nch2.dc = 1,5\nsample_rate = 2.5e3\nresistance = +470\nseed = 7\n",
+                                       "sim.ini", messages);
+    EXPECT_EQ(config.channels[0].dc, 1.5);
+    EXPECT_EQ(config.channels[1].dc, Config{}.channels[1].dc);
+    EXPECT_EQ(config.sample_rate, 2500.0);
+    EXPECT_EQ(config.resistance, 470.0);
+    EXPECT_EQ(config.seed, 7u);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "kalvesta-sim: sim.ini:2: key \"ch2.dc\": \"1,5\" is not a number; keeping the default"});
+}
+
+// The card kind a host started the board as, counted as _APPLI_START counts it, against the
+// one the board answers as: said only when they differ.
+TEST(StartedAs, IsSaidOnlyForAnotherCardKind) {
+    const struct {
+        CardKind answers_as;
+        const char* started_as;
+        bool said;
+    } cases[] = {
+        {CardKind::Isa, "USB", true},         {CardKind::Isa, "USB_JOV", true}, {CardKind::Isa, "ISA", false},
+        {CardKind::Isa, "usb", false},        {CardKind::Isa, "", false},       {CardKind::Usb, "USB", false},
+        {CardKind::Usb, "USB_JOV", true},     {CardKind::Usb, "ISA", true},     {CardKind::UsbJov, "USB ", true},
+        {CardKind::UsbJov, "USB_JOV", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.started_as);
+        EXPECT_EQ(!started_as_message(c.answers_as, c.started_as).empty(), c.said);
+    }
+    EXPECT_EQ(started_as_message(CardKind::Isa, "USB"),
+              "kalvesta-sim: started as a USB card, but this board answers as ISA (its configuration's \"card\"); "
+              "start it as ISA, or a host reads its counts and headers from the wrong words");
 }
 
 TEST(ConfigFaults, AreKeptPerClassAndCode) {

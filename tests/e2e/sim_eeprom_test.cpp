@@ -145,24 +145,23 @@ TEST_F(EepromFile, AWriteTakesInOtherProcessesWritesAndFillsOutAShortFile) {
     EXPECT_EQ(image[kEepromSize - 1], 0xFF);
 }
 
-#if !defined(_WIN32)
-bool is_root() { return geteuid() == 0; }
-
+// The mode refuses the write for every account, root included (drivers/sim/README.md: status 5).
 TEST_F(EepromFile, AReadOnlyFileIsNotWrittenAndKeepsItsMode) {
     const fs::path file = scratch_ / "eeprom.bin";
     std::ofstream(file, std::ios::binary) << "\x01";
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, read_only);
     std::vector<uint8_t> image(kEepromSize, 0xFF);
-    const bool stored = store_eeprom(file.string(), 0, {0x55}, image);
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (!is_root()) { // root writes through any mode; the mode still stays
-        EXPECT_FALSE(stored);
-        EXPECT_EQ(file_bytes(file), std::vector<uint8_t>{0x01});
-        EXPECT_EQ(image[0], 0xFF);
-    }
+    EXPECT_FALSE(store_eeprom(file.string(), 0, {0x55}, image));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                  ~fs::perms::others_exec,
+              read_only);
+    EXPECT_EQ(file_bytes(file), std::vector<uint8_t>{0x01});
+    EXPECT_EQ(image[0], 0xFF);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); // so that the fixture can remove it
 }
 
+#if !defined(_WIN32)
 TEST_F(EepromFile, AWritableFileInAReadOnlyDirectoryIsWritten) {
     const fs::path file = scratch_ / "eeprom.bin";
     std::ofstream(file, std::ios::binary) << "\x01";

@@ -46,22 +46,22 @@ static class BindingTest
         }
     }
 
-    // One declaration per row: cdecl, the real name as EntryPoint, one parameter per kind.
+    // One raw declaration per row: cdecl, the real name as EntryPoint, one parameter per kind;
+    // and a public managed method of the same name over it.
     static void Declarations(string table)
     {
         var rows = File.ReadAllLines(table).Where(l => l.Trim().Length > 0 && !l.StartsWith("#")).Skip(1)
                        .Select(l => l.Split('\t')).ToDictionary(cells => cells[0], cells => cells[7]);
-        // Raw declarations behind the managed methods that check a count or convert a text.
         var raw = typeof(Native).GetNestedType("Raw", BindingFlags.NonPublic);
         var declared = typeof(Native).GetMethods(BindingFlags.Public | BindingFlags.Static)
                            .Concat(raw.GetMethods(BindingFlags.NonPublic | BindingFlags.Static))
                            .Where(m => m.GetCustomAttribute<DllImportAttribute>() != null).ToList();
         Equal(rows.Count, declared.Count, "declarations");
-        foreach (var method in raw.GetMethods(BindingFlags.NonPublic | BindingFlags.Static))
-            Expect(typeof(Native).GetMethod(method.Name, BindingFlags.Public | BindingFlags.Static) != null,
-                   "a managed method over the raw " + method.Name);
+        Expect(declared.All(m => m.DeclaringType == raw), "every declaration is a raw one, behind a managed method");
         foreach (var method in declared)
         {
+            Expect(typeof(Native).GetMethod(method.Name, BindingFlags.Public | BindingFlags.Static) != null,
+                   "a managed method over the raw " + method.Name);
             var import = method.GetCustomAttribute<DllImportAttribute>();
             Equal("_" + method.Name, import.EntryPoint, "entry point of " + method.Name);
             Equal(CallingConvention.Cdecl, import.CallingConvention, "convention of " + method.Name);
@@ -205,6 +205,72 @@ static class BindingTest
         }
     }
 
+    // Every array the library writes into is checked against what the export writes before the
+    // call: a short one is refused, never written past (the process would die at the next
+    // collection, or at once).
+    static void ShortArrays()
+    {
+        var cases = new (string what, Action call)[] {
+            ("result words", () => Native.VOLTMETRE_RESULTATS(Board, 1, new int[1])),
+            ("RECO_CABLES's five words", () => Native.RECO_CABLES(Board, new int[4])),
+            ("a text buffer", () => Native.INFO_BOOT(Board, new byte[4])),
+            ("a report buffer", () => Native.AUTOTEST_RAM(Board, null, new byte[64])),
+            ("EEPROM bytes", () => Native.READ_EEPROM(Board, new byte[4], 0, 60)),
+            ("a block record", () => { var r = new KalvestaBlockRecord { Header = new int[2], Samples = new byte[2000] };
+                                       Native.SCOPE_RESULTATS(Board, 1, ref r); }),
+            ("a data record", () => { var r = new KalvestaDataRecord { Header = new int[10], Samples = new byte[2000] };
+                                      Native.READ_TRANSPONDEUR(Board, ref r, 0); }),
+            ("a rolling record", () => { var r = new KalvestaRollRecord { Header = new int[10], Samples = new short[100] };
+                                         Native.ROLLING_RESULTATS(Board, 1, ref r); }),
+            ("a two-channel record", () => { var r = new KalvestaRollRecordV1V2 { Header = new int[10], Channel1 = new short[500], Channel2 = new short[1] };
+                                             Native.ROLLING_RESULTATS_V1V2(Board, ref r); }),
+        };
+        foreach (var c in cases)
+            Throws<ArgumentException>(c.call, c.what);
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        Throws<ArgumentOutOfRangeException>(() => Native.READ_EEPROM(Board, new byte[4], 0, -1), "a negative EEPROM length");
+    }
+
+    // The EEPROM read writes what the board sent into the caller's buffer, as far as it holds,
+    // even when the board sends more than asked (an oversized reply).
+    static void EepromRead()
+    {
+        uint drivers;
+        Equal(0, Native.WAITBOARDINIT(0, 0, out drivers), "_WAITBOARDINIT");
+        Equal(0, Native.APPLI_START(Board, "USB"), "_APPLI_START");
+        Equal(0, Native.WriteEeprom(Board, new byte[] { 40, 3, 1, 2, 3 }), "_WRITE_EEPROM");
+        var bytes = new byte[] { 9, 9, 9, 9 };
+        Equal(0, Native.READ_EEPROM(Board, bytes, 40, 2), "_READ_EEPROM of 2 bytes");
+        Expect(bytes.SequenceEqual(new byte[] { 1, 2, 9, 9 }), "the bytes read, the rest as they were");
+        var exact = new byte[3];
+        Equal(0, Native.READ_EEPROM(Board, exact, 40, 3), "_READ_EEPROM into a buffer of its length");
+        Expect(exact.SequenceEqual(new byte[] { 1, 2, 3 }), "the three bytes read");
+        Native.CLOSEBOARD();
+        Native.CLEANUPMEAS();
+    }
+
+    // A rolling record is read by the card kind of its read, whatever start came after.
+    static void CardOfTheRead()
+    {
+        uint drivers;
+        Equal(0, Native.WAITBOARDINIT(0, 0, out drivers), "_WAITBOARDINIT");
+        Equal(0, Native.APPLI_START(Board, "USB"), "_APPLI_START USB");
+        Native.START_ROLLING_V1V2(Board, 0, 0, 0, 0, 0);
+        var roll = KalvestaRollRecordV1V2.Create();
+        Equal(0, Native.ROLLING_RESULTATS_V1V2(Board, ref roll), "_ROLLING_RESULTATS_V1V2");
+        var one = KalvestaRollRecord.Create();
+        Native.START_ROLLING(Board, 1, 0, 0, 0);
+        Equal(0, Native.ROLLING_RESULTATS(Board, 1, ref one), "_ROLLING_RESULTATS");
+        Equal(0, Native.APPLI_START(Board, "ISA"), "_APPLI_START ISA");
+        Equal(CardKind.Isa, Native.Card, "the card kind of the later start");
+        var delivered = roll.Delivered();
+        Expect(delivered[0].Length == 120 && delivered[1].Length == 120, "both channels by the USB card of the read");
+        Equal(120, one.Delivered().Length, "one channel by the USB card of the read");
+        Native.CLOSEBOARD();
+        Native.CLEANUPMEAS();
+    }
+
     static void Measurements()
     {
         uint drivers;
@@ -291,7 +357,10 @@ static class BindingTest
         RecordLayout(args[1]);
         DescriptionCases(args[2]);
         Arguments();
+        ShortArrays();
         Measurements();
+        EepromRead();
+        CardOfTheRead();
         Console.WriteLine($"{passed} passed, {failed} failed");
         return failed == 0 ? 0 : 1;
     }

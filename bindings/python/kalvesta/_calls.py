@@ -5,7 +5,9 @@ type (ctypes would wrap an out-of-range integer silently), allocates every array
 and buffer the export fills by its size, calls, and hands back what was filled.
 """
 import ctypes
+import numbers
 import operator
+import os
 import threading
 from typing import NamedTuple, Tuple
 
@@ -60,6 +62,9 @@ def _card_started(kind):
     global _started_card
     _started_card = Card.from_kind(kind)
 
+
+# Where the virtual board learns the card kind a host starts it as (drivers/sim/README.md).
+STARTED_AS_VARIABLE = "KALVESTA_SIM_STARTED_AS"
 
 # The library's texts are bytes, one character each: Latin-1 maps them both ways one to one
 # (the .NET binding uses the same). A str with a character beyond it raises UnicodeEncodeError.
@@ -202,37 +207,63 @@ class Outcome:
         return [records.numpy_view(channel) for channel in samples]
 
 
+def _integer(value):
+    """The int an integer argument stands for (int, numpy's integer scalars), else None.
+
+    bool and numpy's bool_ are refused: True is no channel or word anyone means to send.
+    """
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        return None
+    return operator.index(value)
+
+
 def _number(kind, value, name):
-    if isinstance(value, bool) or not isinstance(value, int):
+    number = _integer(value)
+    if number is None:
         raise TypeError(f"{name}: {kind} must be an int, not {type(value).__name__}")
     low, high = _RANGES[kind]
-    if not low <= value <= high:
-        raise OverflowError(f"{name}: {kind} {value} is outside {low}..{high}")
-    return value
+    if not low <= number <= high:
+        raise OverflowError(f"{name}: {kind} {number} is outside {low}..{high}")
+    return number
+
+
+def _buffer_items(view, name):
+    """The items of a buffer of one-byte items, as ints (a char buffer's too)."""
+    with view:
+        if view.itemsize != 1:
+            raise TypeError(f"{name}: an array of {view.itemsize}-byte items (format {view.format!r}) is not "
+                            "bytes; convert it to bytes or a list of ints 0..255")
+        if view.ndim != 1:
+            raise TypeError(f"{name}: a {view.ndim}-dimensional buffer is not a byte sequence")
+        try:
+            return view.tolist()
+        except NotImplementedError:
+            # Formats that tolist() does not know (ctypes' '<c', numpy's '1s'): their bytes.
+            try:
+                return view.cast("B").tolist()
+            except (TypeError, ValueError) as error:
+                raise TypeError(f"{name}: a buffer of format {view.format!r} cannot be sent: {error}") from None
 
 
 def _bytes(value, name):
     """The bytes of a byte argument, checked element by element.
 
-    bytes and bytearray are taken as they are; any other iterable must yield ints 0..255.
-    bytes(value) would take the raw memory of an array of wider items (a numpy int64 array
-    gives eight bytes a value), so such arrays are refused instead.
+    bytes and bytearray are taken as they are; any other buffer of one-byte items gives its
+    bytes, and any other iterable must yield ints 0..255. bytes(value) would take the raw
+    memory of an array of wider items (a numpy int64 array gives eight bytes a value), so such
+    arrays are refused instead. An object the binding cannot send raises TypeError.
     """
     if isinstance(value, (bytes, bytearray)):
         return bytes(value)
     # bytes(5) would be five zero bytes: a number is refused, not taken as a length.
-    if isinstance(value, (int, str)) or value is None:
+    if isinstance(value, (int, str)) or _integer(value) is not None or value is None:
         raise TypeError(f"{name}: bytes expected, not {type(value).__name__}")
     try:
         view = memoryview(value)
-    except TypeError:
+    except (TypeError, ValueError):
         view = None
     if view is not None:
-        with view:
-            if view.itemsize != 1:
-                raise TypeError(f"{name}: an array of {view.itemsize}-byte items (format {view.format!r}) is not "
-                                "bytes; convert it to bytes or a list of ints 0..255")
-            items = view.tolist()
+        items = _buffer_items(view, name)
     else:
         try:
             items = list(value)
@@ -241,12 +272,9 @@ def _bytes(value, name):
                             f"{type(value).__name__}") from None
     data = bytearray()
     for index, item in enumerate(items):
-        if isinstance(item, bool):
-            raise TypeError(f"{name}: byte {index} is a bool, not an int 0..255")
-        try:
-            number = operator.index(item)
-        except TypeError:
-            raise TypeError(f"{name}: byte {index} is {type(item).__name__}, not an int 0..255") from None
+        number = _integer(item)
+        if number is None:
+            raise TypeError(f"{name}: byte {index} is {type(item).__name__}, not an int 0..255")
         if not 0 <= number <= 255:
             raise ValueError(f"{name}: byte {index} is {number}, outside 0..255")
         data.append(number)
@@ -258,6 +286,10 @@ def _text(kind, value, name):
         if kind == "text_in_or_null":
             return None
         raise TypeError(f"{name}: the text must not be None")
+    if isinstance(value, ctypes.Array) and value._type_ is ctypes.c_char:
+        # A C string buffer (ctypes.create_string_buffer) holds its text up to its first NUL,
+        # as the library would read it.
+        value = value.value
     data = value.encode(TEXT_ENCODING) if isinstance(value, str) else _bytes(value, name)
     if b"\0" in data:
         raise ValueError(f"{name}: the text must not hold a NUL byte (the library would stop there)")
@@ -271,6 +303,7 @@ def call(function, row, values, reply_buffer_bytes):
         raise TypeError(f"{row.name} takes {len(host_args)} arguments, not {len(values)}")
     given = iter(values)
     c_args = []
+    sent_text = None
     byte_list = None
     filled = None    # (arg, the object the export fills)
     serial = {}
@@ -279,7 +312,8 @@ def call(function, row, values, reply_buffer_bytes):
         if kind in _RANGES:
             c_args.append(_number(kind, next(given), row.name))
         elif kind in ("text_in", "text_in_or_null"):
-            c_args.append(_text(kind, next(given), row.name))
+            sent_text = _text(kind, next(given), row.name)
+            c_args.append(sent_text)
         elif kind == "bytes_in":
             data = _bytes(next(given), row.name)
             byte_list = (ctypes.c_uint8 * len(data)).from_buffer_copy(data)
@@ -312,9 +346,15 @@ def call(function, row, values, reply_buffer_bytes):
             raise ValueError(f"{row.name}: unknown argument kind {kind!r}")
 
     with _CALL_LOCK:
+        if row.name == "_APPLI_START":
+            # The virtual board reads the kind it is started as here (the library does not
+            # tell it), and says when it answers as another.
+            os.environ[STARTED_AS_VARIABLE] = sent_text.decode(TEXT_ENCODING)
         code = function(*c_args)
         if row.name == "_APPLI_START" and code == 0:
-            _card_started(values[1])
+            # The card kind the library took is that of the bytes it was sent, whatever
+            # object the host gave them in.
+            _card_started(sent_text)
         card = _started_card
         # The serial reply belongs to the library until the next receive or close: copy it
         # while no other call can run.

@@ -1,5 +1,6 @@
 """The binding against the virtual board: what each kind of export fills comes back whole."""
 import array
+import ctypes
 
 import pytest
 
@@ -176,3 +177,100 @@ def test_serial_loopback_is_copied_out_of_the_library(start_board):
 def test_driver_count_and_answers_without_a_board(lib):
     assert tuple(lib.IS_BOOT_DOWNLOADABLE()) == (1, None)
     assert lib.IS_APPLI_DOWNLOADABLE().ok and lib.DOWNLOAD_APPLI().ok
+
+
+def _numpy():
+    return pytest.importorskip("numpy")
+
+
+# Every form a text may come in, each giving the bytes of "USB".
+TEXT_FORMS = {
+    "str": lambda: "USB",
+    "bytes": lambda: b"USB",
+    "bytearray": lambda: bytearray(b"USB"),
+    "memoryview": lambda: memoryview(b"USB"),
+    "list of ints": lambda: [85, 83, 66],
+    "array": lambda: array.array("B", b"USB"),
+    "C string buffer": lambda: ctypes.create_string_buffer(b"USB"),
+    "numpy uint8 array": lambda: _numpy().frombuffer(b"USB", dtype=_numpy().uint8),
+    "numpy bytes array": lambda: _numpy().frombuffer(b"USB", dtype="S1"),
+    "numpy integer list": lambda: [_numpy().uint8(85), _numpy().int64(83), _numpy().int32(66)],
+}
+
+
+@pytest.mark.parametrize("form", TEXT_FORMS.values(), ids=TEXT_FORMS.keys())
+def test_the_card_kind_is_that_of_the_bytes_sent(start_board, form):
+    lib = start_board(STEADY + "rolling_chunk = 100", "USB")
+    assert lib.APPLI_START(0, "ISA").ok and lib.card == kalvesta.Card()
+    assert lib.APPLI_START(0, form()).ok
+    assert lib.card == kalvesta.Card(usb=True)
+    lib.START_ROLLING_V1V2(0, 0, 0, 0, 0, 0)
+    assert [len(c) for c in lib.ROLLING_RESULTATS_V1V2(0).samples] == [100, 100]
+
+
+def test_numpy_integer_scalars_are_ints(start_board):
+    numpy = _numpy()
+    lib = start_board(STEADY)
+    assert lib.VOLTMETRE_START(numpy.uint32(0), numpy.int64(1), numpy.int32(1), 0, 0, 0, 0).ok
+    code, words = lib.VOLTMETRE_RESULTATS(0, numpy.int8(1))
+    assert (code, words[0], words[5]) == (0, 1500000, 1)
+    with pytest.raises(OverflowError):
+        lib.VOLTMETRE_RESULTATS(0, numpy.int64(2**31))
+
+
+# Objects the binding cannot send: each is refused with TypeError, before any call.
+UNSENDABLE = {
+    "float": lambda: 1.0,
+    "object": object,
+    "numpy float": lambda: _numpy().float64(1),
+    "numpy bool": lambda: _numpy().bool_(True),
+    "2-D array": lambda: _numpy().zeros((2, 2), dtype=_numpy().uint8),
+    "strided char buffer": lambda: memoryview(ctypes.create_string_buffer(b"ABCD"))[::2],
+    "list of str": lambda: ["U", "S", "B"],
+}
+
+
+@pytest.mark.parametrize("value", UNSENDABLE.values(), ids=UNSENDABLE.keys())
+@pytest.mark.parametrize("call", [
+    lambda lib, v: lib.APPLI_START(0, v),
+    lambda lib, v: lib.SEND_UART_COM(0, v),
+    lambda lib, v: lib.VOLTMETRE_RESULTATS(0, v),
+], ids=["text", "bytes", "channel"])
+def test_what_cannot_be_sent_is_a_type_error(lib, value, call):
+    with pytest.raises(TypeError):
+        call(lib, value())
+
+
+def test_a_c_string_buffer_sends_its_bytes(start_board):
+    lib = start_board()
+    assert lib.OPEN_UART_COM(0, 9600).ok
+    assert lib.SEND_UART_COM(0, ctypes.create_string_buffer(b"AB", 2)).ok
+    assert tuple(lib.RECEIVE_UART_COM(0)) == (0, b"AB")
+    assert lib.CLOSE_UART_COM(0).ok
+
+
+def test_the_board_says_once_when_started_as_another_card(start_board, capfd):
+    lib = start_board(STEADY)   # an ISA board, started as ISA
+    assert "kalvesta-sim" not in capfd.readouterr().err
+    assert lib.APPLI_START(0, "USB_JOV").ok
+    for _ in range(2):
+        assert lib.APPLI_START(0, memoryview(b"USB")).ok
+    err = capfd.readouterr().err
+    assert err.count("kalvesta-sim: started as a USB_JOV card, but this board answers as ISA") == 1, err
+    assert err.count("kalvesta-sim: started as a USB card, but this board answers as ISA") == 1, err
+
+
+def test_the_boards_numbers_read_the_same_in_a_decimal_comma_locale(start_board):
+    import locale
+    saved = locale.setlocale(locale.LC_ALL)
+    try:
+        try:
+            locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+        except locale.Error:
+            pytest.fail("no de_DE.UTF-8 locale here: scripts/setup makes it")
+        assert locale.localeconv()["decimal_point"] == ","
+        lib = start_board("ch1.dc = 1.5\nch1.amplitude = 0\nch1.noise = 0\n")
+        assert lib.VOLTMETRE_START(0, 1, 1, 0, 0, 0, 0).ok
+        assert lib.VOLTMETRE_RESULTATS(0, 1).value[0] == 1500000
+    finally:
+        locale.setlocale(locale.LC_ALL, saved)
