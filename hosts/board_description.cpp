@@ -214,6 +214,8 @@ DescriptionRead parse_board_description(std::string_view text, const std::string
         return {description_of(root, path), {}};
     } catch (const Broken& broken) {
         return {std::nullopt, path + ": " + broken.what()};
+    } catch (const nlohmann::json::exception& wrong) { // a value of another type than the format's
+        return {std::nullopt, path + ": " + wrong.what()};
     }
 }
 

@@ -176,6 +176,8 @@ class BoardDescription:
         except DescriptionError as error:
             message = str(error)
             raise DescriptionError(message if message.startswith(f"{path}: ") else f"{path}: {message}") from None
+        except (AttributeError, KeyError, TypeError) as error:  # a value of another type than the format's
+            raise DescriptionError(f"{path}: {error}") from None
 
     @classmethod
     def read(cls, path):
