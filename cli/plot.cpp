@@ -146,7 +146,7 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
         if (collected.reads > 1) {
             legend += ", " + std::to_string(collected.reads) + " reads" +
                       (placed ? "" : " overlaid from their first samples") +
-                      (collected.read_step > 1 ? ", every " + std::to_string(collected.read_step) + "th drawn" : "");
+                      (collected.read_step > 1 ? ", one read in " + std::to_string(collected.read_step) + " drawn" : "");
         }
         legends.push_back(legend + ")");
         longest = std::max(longest, characters(legends.back()));

@@ -46,10 +46,9 @@ class Progress {
     bool shares_terminal_;
 };
 
-} // namespace
-
-namespace {
+// Where the program was started from, where descriptions are looked for last.
 std::string g_program_directory;
+
 } // namespace
 
 void set_program_path(const char* argv0) {
