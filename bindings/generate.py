@@ -282,7 +282,8 @@ def dotnet_forwarder(row):
 
 
 def dotnet_wrapper(row):
-    """The public method of a row: the host's parameters, checked and converted."""
+    """The public method of a row: the host's parameters, checked and converted, and the call
+    made under the binding's lock."""
     name = method_name(row["name"])
     params = dotnet_parameter_list(row["args"], DOTNET_TYPES)
     public = [text.replace("[MarshalAs(UnmanagedType.LPStr)] ", "").replace("[In] ", "").replace("[Out] ", "")
@@ -309,8 +310,10 @@ def dotnet_wrapper(row):
             checks.append("the text goes as Latin-1")
         if "result_words" in kinds or "text_out" in kinds or "bytes_out" in kinds or record is not None:
             checks.append("an array shorter than what the export writes is refused (ArgumentException)")
+    # Every call is made under the binding's lock: one at a time, whichever thread makes it.
+    locked = ["        lock (CallLock)", "        {", *["    " + line for line in body], "        }"]
     return "\n".join([dotnet_summary(row, "    ", checks), f"    public static int {name}({', '.join(public)})",
-                      "    {", *body, "    }"])
+                      "    {", *locked, "    }"])
 
 
 def dotnet_block(rows, constants):

@@ -344,16 +344,17 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     const kalvesta::drivers::Recording recording = kalvesta::drivers::read_recording(file, file_name);
     const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     const auto& h = recording.header;
-    std::cout << "recording of " << h.driver_path << " (" << h.driver_size << " bytes) on " << h.platform
-              << ", started " << h.started << ", recorder " << h.recorder
-              << (h.board_description.empty() ? "" : ", board description " + h.board_description) << ": "
+    using kalvesta::drivers::printable; // the header's texts are the recording's, not ours
+    std::cout << "recording of " << printable(h.driver_path) << " (" << h.driver_size << " bytes) on "
+              << printable(h.platform) << ", started " << printable(h.started) << ", recorder " << printable(h.recorder)
+              << (h.board_description.empty() ? "" : ", board description " + printable(h.board_description)) << ": "
               << recording.calls.size() << " calls\n";
     print_table(std::cout, exchanges);
     // The description the recording was made with, where it names one and it can be read.
     if (!named.named && !h.board_description.empty()) {
         named = kalvesta_host::choose_description(h.board_description, {}, {});
         if (!named.error.empty()) {
-            std::cerr << "kalvesta-cli: the recording's board description " << named.error << '\n';
+            std::cerr << "kalvesta-cli: the recording's board description " << printable(named.error) << '\n';
             named = {};
         }
     }
@@ -362,7 +363,7 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
                     : kalvesta_host::choose_description({}, recorded_information_text(exchanges),
                                                         std::filesystem::path(h.driver_path).parent_path().string());
     if (!chosen.error.empty()) {
-        std::cerr << "kalvesta-cli: " << chosen.error << "; raw values\n";
+        std::cerr << "kalvesta-cli: " << printable(chosen.error) << "; raw values\n";
     }
     const kalvesta_host::BoardDescription* description = chosen.description ? &*chosen.description : nullptr;
     int status = 0;

@@ -9,6 +9,7 @@
 #include "fake_driver.h"
 #include "frame/alloc.h"
 #include "frame/context.h"
+#include "frame/trace.h"
 #include "fuzz_platform.h"
 #include "kalvesta.h"
 #include "live_blocks.h"
@@ -221,7 +222,8 @@ bool is_lifecycle(size_t index) noexcept {
 }
 
 ContextView context_view() noexcept {
-    return ContextView{g_context.RG_bDebug, g_context.RG_bUSBCard, g_context.RG_bUSBJovCard, g_context.RG_pUartReply};
+    return ContextView{static_cast<uint8_t>(trace_on() ? 1 : 0), g_context.RG_bUSBCard, g_context.RG_bUSBJovCard,
+                       g_context.RG_pUartReply};
 }
 
 void check_call(const CallRecord& record) { Checker(record).all(); }

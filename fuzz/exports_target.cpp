@@ -15,6 +15,7 @@
 #include "fake_driver.h"
 #include "frame/alloc.h"
 #include "frame/context.h"
+#include "frame/trace.h"
 #include "fuzz_platform.h"
 #include "kalvesta.h"
 #include "live_blocks.h"
@@ -85,7 +86,7 @@ void start_session(const Prelude& prelude) {
         fail("the prelude's lifecycle failed against a willing driver");
     }
     const bool usb = prelude.card != CardKind::isa;
-    if (g_context.RG_bDebug != (prelude.trace ? 1 : 0) || g_context.RG_bUSBCard != (usb ? 1 : 0) ||
+    if (trace_on() != prelude.trace || g_context.RG_bUSBCard != (usb ? 1 : 0) ||
         g_context.RG_bUSBJovCard != (prelude.card == CardKind::usb_jov ? 1 : 0)) {
         fail("the prelude did not set the trace and card kind it asked for");
     }

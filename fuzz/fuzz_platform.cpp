@@ -65,6 +65,9 @@ uint32_t profile_int(const char* section, const char* key, int32_t default_value
     return profile_int_from(std::string_view(platform_log().config), section, key, default_value);
 }
 
+// One thread only.
+uintptr_t current_thread() noexcept { return 1; }
+
 void message_box(const char* text, const char* title) noexcept {
     kalvesta::fuzzing::read_text(text);
     kalvesta::fuzzing::read_text(title);

@@ -3,8 +3,9 @@
  *
  * Every export takes 32-bit integers or pointers, uses the cdecl convention and returns a
  * 32-bit result code: KALVESTA_OK, one of the library's own codes below, or the board's
- * status passed through unchanged. The library keeps one context for the whole process:
- * call it from one thread at a time.
+ * status passed through unchanged. The library keeps one context for the whole process and
+ * runs one call at a time: a call made while another runs (from another thread) answers
+ * KALVESTA_EXCHANGE_FAILED at once, so a host with several threads serialises its calls.
  */
 #ifndef KALVESTA_H
 #define KALVESTA_H

@@ -16,6 +16,7 @@ class ConnectionSlots {
     class Untrusted {
       public:
         virtual void give_way() = 0;
+        [[nodiscard]] virtual bool has_request_waiting() const = 0;
 
       protected:
         Untrusted() = default;

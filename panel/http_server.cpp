@@ -47,7 +47,7 @@ Response json_reply(unsigned version, const json& body) {
 // A connection starts untrusted (a short deadline, any refusal closes it, and it gives way to
 // newcomers when the untrusted slots are all held) and is trusted from its first request with
 // the token on.
-class HttpSession : public std::enable_shared_from_this<HttpSession>, public ConnectionSlots::Untrusted {
+class HttpSession final : public std::enable_shared_from_this<HttpSession>, public ConnectionSlots::Untrusted {
   public:
     HttpSession(tcp::socket socket, std::shared_ptr<ServerContext> context)
         : stream_(std::move(socket)), context_(std::move(context)), place_(context_->slots.admit(*this)) {}
@@ -69,6 +69,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
     void give_way() override {
         place_.reset();
         close();
+    }
+
+    // Its request is in the socket, or read whole and waiting for its handler: it is about to
+    // be judged, so it is the last to give way.
+    [[nodiscard]] bool has_request_waiting() const override {
+        beast::error_code ignored;
+        return stream_.socket().available(ignored) > 0 || (parser_ && parser_->is_header_done());
     }
 
   private:

@@ -11,7 +11,9 @@
 // *_WORDS constants, records with their Create() methods, and text and byte buffers with
 // REPLY_BUFFER_BYTES (the EEPROM read's with the length asked for). Every export that writes into
 // an array is a managed method that refuses a shorter one (ArgumentException) before the call.
-// The library holds one context for the whole process: call it from one thread at a time.
+// The library holds one context for the whole process and runs one call at a time (a second
+// one at the same moment would answer 254): every method here makes its call under one lock,
+// so that calls from several threads (a UI thread and a timer, Tasks) wait for each other.
 //
 // Texts go both ways as Latin-1, one byte a character, as in the Python binding; a character
 // beyond it is refused (EncoderFallbackException, an ArgumentException). Every export is a
@@ -311,6 +313,9 @@ public static class Native
     /// <summary>Resolves to Kalvesta.dll on Windows and, under mono, to libkalvesta.so.3 on Linux.</summary>
     public const string Library = "kalvesta";
 
+    // Every call into the library holds it: one call at a time, whichever thread makes it.
+    static readonly object CallLock = new object();
+
     /// <summary>Latin-1, refusing a character beyond it rather than sending '?'.</summary>
     public static readonly Encoding TextEncoding =
         Encoding.GetEncoding(28591, EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
@@ -494,643 +499,952 @@ public static class Native
     /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int AMPEREMETRE_RESULTATS(uint board, int channel, int[] result)
     {
-        return Late.AMPEREMETRE_RESULTATS(board, channel, Words(result, 9));
+        lock (CallLock)
+        {
+            return Late.AMPEREMETRE_RESULTATS(board, channel, Words(result, 9));
+        }
     }
 
     /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int AMPEREMETRE_RESULTATS_SHUNT(uint board, int[] result)
     {
-        return Late.AMPEREMETRE_RESULTATS_SHUNT(board, Words(result, 9));
+        lock (CallLock)
+        {
+            return Late.AMPEREMETRE_RESULTATS_SHUNT(board, Words(result, 9));
+        }
     }
 
     /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
     public static int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.AMPEREMETRE_START(board, channel, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.AMPEREMETRE_START(board, channel, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
     public static int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3)
     {
-        return Late.AMPEREMETRE_START_SHUNT(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.AMPEREMETRE_START_SHUNT(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0; the text goes as Latin-1.</summary>
     public static int APPLI_START(uint board, string text)
     {
-        return AppliStart(board, text);
+        lock (CallLock)
+        {
+            return AppliStart(board, text);
+        }
     }
 
     /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int AUTOTEST_RAM(uint board, string text, byte[] buffer)
     {
-        return Late.AUTOTEST_RAM(board, TextBytes(text), ReplyBuffer(buffer));
+        lock (CallLock)
+        {
+            return Late.AUTOTEST_RAM(board, TextBytes(text), ReplyBuffer(buffer));
+        }
     }
 
     /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int CALIBRAGE(uint board, int channel, int[] result, int p1, int p2)
     {
-        return Late.CALIBRAGE(board, channel, Words(result, 9), p1, p2);
+        lock (CallLock)
+        {
+            return Late.CALIBRAGE(board, channel, Words(result, 9), p1, p2);
+        }
     }
 
     /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int CALIBRAGE_AMP(uint board, int[] result, int p1, int p2)
     {
-        return Late.CALIBRAGE_AMP(board, Words(result, 9), p1, p2);
+        lock (CallLock)
+        {
+            return Late.CALIBRAGE_AMP(board, Words(result, 9), p1, p2);
+        }
     }
 
     /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int CALIBRAGE_RT(uint board, int channel, int[] result, int p1, int p2)
     {
-        return Late.CALIBRAGE_RT(board, channel, Words(result, 9), p1, p2);
+        lock (CallLock)
+        {
+            return Late.CALIBRAGE_RT(board, channel, Words(result, 9), p1, p2);
+        }
     }
 
     /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
     public static int CDE_LATCH(uint board, int p1, int p2, int p3)
     {
-        return Late.CDE_LATCH(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.CDE_LATCH(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
     public static int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.CDE_MUX(board, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.CDE_MUX(board, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
     public static int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.CDE_RELAIS(board, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.CDE_RELAIS(board, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
     public static int CDE_SEL_FILLE(uint board, int p1, int p2)
     {
-        return Late.CDE_SEL_FILLE(board, p1, p2);
+        lock (CallLock)
+        {
+            return Late.CDE_SEL_FILLE(board, p1, p2);
+        }
     }
 
     /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
     public static int CLEANUPMEAS()
     {
-        return Late.CLEANUPMEAS();
+        lock (CallLock)
+        {
+            return Late.CLEANUPMEAS();
+        }
     }
 
     /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
     public static int CLEAR_CALIB(uint board, int p1)
     {
-        return Late.CLEAR_CALIB(board, p1);
+        lock (CallLock)
+        {
+            return Late.CLEAR_CALIB(board, p1);
+        }
     }
 
     /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
     public static int CLOSEBOARD()
     {
-        return Late.CLOSEBOARD();
+        lock (CallLock)
+        {
+            return Late.CLOSEBOARD();
+        }
     }
 
     /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
     public static int CLOSE_UART_COM(uint board)
     {
-        return Late.CLOSE_UART_COM(board);
+        lock (CallLock)
+        {
+            return Late.CLOSE_UART_COM(board);
+        }
     }
 
     /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int CONTROL_SUPP_GND(uint board, int[] result)
     {
-        return Late.CONTROL_SUPP_GND(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.CONTROL_SUPP_GND(board, Words(result, 1));
+        }
     }
 
     /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int CTN_RESULTATS_V1(uint board, int[] result)
     {
-        return Late.CTN_RESULTATS_V1(board, Words(result, 4));
+        lock (CallLock)
+        {
+            return Late.CTN_RESULTATS_V1(board, Words(result, 4));
+        }
     }
 
     /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
     public static int CTN_START_V1(uint board)
     {
-        return Late.CTN_START_V1(board);
+        lock (CallLock)
+        {
+            return Late.CTN_START_V1(board);
+        }
     }
 
     /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
     public static int DOWNLOAD_APPLI()
     {
-        return Late.DOWNLOAD_APPLI();
+        lock (CallLock)
+        {
+            return Late.DOWNLOAD_APPLI();
+        }
     }
 
     /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
     public static int IDLE_80C166(uint board)
     {
-        return Late.IDLE_80C166(board);
+        lock (CallLock)
+        {
+            return Late.IDLE_80C166(board);
+        }
     }
 
     /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int INFO_APPLI(uint board, byte[] text)
     {
-        return Late.INFO_APPLI(board, ReplyBuffer(text));
+        lock (CallLock)
+        {
+            return Late.INFO_APPLI(board, ReplyBuffer(text));
+        }
     }
 
     /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int INFO_APPLI_ENCOURS(uint board, byte[] text)
     {
-        return Late.INFO_APPLI_ENCOURS(board, ReplyBuffer(text));
+        lock (CallLock)
+        {
+            return Late.INFO_APPLI_ENCOURS(board, ReplyBuffer(text));
+        }
     }
 
     /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int INFO_BOOT(uint board, byte[] text)
     {
-        return Late.INFO_BOOT(board, ReplyBuffer(text));
+        lock (CallLock)
+        {
+            return Late.INFO_BOOT(board, ReplyBuffer(text));
+        }
     }
 
     /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
     public static int IS_APPLI_DOWNLOADABLE()
     {
-        return Late.IS_APPLI_DOWNLOADABLE();
+        lock (CallLock)
+        {
+            return Late.IS_APPLI_DOWNLOADABLE();
+        }
     }
 
     /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
     public static int IS_BOOT_DOWNLOADABLE()
     {
-        return Late.IS_BOOT_DOWNLOADABLE();
+        lock (CallLock)
+        {
+            return Late.IS_BOOT_DOWNLOADABLE();
+        }
     }
 
     /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
     public static int MEMO_CALIBRAGE(uint board)
     {
-        return Late.MEMO_CALIBRAGE(board);
+        lock (CallLock)
+        {
+            return Late.MEMO_CALIBRAGE(board);
+        }
     }
 
     /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MESURE_ANAMIC(uint board, int[] result, int p1)
     {
-        return Late.MESURE_ANAMIC(board, Words(result, 1), p1);
+        lock (CallLock)
+        {
+            return Late.MESURE_ANAMIC(board, Words(result, 1), p1);
+        }
     }
 
     /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MESURE_ANA_EXT(uint board, int[] result, int p1)
     {
-        return Late.MESURE_ANA_EXT(board, Words(result, 1), p1);
+        lock (CallLock)
+        {
+            return Late.MESURE_ANA_EXT(board, Words(result, 1), p1);
+        }
     }
 
     /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MES_420MA(uint board, int[] result)
     {
-        return Late.MES_420MA(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.MES_420MA(board, Words(result, 1));
+        }
     }
 
     /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MES_DIFF_SO2(uint board, int[] result)
     {
-        return Late.MES_DIFF_SO2(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.MES_DIFF_SO2(board, Words(result, 1));
+        }
     }
 
     /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MES_PONT_SO2(uint board, int[] result)
     {
-        return Late.MES_PONT_SO2(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.MES_PONT_SO2(board, Words(result, 1));
+        }
     }
 
     /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int MES_VBAT(uint board, int[] result)
     {
-        return Late.MES_VBAT(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.MES_VBAT(board, Words(result, 1));
+        }
     }
 
     /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
     public static int OFFSET_CURRENT_PROBE(uint board, int channel)
     {
-        return Late.OFFSET_CURRENT_PROBE(board, channel);
+        lock (CallLock)
+        {
+            return Late.OFFSET_CURRENT_PROBE(board, channel);
+        }
     }
 
     /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1)
     {
-        record.Check();
-        return Late.OFFSET_OHM(board, ref record, p1);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.OFFSET_OHM(board, ref record, p1);
+        }
     }
 
     /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int OHMMETRE_RESULTATS(uint board, int[] result)
     {
-        return Late.OHMMETRE_RESULTATS(board, Words(result, 6));
+        lock (CallLock)
+        {
+            return Late.OHMMETRE_RESULTATS(board, Words(result, 6));
+        }
     }
 
     /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
     public static int OHMMETRE_START(uint board, int p1, int p2, int p3)
     {
-        return Late.OHMMETRE_START(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.OHMMETRE_START(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
     public static int OPEN_UART_COM(uint board, int p1)
     {
-        return Late.OPEN_UART_COM(board, p1);
+        lock (CallLock)
+        {
+            return Late.OPEN_UART_COM(board, p1);
+        }
     }
 
     /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
     public static int POWER_DOWN_80C166(uint board)
     {
-        return Late.POWER_DOWN_80C166(board);
+        lock (CallLock)
+        {
+            return Late.POWER_DOWN_80C166(board);
+        }
     }
 
     /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
     public static int PROGRAM_EPLD()
     {
-        return Late.PROGRAM_EPLD();
+        lock (CallLock)
+        {
+            return Late.PROGRAM_EPLD();
+        }
     }
 
     /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
     public static int RAZ_MINMAX(uint board, int channel)
     {
-        return Late.RAZ_MINMAX(board, channel);
+        lock (CallLock)
+        {
+            return Late.RAZ_MINMAX(board, channel);
+        }
     }
 
     /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0; a buffer shorter than the length asked for is refused (ArgumentException).</summary>
     public static int READ_EEPROM(uint board, byte[] buffer, int p1, int p2)
     {
-        return EepromRead(board, buffer, p1, p2);
+        lock (CallLock)
+        {
+            return EepromRead(board, buffer, p1, p2);
+        }
     }
 
     /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.READ_MESURE_ALL(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.READ_MESURE_ALL(board, ref record);
+        }
     }
 
     /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_MESURE_DENT(uint board, int[] result)
     {
-        return Late.READ_MESURE_DENT(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.READ_MESURE_DENT(board, Words(result, 1));
+        }
     }
 
     /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.READ_MESURE_DIESEL(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.READ_MESURE_DIESEL(board, ref record);
+        }
     }
 
     /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_PORT_MIC(uint board, int[] result, int p1)
     {
-        return Late.READ_PORT_MIC(board, Words(result, 1), p1);
+        lock (CallLock)
+        {
+            return Late.READ_PORT_MIC(board, Words(result, 1), p1);
+        }
     }
 
     /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record)
     {
-        record.Check();
-        int result = Late.READ_ROLLING_OHM(board, ref record);
-        record.Read();
-        return result;
+        lock (CallLock)
+        {
+            record.Check();
+            int result = Late.READ_ROLLING_OHM(board, ref record);
+            record.Read();
+            return result;
+        }
     }
 
     /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1)
     {
-        record.Check();
-        return Late.READ_TRANSPONDEUR(board, ref record, p1);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.READ_TRANSPONDEUR(board, ref record, p1);
+        }
     }
 
     /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
     public static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size)
     {
-        return Late.RECEIVE_UART_COM(board, out reply, out size);
+        lock (CallLock)
+        {
+            return Late.RECEIVE_UART_COM(board, out reply, out size);
+        }
     }
 
     /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int RECO_CABLES(uint board, int[] result)
     {
-        return Late.RECO_CABLES(board, Words(result, 5));
+        lock (CallLock)
+        {
+            return Late.RECO_CABLES(board, Words(result, 5));
+        }
     }
 
     /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
     public static int RESETBOARD(uint board)
     {
-        return Late.RESETBOARD(board);
+        lock (CallLock)
+        {
+            return Late.RESETBOARD(board);
+        }
     }
 
     /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record)
     {
-        record.Check();
-        int result = Late.ROLLING_RESULTATS(board, channel, ref record);
-        record.Read();
-        return result;
+        lock (CallLock)
+        {
+            record.Check();
+            int result = Late.ROLLING_RESULTATS(board, channel, ref record);
+            record.Read();
+            return result;
+        }
     }
 
     /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record)
     {
-        record.Check();
-        int result = Late.ROLLING_RESULTATS_V1V2(board, ref record);
-        record.Read();
-        return result;
+        lock (CallLock)
+        {
+            record.Check();
+            int result = Late.ROLLING_RESULTATS_V1V2(board, ref record);
+            record.Read();
+            return result;
+        }
     }
 
     /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record)
     {
-        record.Check();
-        int result = Late.ROLLING_RESULT_MEASURE(board, ref record);
-        record.Read();
-        return result;
+        lock (CallLock)
+        {
+            record.Check();
+            int result = Late.ROLLING_RESULT_MEASURE(board, ref record);
+            record.Read();
+            return result;
+        }
     }
 
     /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.SCOPE_AMP_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.SCOPE_AMP_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
-        return Late.SCOPE_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        lock (CallLock)
+        {
+            return Late.SCOPE_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
     }
 
     /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_AMP_OFFSET(board, channel, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_AMP_OFFSET(board, channel, ref record);
+        }
     }
 
     /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_AMP_RESULTATS(board, channel, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_AMP_RESULTATS(board, channel, ref record);
+        }
     }
 
     /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_AMP_RESULTATS_V1V2(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_AMP_RESULTATS_V1V2(board, ref record);
+        }
     }
 
     /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_AMP_RUN(uint board, uint selector)
     {
-        return Late.SCOPE_AMP_RUN(board, selector);
+        lock (CallLock)
+        {
+            return Late.SCOPE_AMP_RUN(board, selector);
+        }
     }
 
     /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_AMP_STOP(uint board, uint selector)
     {
-        return Late.SCOPE_AMP_STOP(board, selector);
+        lock (CallLock)
+        {
+            return Late.SCOPE_AMP_STOP(board, selector);
+        }
     }
 
     /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.SCOPE_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.SCOPE_INIT_ACQUIS(board, channel, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
-        return Late.SCOPE_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        lock (CallLock)
+        {
+            return Late.SCOPE_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
     }
 
     /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_RESULTATS(board, channel, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_RESULTATS(board, channel, ref record);
+        }
     }
 
     /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_RESULTATS_V1V2(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_RESULTATS_V1V2(board, ref record);
+        }
     }
 
     /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_RESULT_MEASURE(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_RESULT_MEASURE(board, ref record);
+        }
     }
 
     /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_RUN(uint board, uint selector)
     {
-        return Late.SCOPE_RUN(board, selector);
+        lock (CallLock)
+        {
+            return Late.SCOPE_RUN(board, selector);
+        }
     }
 
     /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_STOP(uint board, uint selector)
     {
-        return Late.SCOPE_STOP(board, selector);
+        lock (CallLock)
+        {
+            return Late.SCOPE_STOP(board, selector);
+        }
     }
 
     /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
     public static int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
-        return Late.SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        lock (CallLock)
+        {
+            return Late.SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
     }
 
     /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.SCOPE_VOLT_AMP_RESULTATS_V1V2(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.SCOPE_VOLT_AMP_RESULTATS_V1V2(board, ref record);
+        }
     }
 
     /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int SEND_UART_COM(uint board, byte[] data, uint count)
     {
-        return Late.SEND_UART_COM(board, Within(data, count), count);
+        lock (CallLock)
+        {
+            return Late.SEND_UART_COM(board, Within(data, count), count);
+        }
     }
 
     /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
     public static int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4)
     {
-        return Late.START_GENE_FONCTION(board, p1, p2, p3, p4);
+        lock (CallLock)
+        {
+            return Late.START_GENE_FONCTION(board, p1, p2, p3, p4);
+        }
     }
 
     /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
     public static int START_MESURE_ALL(uint board, int p1, int p2, int p3)
     {
-        return Late.START_MESURE_ALL(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.START_MESURE_ALL(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
     public static int START_MESURE_DENT(uint board, int p1, int p2, int p3)
     {
-        return Late.START_MESURE_DENT(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.START_MESURE_DENT(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
     public static int START_MESURE_DIESEL(uint board)
     {
-        return Late.START_MESURE_DIESEL(board);
+        lock (CallLock)
+        {
+            return Late.START_MESURE_DIESEL(board);
+        }
     }
 
     /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
     public static int START_ROLLING(uint board, int channel, int p1, int p2, int p3)
     {
-        return Late.START_ROLLING(board, channel, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.START_ROLLING(board, channel, p1, p2, p3);
+        }
     }
 
     /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
     public static int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.START_ROLLING_MEASURE(board, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.START_ROLLING_MEASURE(board, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
     public static int START_ROLLING_OHM(uint board, int p1, int p2, int p3)
     {
-        return Late.START_ROLLING_OHM(board, p1, p2, p3);
+        lock (CallLock)
+        {
+            return Late.START_ROLLING_OHM(board, p1, p2, p3);
+        }
     }
 
     /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
     public static int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.START_ROLLING_V1V2(board, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.START_ROLLING_V1V2(board, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
     public static int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
-        return Late.START_SCOPE_MEASURE(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        lock (CallLock)
+        {
+            return Late.START_SCOPE_MEASURE(board, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
     }
 
     /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
     public static int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.START_TRANSPONDEUR(board, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.START_TRANSPONDEUR(board, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
     public static int STOP_GENE_FONCTION(uint board)
     {
-        return Late.STOP_GENE_FONCTION(board);
+        lock (CallLock)
+        {
+            return Late.STOP_GENE_FONCTION(board);
+        }
     }
 
     /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
     public static int STOP_MESURE_ALL(uint board)
     {
-        return Late.STOP_MESURE_ALL(board);
+        lock (CallLock)
+        {
+            return Late.STOP_MESURE_ALL(board);
+        }
     }
 
     /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
     public static int STOP_MESURE_DENT(uint board)
     {
-        return Late.STOP_MESURE_DENT(board);
+        lock (CallLock)
+        {
+            return Late.STOP_MESURE_DENT(board);
+        }
     }
 
     /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
     public static int STOP_MESURE_DIESEL(uint board)
     {
-        return Late.STOP_MESURE_DIESEL(board);
+        lock (CallLock)
+        {
+            return Late.STOP_MESURE_DIESEL(board);
+        }
     }
 
     /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
     public static int STOP_MULTIMETRE(uint board, int channel)
     {
-        return Late.STOP_MULTIMETRE(board, channel);
+        lock (CallLock)
+        {
+            return Late.STOP_MULTIMETRE(board, channel);
+        }
     }
 
     /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int TEST_VBAT(uint board, int[] result)
     {
-        return Late.TEST_VBAT(board, Words(result, 1));
+        lock (CallLock)
+        {
+            return Late.TEST_VBAT(board, Words(result, 1));
+        }
     }
 
     /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int THERMOCOUPLE_RESULTATS_V1(uint board, int[] result)
     {
-        return Late.THERMOCOUPLE_RESULTATS_V1(board, Words(result, 4));
+        lock (CallLock)
+        {
+            return Late.THERMOCOUPLE_RESULTATS_V1(board, Words(result, 4));
+        }
     }
 
     /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int THERMOCOUPLE_RESULTATS_V2(uint board, int[] result)
     {
-        return Late.THERMOCOUPLE_RESULTATS_V2(board, Words(result, 4));
+        lock (CallLock)
+        {
+            return Late.THERMOCOUPLE_RESULTATS_V2(board, Words(result, 4));
+        }
     }
 
     /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
     public static int THERMOCOUPLE_START_V1(uint board)
     {
-        return Late.THERMOCOUPLE_START_V1(board);
+        lock (CallLock)
+        {
+            return Late.THERMOCOUPLE_START_V1(board);
+        }
     }
 
     /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
     public static int THERMOCOUPLE_START_V2(uint board)
     {
-        return Late.THERMOCOUPLE_START_V2(board);
+        lock (CallLock)
+        {
+            return Late.THERMOCOUPLE_START_V2(board);
+        }
     }
 
     /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record)
     {
-        record.Check();
-        return Late.TRANSDUCTEUR_RESULTATS(board, ref record);
+        lock (CallLock)
+        {
+            record.Check();
+            return Late.TRANSDUCTEUR_RESULTATS(board, ref record);
+        }
     }
 
     /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
     public static int TRANSDUCTEUR_START(uint board, int p1, int p2)
     {
-        return Late.TRANSDUCTEUR_START(board, p1, p2);
+        lock (CallLock)
+        {
+            return Late.TRANSDUCTEUR_START(board, p1, p2);
+        }
     }
 
     /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int VDIODE_RESULTATS(uint board, int[] result)
     {
-        return Late.VDIODE_RESULTATS(board, Words(result, 5));
+        lock (CallLock)
+        {
+            return Late.VDIODE_RESULTATS(board, Words(result, 5));
+        }
     }
 
     /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
     public static int VDIODE_START(uint board, int p1)
     {
-        return Late.VDIODE_START(board, p1);
+        lock (CallLock)
+        {
+            return Late.VDIODE_START(board, p1);
+        }
     }
 
     /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int VOLTMETRE_RESULTATS(uint board, int channel, int[] result)
     {
-        return Late.VOLTMETRE_RESULTATS(board, channel, Words(result, 9));
+        lock (CallLock)
+        {
+            return Late.VOLTMETRE_RESULTATS(board, channel, Words(result, 9));
+        }
     }
 
     /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
     public static int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
-        return Late.VOLTMETRE_START(board, channel, p1, p2, p3, p4, p5);
+        lock (CallLock)
+        {
+            return Late.VOLTMETRE_START(board, channel, p1, p2, p3, p4, p5);
+        }
     }
 
     /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
     public static int WAITBOARDINIT(uint p1, uint p2, out uint driverCount)
     {
-        return Late.WAITBOARDINIT(p1, p2, out driverCount);
+        lock (CallLock)
+        {
+            return Late.WAITBOARDINIT(p1, p2, out driverCount);
+        }
     }
 
     /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int WRITE_EEPROM(uint board, byte[] data, uint count)
     {
-        return Late.WRITE_EEPROM(board, Within(data, count), count);
+        lock (CallLock)
+        {
+            return Late.WRITE_EEPROM(board, Within(data, count), count);
+        }
     }
 
     /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
     public static int WRITE_EEPROM_EXP(uint board, byte[] data, uint p1, uint count)
     {
-        return Late.WRITE_EEPROM_EXP(board, Within(data, count), p1, count);
+        lock (CallLock)
+        {
+            return Late.WRITE_EEPROM_EXP(board, Within(data, count), p1, count);
+        }
     }
 
     /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int WRITE_PORT_MIC(uint board, int[] result, int p1, int p2)
     {
-        return Late.WRITE_PORT_MIC(board, Words(result, 1), p1, p2);
+        lock (CallLock)
+        {
+            return Late.WRITE_PORT_MIC(board, Words(result, 1), p1, p2);
+        }
     }
 
     /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
     public static int ZERO_RELATIF(uint board, int channel)
     {
-        return Late.ZERO_RELATIF(board, channel);
+        lock (CallLock)
+        {
+            return Late.ZERO_RELATIF(board, channel);
+        }
     }
 
     // Every call into the library is made from a method of its own, compiled at its first

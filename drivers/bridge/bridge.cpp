@@ -6,6 +6,9 @@
 // on the debug output.
 #include <windows.h>
 
+#include <cstdio>
+
+#include "entry_point.h"
 #include "helper_link.h"
 #include "transport/driver.h"
 
@@ -43,11 +46,9 @@ uint8_t plain(Call call, uint32_t board = 0) {
     return answer ? static_cast<uint8_t>(answer->result) : kFailed;
 }
 
-} // namespace
+// The seven calls' work; the entry points below run it guarded.
 
-extern "C" {
-
-uint8_t TARVION_CALL LoadMeasDrivers(void) {
+uint8_t load_drivers() {
     const Locked locked;
     if (!start_helper()) {
         return kFailed;
@@ -64,7 +65,7 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
     return answer ? static_cast<uint8_t>(answer->result) : kFailed;
 }
 
-uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
+uint8_t enumerate_drivers(uint32_t first, uint32_t second, uint32_t* count) {
     const Locked locked;
     CallBlock block{};
     block.call = static_cast<uint32_t>(Call::EnumMeasDrivers);
@@ -82,25 +83,24 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* 
     return static_cast<uint8_t>(answer->result);
 }
 
-uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
+uint8_t initialise_board(uint32_t board) {
     const Locked locked;
     return plain(Call::InitialiseMeasBoard, board);
 }
 
-uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
+uint8_t reset_board(uint32_t board) {
     const Locked locked;
     return plain(Call::ResetMeasBoard, board);
 }
 
-uint8_t TARVION_CALL CleanupMeas(void) {
+uint8_t clean_up() {
     const Locked locked;
     const uint8_t result = plain(Call::CleanupMeas);
     stop_helper();
     return result;
 }
 
-uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* command, MeasBoardStatus* status,
-                                      const void* payload) {
+uint8_t send_command(uint32_t board, const MeasBoardCmd* command, MeasBoardStatus* status, const void* payload) {
     const Locked locked;
     CallBlock block{};
     block.call = static_cast<uint32_t>(Call::SendMeasBoardCmd);
@@ -133,7 +133,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* comman
     return static_cast<uint8_t>(answer->result);
 }
 
-uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer) {
+uint8_t fetch_result(uint32_t board, uint32_t size, void* buffer) {
     const Locked locked;
     CallBlock block{};
     block.call = static_cast<uint32_t>(Call::GetMeasBoardResult);
@@ -151,6 +151,59 @@ uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buf
         take_reply(buffer, size); // never more than this fetch asked for
     }
     return static_cast<uint8_t>(answer->result);
+}
+
+// An exception that reaches an entry point fails that call; the first one is said.
+void said(const char* what) noexcept {
+    static bool once = false;
+    if (!once) {
+        once = true;
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "Tarvion bridge: a driver call failed inside the bridge (%s); such a call answers as a failed "
+                      "driver call\n",
+                      what);
+        OutputDebugStringA(text);
+    }
+}
+
+template <typename Body> uint8_t guarded(Body&& body) noexcept {
+    return kalvesta::drivers::guarded(
+        body, [] { return kFailed; }, said);
+}
+
+} // namespace
+
+extern "C" {
+
+uint8_t TARVION_CALL LoadMeasDrivers(void) {
+    return guarded([] { return load_drivers(); });
+}
+
+uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
+    return guarded([&] { return enumerate_drivers(first, second, count); });
+}
+
+uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
+    return guarded([&] { return initialise_board(board); });
+}
+
+uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
+    return guarded([&] { return reset_board(board); });
+}
+
+uint8_t TARVION_CALL CleanupMeas(void) {
+    return guarded([] { return clean_up(); });
+}
+
+uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* command, MeasBoardStatus* status,
+                                      const void* payload) {
+    return kalvesta::drivers::guarded([&] { return send_command(board, command, status, payload); },
+                                      [status] { return refused(status); }, said);
+}
+
+uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer) {
+    return guarded([&] { return fetch_result(board, size, buffer); });
 }
 
 } // extern "C"

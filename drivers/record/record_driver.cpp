@@ -2,6 +2,7 @@
 // driver named by KALVESTA_RECORD_DRIVER and appended to the recording as one line. The host
 // and the real driver see the same arguments, buffers and results as without it; when the
 // real driver cannot be reached at all, every call fails as a failed driver call would.
+#include "call_lock.h"
 #include "recorder.h"
 
 using kalvesta::MeasBoardCmd;
@@ -17,6 +18,7 @@ constexpr uint8_t kFailed = 0;
 extern "C" {
 
 uint8_t TARVION_CALL LoadMeasDrivers(void) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -26,6 +28,7 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
 }
 
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -42,6 +45,7 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* 
 }
 
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -52,6 +56,7 @@ uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
 }
 
 uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -62,6 +67,7 @@ uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
 }
 
 uint8_t TARVION_CALL CleanupMeas(void) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -72,6 +78,7 @@ uint8_t TARVION_CALL CleanupMeas(void) {
 
 uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* command, MeasBoardStatus* status,
                                       const void* payload) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         if (status != nullptr) {
@@ -99,6 +106,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* comman
 }
 
 uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer) {
+    const kalvesta::driver_side::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;

@@ -24,6 +24,8 @@ class RecordFile {
     [[nodiscard]] std::string create(const std::filesystem::path& name);
     // Writes the whole text with the system's own write, before it returns.
     [[nodiscard]] bool write(const std::string& text);
+    // Closes the file in this process alone (a forked child lets go of its parent's).
+    void close();
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   private:
@@ -31,11 +33,18 @@ class RecordFile {
     intptr_t handle_ = -1;
 };
 
-// The name with the process id before its extension: kalvesta-record.1234.jsonl.
-[[nodiscard]] std::filesystem::path per_process_name(const std::filesystem::path& name);
-
 // One message to standard error (Linux) or the debug output (Windows).
 void say(const std::string& text);
+// One message the user must see whatever the host is: on Windows to the debug output and to
+// standard error.
+void announce(const std::string& text);
+
+// Whether path names the file this recorder was loaded from (the same file by identity, under
+// any name); false when it cannot be told.
+[[nodiscard]] bool is_this_library_file(const std::filesystem::path& path);
+// Whether code lies in this recorder as it is loaded (a driver that the system's loader
+// resolved to the recorder itself).
+[[nodiscard]] bool is_this_library_code(const void* code);
 
 [[nodiscard]] const char* platform_name();
 [[nodiscard]] uint64_t process_id();

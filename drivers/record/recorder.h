@@ -15,7 +15,7 @@ using drivers::RecordedCall;
 
 // The real driver's functions, loaded at the first call; null when it cannot be reached (the
 // reason has been said).
-[[nodiscard]] const drivers::DriverCalls* real_driver();
+[[nodiscard]] const drivers::DriverCalls* real_driver() noexcept;
 
 // One call as it is made: the clock starts at construction, and commit() appends the line.
 class CallRecord {
@@ -32,7 +32,7 @@ class CallRecord {
         }
     }
     // Stops the clock, notes the result and appends the line (when recording goes on).
-    uint8_t commit(uint8_t result);
+    uint8_t commit(uint8_t result) noexcept;
 
   private:
     RecordedCall call_;

@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver_calls.h"
@@ -18,6 +21,16 @@ namespace kalvesta::drivers {
 // Raised when a change makes older readers misread a recording; readers refuse any other.
 inline constexpr int kRecordingFormatVersion = 1;
 inline constexpr const char* kRecordingFormatName = "kalvesta-recording";
+
+// Where the recorder writes: the file the variable names, else this one in the host's directory.
+inline constexpr const char* kRecordingFileVariable = "KALVESTA_RECORD_FILE";
+inline constexpr const char* kDefaultRecordingFile = "kalvesta-record.jsonl";
+
+// The longest line a reader takes, its line end not counted: room for a reply of about half
+// as many bytes in hexadecimal, more than a hundred times a block read's 4,036 bytes. A reader refuses
+// a longer line before it holds it whole, so that a hostile file costs no more memory than
+// this; the recorder stops recording before it would write one.
+inline constexpr size_t kRecordingLineLimit = size_t{1} << 20;
 
 struct RecordingHeader {
     std::string recorder;    // the recorder's version
@@ -60,6 +73,9 @@ struct RecordedCall {
 };
 
 [[nodiscard]] std::string header_line(const RecordingHeader& header);
+// The recording's name when the one asked for is taken: the process id before its extension
+// (kalvesta-record.4242.jsonl).
+[[nodiscard]] std::filesystem::path per_process_name(const std::filesystem::path& name, uint64_t process);
 [[nodiscard]] std::string call_line(const RecordedCall& call);
 
 // Writes call lines one after another, as call_line does, at less cost per line.
@@ -78,8 +94,15 @@ struct Recording {
     std::string damage;
 };
 
-// Reads a recording; `name` is the file name its damage message gives.
+// Reads a recording; `name` is the file name its damage message gives. A line longer than
+// kRecordingLineLimit, a read error and a line that no memory could be found for are damage
+// like any other, never the end of the file.
 [[nodiscard]] Recording read_recording(std::istream& in, const std::string& name);
+
+// Text from a recording as a terminal may show it: control characters as \xNN (C0, DEL, and a
+// byte that is not UTF-8) or \u00NN (C1), so that a recording cannot move the cursor, clear the
+// screen or fake a line of output.
+[[nodiscard]] std::string printable(std::string_view text);
 
 [[nodiscard]] std::string to_hex(const uint8_t* bytes, size_t size);
 void write_hex(const uint8_t* bytes, size_t size, char* out); // 2 * size characters

@@ -34,6 +34,16 @@ std::string to_hex(const uint8_t* bytes, size_t size) {
     return text;
 }
 
+std::filesystem::path per_process_name(const std::filesystem::path& name, uint64_t process) {
+    std::filesystem::path file = name.stem();
+    file += ".";
+    file += std::to_string(process);
+    file += name.extension();
+    std::filesystem::path renamed = name;
+    renamed.replace_filename(file);
+    return renamed;
+}
+
 std::string header_line(const RecordingHeader& header) {
     nlohmann::ordered_json line = {
         {"format", kRecordingFormatName},

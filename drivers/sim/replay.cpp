@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -79,9 +80,9 @@ kalvesta::drivers::Recording read_named(const ReplaySettings& settings, std::vec
 Replay::Replay(const ReplaySettings& settings, std::vector<std::string>& messages)
     : Replay(settings, read_named(settings, messages), messages) {}
 
-Replay::Replay(const ReplaySettings& settings, const kalvesta::drivers::Recording& recording,
+Replay::Replay(const ReplaySettings& settings, kalvesta::drivers::Recording recording,
                std::vector<std::string>& messages)
-    : settings_(settings), calls_(recording.calls) {
+    : settings_(settings), calls_(std::move(recording.calls)) {
     if (!recording.damage.empty()) {
         messages.push_back("kalvesta-sim: replay " + recording.damage + "; the " + std::to_string(calls_.size()) +
                            " calls before it replay");
@@ -183,8 +184,11 @@ namespace {
 struct ProcessReplay {
     std::unique_ptr<Replay> replay;
     ~ProcessReplay() {
-        if (replay && replay->unsummarised()) {
-            std::fprintf(stderr, "%s\n", replay->summary().c_str());
+        try {
+            if (replay && replay->unsummarised()) {
+                std::fprintf(stderr, "%s\n", replay->summary().c_str());
+            }
+        } catch (...) { // at exit, with no memory for the summary: it goes unsaid
         }
     }
 };

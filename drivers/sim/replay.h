@@ -39,8 +39,7 @@ class Replay {
   public:
     // Reads the recording; damage is said, and the calls before it replay.
     Replay(const ReplaySettings& settings, std::vector<std::string>& messages);
-    Replay(const ReplaySettings& settings, const kalvesta::drivers::Recording& recording,
-           std::vector<std::string>& messages);
+    Replay(const ReplaySettings& settings, kalvesta::drivers::Recording recording, std::vector<std::string>& messages);
 
     // The recorded call that answers this one, or null for a mismatch (said in messages).
     const RecordedCall* next(const HostCall& call, std::vector<std::string>& messages);

@@ -9,7 +9,6 @@
 
 #include "frame/context.h"
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "transport/block_read_body.h"
@@ -94,7 +93,7 @@ constexpr HeaderWords header_words_of(const CommandRow& row) {
     return HeaderWords{row.reply_words, row.reply_words_usb != 0 ? row.reply_words_usb : row.reply_words};
 }
 
-inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
+[[gnu::always_inline]] inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
     const HeaderWords words = header_words_of(row);
     return g_context.RG_bUSBCard == 1 ? words.usb : words.isa;
 }
@@ -107,7 +106,8 @@ inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
 // Traced and untraced, as run_traced describes; paced false leaves the pause test out, for a
 // call that found no pause configured.
 template <const CommandRow& row, bool traced, bool paced, typename... Word>
-[[nodiscard]] inline int32_t run_row(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t run_row(uint32_t board, int32_t channel, void* out,
+                                                         Word... given) noexcept {
     static_assert(row_is_sound(row));
     static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
     constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
@@ -164,8 +164,10 @@ template <const CommandRow& row, bool traced, bool paced, typename... Word>
 
 // run_row as the body run_export enters.
 template <const CommandRow& row> struct RowBody {
+    // Only the one-channel rolling read may show the message box.
+    static constexpr bool kLeavesFlags = row.reader != Reader::roll_vx;
     template <bool traced, bool paced, typename... Word>
-    static int32_t run(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+    [[gnu::always_inline]] static int32_t run(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
         return run_row<row, traced, paced>(board, channel, out, given...);
     }
 };
@@ -173,7 +175,8 @@ template <const CommandRow& row> struct RowBody {
 } // namespace detail
 
 template <const CommandRow& row, typename... Word>
-[[nodiscard]] inline int32_t run_command(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t run_command(uint32_t board, int32_t channel, void* out,
+                                                             Word... given) noexcept {
     return run_export<detail::RowBody<row>>(board, channel, out, given...);
 }
 

@@ -106,7 +106,7 @@ extern AllocGate g_gate;
 
 // Whether a request of size bytes from site is served from its slot inline: one load and
 // two compares for a site known where it is compiled. Never under the address sanitizer.
-[[nodiscard]] inline bool slot_open(AllocSite site, size_t size) noexcept {
+[[nodiscard, gnu::always_inline]] inline bool slot_open(AllocSite site, size_t size) noexcept {
 #if defined(KV_ASAN)
     (void)site;
     (void)size;
@@ -120,7 +120,7 @@ extern AllocGate g_gate;
 // Takes an open slot for size bytes: held, with the canary right after the request. Only
 // after slot_open said yes, so base is never null here (the analyser cannot tell: it does
 // not carry slot_open's test of the same constant over).
-[[nodiscard]] inline uint8_t* take_open_slot(AllocSite site, size_t size) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t* take_open_slot(AllocSite site, size_t size) noexcept {
     uint8_t* const base = slot_of(site).base;
     g_closed[static_cast<size_t>(site)] = kHeld;
     // every slot site is guarded
@@ -128,7 +128,7 @@ extern AllocGate g_gate;
     return base;
 }
 
-inline void give_back_slot(AllocSite site) noexcept {
+[[gnu::always_inline]] inline void give_back_slot(AllocSite site) noexcept {
     g_closed[static_cast<size_t>(site)] &= static_cast<uint8_t>(~kHeld);
 }
 
@@ -145,7 +145,7 @@ inline void give_back_slot(AllocSite site) noexcept {
 // releasable block, so callers need no special case for empty replies. The library is
 // called from one thread at a time, so the slots need no lock. A free slot that fits is
 // taken inline: an exchange's buffer costs a few loads and stores, no call.
-[[nodiscard]] inline void* allocate(AllocSite site, size_t size) noexcept {
+[[nodiscard, gnu::always_inline]] inline void* allocate(AllocSite site, size_t size) noexcept {
     if (alloc_state::slot_open(site, size)) {
         return alloc_state::take_open_slot(site, size);
     }
@@ -156,7 +156,7 @@ void release(void* block) noexcept;
 
 // release, for a block known to come from site: its own slot is given back inline. A null
 // block (nothing was allocated, or it was handed on) is released as release does it.
-inline void release_from(AllocSite site, void* block) noexcept {
+[[gnu::always_inline]] inline void release_from(AllocSite site, void* block) noexcept {
 #if defined(KV_ASAN)
     (void)site;
 #else
@@ -173,7 +173,7 @@ inline void release_from(AllocSite site, void* block) noexcept {
 
 // Whether the canary right after the first size bytes of a guarded block is as allocate left
 // it. One load and a compare: no scan.
-[[nodiscard]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
+[[nodiscard, gnu::always_inline]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
 #if defined(KV_ASAN)
     return guard_intact_unpoisoned(block, size);
 #else

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "frame/alloc.h"
 
@@ -13,16 +12,23 @@ namespace kalvesta {
 inline constexpr int kStagingWords = 10;
 inline constexpr int kStageBytes = 4000;
 
+// The bits of the entry word. The trace flag and "a pause is configured" are all that makes a
+// call other than plain, so that an export tests them with the same atomic operation that
+// claims the library for it (frame/claim.h).
+inline constexpr uint32_t kEntryTrace = 1U << 0;   // RG_bDebug: trace on
+inline constexpr uint32_t kEntryPaced = 1U << 1;   // RG_lDelay is not zero
+inline constexpr uint32_t kEntryClaimed = 1U << 8; // a call is running in the library
+
 struct LibraryContext {
-    // The first eight bytes are all that makes an exchange other than plain (trace, a call
-    // from inside the driver, a pause), so that a measurement export tests them as one word.
-    uint8_t RG_bDebug;          // trace on
-    uint8_t inside_driver_call; // inside a send or a fetch of the driver (driver_call.h)
-    uint8_t never_set[2];       // zero, so that the word is zero exactly when all are clear
-    uint32_t RG_lDelay;         // pause before every driver send and fetch, ms
-    uint8_t RG_bBoardFound;     // drivers enumerated, no failed start, reset or close since
-    uint8_t RG_bUSBCard;        // last started card was "USB" or "USB_JOV"
-    uint8_t RG_bUSBJovCard;     // last started card was "USB_JOV"
+    // Read and written only as an atomic word, through frame/claim.h and frame/trace.h: other
+    // threads test it while a call runs.
+    uint32_t entry;
+    uint32_t RG_lDelay;     // pause before every driver send and fetch, ms
+    uint8_t RG_bBoardFound; // drivers enumerated, no failed start, reset or close since
+    uint8_t RG_bUSBCard;    // last started card was "USB" or "USB_JOV"
+    uint8_t RG_bUSBJovCard; // last started card was "USB_JOV"
+    // The thread whose rolling read shows its message box (0: none), read as an atomic word.
+    uintptr_t box_thread;
     // Outgoing parameter words and reply headers. The driver is handed the words themselves
     // as the payload, so they start as every buffer handed to it does and are followed by a
     // guard: a driver that writes past what it was sent lands there, not in the sample stage.
@@ -33,13 +39,5 @@ struct LibraryContext {
 };
 
 extern LibraryContext g_context;
-
-// No trace, no call from inside the driver, no pause: one load and one test.
-[[nodiscard]] inline bool exchange_is_plain() noexcept {
-    static_assert(offsetof(LibraryContext, RG_lDelay) == 4 && sizeof(LibraryContext::RG_lDelay) == 4);
-    uint64_t flags;
-    std::memcpy(&flags, &g_context, sizeof flags);
-    return flags == 0;
-}
 
 } // namespace kalvesta

@@ -4,7 +4,7 @@
 
 #include "frame/config.h"
 #include "frame/context.h"
-#include "frame/driver_call.h"
+#include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -12,10 +12,9 @@
 
 using namespace kalvesta;
 
-KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, uint32_t* driver_count) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+namespace {
+
+int32_t wait_board_init(uint32_t first, uint32_t second, uint32_t* driver_count) noexcept {
     const uint32_t delay_read = read_configuration();
     if (trace_on()) {
         char delay[20];
@@ -44,10 +43,7 @@ KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, 
     return kExchangeFailed;
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_kind) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t appli_start(uint32_t board, const char* card_kind) noexcept {
     trace_banner(BannerStyle::long_form, "APPLI_START");
     if (card_kind == nullptr) {
         return kNullOrCount;
@@ -67,10 +63,7 @@ KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_ki
     return kOk;
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t reset_board(uint32_t board) noexcept {
     // Without a found board there is nothing to reset: that is a failure, not a reset.
     if (g_context.RG_bBoardFound != 1) {
         return kExchangeFailed;
@@ -82,19 +75,25 @@ KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) {
     return kOk;
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _CLOSEBOARD(void) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t close_board() noexcept {
     trace_banner(BannerStyle::short_form, "CLOSEBOARD");
     g_context.RG_bBoardFound = 0;
     return kOk;
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _CLEANUPMEAS(void) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t cleanup_meas() noexcept {
     trace_banner(BannerStyle::short_form, "CLEANUPMEAS");
     return CleanupMeas();
 }
+
+} // namespace
+
+KV_EXPORT int32_t KALVESTA_CALL _WAITBOARDINIT(uint32_t first, uint32_t second, uint32_t* driver_count) {
+    return run_export_fn<&wait_board_init>(first, second, driver_count);
+}
+KV_EXPORT int32_t KALVESTA_CALL _APPLI_START(uint32_t board, const char* card_kind) {
+    return run_export_fn<&appli_start>(board, card_kind);
+}
+KV_EXPORT int32_t KALVESTA_CALL _RESETBOARD(uint32_t board) { return run_export_fn<&reset_board>(board); }
+KV_EXPORT int32_t KALVESTA_CALL _CLOSEBOARD(void) { return run_export_fn<&close_board>(); }
+KV_EXPORT int32_t KALVESTA_CALL _CLEANUPMEAS(void) { return run_export_fn<&cleanup_meas>(); }

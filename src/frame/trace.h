@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/claim.h"
 #include "frame/context.h"
 #include "platform/platform.h"
 
@@ -20,10 +21,12 @@
 
 namespace kalvesta {
 
-[[nodiscard]] inline bool trace_on() noexcept { return g_context.RG_bDebug != 0; }
+[[nodiscard, gnu::always_inline]] inline bool trace_on() noexcept {
+    return (entry_word().load(std::memory_order_relaxed) & kEntryTrace) != 0;
+}
 
 // One piece, unchanged.
-inline void trace_piece(const char* text) noexcept {
+[[gnu::always_inline]] inline void trace_piece(const char* text) noexcept {
     if (trace_on()) {
         platform::debug_output(text);
     }
@@ -45,14 +48,14 @@ void write_banner(BannerStyle style, const char* name) noexcept;
 void write_channel(int32_t channel) noexcept;
 
 // The banner an export writes first. name is the export name without its leading underscore.
-inline void trace_banner(BannerStyle style, const char* name) noexcept {
+[[gnu::always_inline]] inline void trace_banner(BannerStyle style, const char* name) noexcept {
     if (trace_on()) {
         write_banner(style, name);
     }
 }
 
 // "Voie : ", the channel as "%ld\n", then "\n": three pieces.
-inline void trace_channel(int32_t channel) noexcept {
+[[gnu::always_inline]] inline void trace_channel(int32_t channel) noexcept {
     if (trace_on()) {
         write_channel(channel);
     }
@@ -61,7 +64,7 @@ inline void trace_channel(int32_t channel) noexcept {
 // A body written once for both states of the trace, as a template on bool traced: the
 // untraced instantiation holds no trace code, so the hot path keeps no values across trace
 // calls and needs no frame for them. This runs the traced one, out of line and off the hot
-// path. Nothing during a call changes the flag (a call from inside the driver is refused),
+// path. Nothing during a call changes the flag (a second call is refused while it runs),
 // so testing it once on entry picks the instantiation that behaves as the flag says.
 template <auto body, typename... Args> [[gnu::noinline]] auto run_traced(Args... args) noexcept {
     return body(args...);

@@ -2,7 +2,6 @@
 #include "maintenance/board_info.h"
 
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -32,7 +31,8 @@ void write_info_text(char* __restrict text, const uint8_t* __restrict reply, uin
 
 } // namespace
 
-template <bool paced> int32_t read_board_info(uint32_t board, char* text, uint8_t code) noexcept {
+template <bool paced>
+[[gnu::always_inline]] inline int32_t read_board_info(uint32_t board, char* text, uint8_t code) noexcept {
     if (text == nullptr) {
         return kNullOrCount;
     }
@@ -69,7 +69,8 @@ namespace {
 
 // One of the three exports, as run_export enters it.
 template <const char* name, uint8_t code> struct InfoExport {
-    template <bool traced, bool paced> static int32_t run(uint32_t board, char* text) noexcept {
+    static constexpr bool kLeavesFlags = true;
+    template <bool traced, bool paced> [[gnu::always_inline]] static int32_t run(uint32_t board, char* text) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, name);
         }

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -34,8 +33,10 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
 
 // The read, as run_export enters it.
 struct ReadEeprom {
+    static constexpr bool kLeavesFlags = true;
     template <bool traced, bool paced>
-    static int32_t run(uint32_t board, uint8_t* destination, int32_t first, int32_t second) noexcept {
+    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t* destination, int32_t first,
+                                              int32_t second) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, "READ_EEPROM");
         }
@@ -68,14 +69,9 @@ struct ReadEeprom {
 
 using namespace kalvesta;
 
-KV_EXPORT int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second) {
-    return run_export<ReadEeprom>(board, destination, first, second);
-}
+namespace {
 
-KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t write_eeprom(uint32_t board, const uint8_t* data, uint32_t size) noexcept {
     trace_banner(BannerStyle::long_form, "WRITE_EEPROM");
     if (data == nullptr) {
         return kExchangeFailed;
@@ -83,11 +79,7 @@ KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* dat
     return send_eeprom_write(board, kWriteEepromCode, data, size);
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix,
-                                                  uint32_t length) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t write_eeprom_exp(uint32_t board, const uint8_t* data, uint32_t prefix, uint32_t length) noexcept {
     trace_banner(BannerStyle::long_form, "WRITE_EEPROM_EXP");
     // Refused before anything is sent: data that is not there, or a size DataSize cannot hold.
     if ((data == nullptr && length > 0) || length > std::numeric_limits<uint32_t>::max() - kExpPrefixBytes) {
@@ -105,4 +97,19 @@ KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t*
         std::memcpy(payload.data() + kExpPrefixBytes, data, length);
     }
     return send_eeprom_write(board, kWriteEepromExpCode, payload.data(), size);
+}
+
+} // namespace
+
+KV_EXPORT int32_t KALVESTA_CALL _READ_EEPROM(uint32_t board, uint8_t* destination, int32_t first, int32_t second) {
+    return run_export<ReadEeprom>(board, destination, first, second);
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM(uint32_t board, const uint8_t* data, uint32_t size) {
+    return run_export_fn<&write_eeprom>(board, data, size);
+}
+
+KV_EXPORT int32_t KALVESTA_CALL _WRITE_EEPROM_EXP(uint32_t board, const uint8_t* data, uint32_t prefix,
+                                                  uint32_t length) {
+    return run_export_fn<&write_eeprom_exp>(board, data, prefix, length);
 }

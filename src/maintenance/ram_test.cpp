@@ -1,7 +1,7 @@
 // The board's RAM self-test. Its result is the board's own status, passed through.
 #include <cstring>
 
-#include "frame/driver_call.h"
+#include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -19,10 +19,9 @@ constexpr uint16_t kReportReady = 1;
 
 using namespace kalvesta;
 
-KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter, uint8_t* result) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+namespace {
+
+int32_t autotest_ram(uint32_t board, const char* parameter, uint8_t* result) noexcept {
     trace_banner(BannerStyle::long_form, "AUTOTEST_RAM");
     if (result == nullptr) {
         return kNullOrCount;
@@ -44,4 +43,10 @@ KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parame
         return kExchangeFailed;
     }
     return comm;
+}
+
+} // namespace
+
+KV_EXPORT int32_t KALVESTA_CALL _AUTOTEST_RAM(uint32_t board, const char* parameter, uint8_t* result) {
+    return run_export_fn<&autotest_ram>(board, parameter, result);
 }

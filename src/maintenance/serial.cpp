@@ -5,7 +5,6 @@
 
 #include "frame/context.h"
 #include "frame/dispatch.h"
-#include "frame/driver_call.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -44,7 +43,9 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
 // The receive, as run_export enters it. The reply's block is handed to the host, so it is
 // taken as allocate takes it (the serial slot inline when free and large enough) and kept.
 struct ReceiveUart {
-    template <bool traced, bool paced> static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
+    static constexpr bool kLeavesFlags = true;
+    template <bool traced, bool paced>
+    [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
         if (traced) {
             trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
         }
@@ -101,10 +102,9 @@ struct ReceiveUart {
 
 using namespace kalvesta;
 
-KV_EXPORT int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+namespace {
+
+int32_t open_uart(uint32_t board, int32_t setting) noexcept {
     trace_banner(BannerStyle::long_form, "OPEN_UART_COM");
     const auto word = static_cast<uint32_t>(setting);
     alignas(std::max_align_t)
@@ -113,23 +113,26 @@ KV_EXPORT int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting) 
     return send_uart(board, kOpenUartCode, payload, sizeof payload);
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* bytes, uint32_t count) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t send_uart_bytes(uint32_t board, const uint8_t* bytes, uint32_t count) noexcept {
     trace_banner(BannerStyle::long_form, "SEND_UART_COM");
     return send_uart(board, kSendUartCode, bytes, count);
 }
 
-KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size) {
-    return run_export<ReceiveUart>(board, reply, size);
-}
-
-KV_EXPORT int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board) {
-    if (nested_in_driver_call()) {
-        return kExchangeFailed;
-    }
+int32_t close_uart(uint32_t board) noexcept {
     trace_banner(BannerStyle::long_form, "CLOSE_UART_COM");
     release_uart_reply();
     return WriteCommand(board, kClassSystem, kCloseUartCode, kUartTimeoutMs, {});
 }
+
+} // namespace
+
+KV_EXPORT int32_t KALVESTA_CALL _OPEN_UART_COM(uint32_t board, int32_t setting) {
+    return run_export_fn<&open_uart>(board, setting);
+}
+KV_EXPORT int32_t KALVESTA_CALL _SEND_UART_COM(uint32_t board, const uint8_t* bytes, uint32_t count) {
+    return run_export_fn<&send_uart_bytes>(board, bytes, count);
+}
+KV_EXPORT int32_t KALVESTA_CALL _RECEIVE_UART_COM(uint32_t board, uint8_t** reply, uint32_t* size) {
+    return run_export<ReceiveUart>(board, reply, size);
+}
+KV_EXPORT int32_t KALVESTA_CALL _CLOSE_UART_COM(uint32_t board) { return run_export_fn<&close_uart>(board); }

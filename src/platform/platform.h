@@ -21,6 +21,9 @@ uint32_t profile_string(const char* section, const char* key, const char* defaul
 // GetPrivateProfileIntA: the value as an unsigned integer, or default_value when missing.
 uint32_t profile_int(const char* section, const char* key, int32_t default_value, const char* file) noexcept;
 
+// The calling thread, as a value no other living thread has and that is never 0.
+uintptr_t current_thread() noexcept;
+
 // A modal message with an OK button and no owner window; returns when it is dismissed.
 void message_box(const char* text, const char* title) noexcept;
 

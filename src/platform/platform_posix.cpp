@@ -308,6 +308,13 @@ uint32_t profile_int(const char* section, const char* key, int32_t default_value
     return value;
 }
 
+// glibc's thread handle is the address of the thread's descriptor: never 0, unique while
+// the thread lives.
+uintptr_t current_thread() noexcept {
+    static_assert(sizeof(pthread_t) <= sizeof(uintptr_t));
+    return static_cast<uintptr_t>(pthread_self());
+}
+
 void message_box(const char* text, const char* title) noexcept {
     char line[600];
     const int length = std::snprintf(line, sizeof line, "%s: %s\n", title, text);

@@ -18,6 +18,8 @@ uint32_t profile_int(const char* section, const char* key, int32_t default_value
     return GetPrivateProfileIntA(section, key, default_value, file);
 }
 
+uintptr_t current_thread() noexcept { return GetCurrentThreadId(); }
+
 void message_box(const char* text, const char* title) noexcept { MessageBoxA(nullptr, text, title, MB_OK); }
 
 } // namespace kalvesta::platform

@@ -46,7 +46,7 @@ struct HeaderWords {
     uint32_t usb;
 };
 
-inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords words) noexcept {
+[[gnu::always_inline]] inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords words) noexcept {
     if (words.usb != words.isa && g_context.RG_bUSBCard == 1) {
         std::memcpy(out, header, std::min<uint32_t>(words.usb, 9) * sizeof(int32_t));
     } else {
@@ -54,7 +54,7 @@ inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords w
     }
 }
 
-inline void failure_pause(const BlockRead& read) noexcept {
+[[gnu::always_inline]] inline void failure_pause(const BlockRead& read) noexcept {
     if (read.pause_on_failure) {
         pause_after_empty_read(kScopePauseLine);
     }
@@ -66,8 +66,8 @@ void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept
 // The one sequence of the four block reads, untraced or traced (see run_traced). Inline, so
 // that an export whose row is known compiles it with its own code, timeout and header size.
 template <const BlockRead& read, bool traced, bool paced = true>
-inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, HeaderWords header_words,
-                          size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
+                                                 HeaderWords header_words, size_t count) noexcept {
     if (traced) {
         trace_piece(read.banner);
     }

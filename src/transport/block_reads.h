@@ -26,18 +26,21 @@ inline constexpr uint32_t kRecordSamplesOffset = 40;
                                        uint32_t header_words, size_t count) noexcept;
 
 // The same with the words given, staged where the caller is compiled.
-[[nodiscard]] inline int32_t ReadResultsBuffer(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                                               uint32_t header_words, Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t ReadResultsBuffer(uint32_t board, void* record, uint32_t code,
+                                                                   uint32_t timeout_ms, uint32_t header_words,
+                                                                   Words words) noexcept {
     return read_buffer_staged(board, record, code, timeout_ms, header_words, stage_words(words));
 }
-[[nodiscard]] inline int32_t ReadResultsData(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                                             uint32_t header_words, Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t ReadResultsData(uint32_t board, void* record, uint32_t code,
+                                                                 uint32_t timeout_ms, uint32_t header_words,
+                                                                 Words words) noexcept {
     return read_data_staged(board, record, code, timeout_ms, header_words, stage_words(words));
 }
 
 // Copies a reply's data part (from reply byte data_offset on) to the start of the sample
 // stage. What does not fit in the stage is dropped.
-inline void stage_samples(const uint8_t* reply, uint32_t reply_size, uint32_t data_offset) noexcept {
+[[gnu::always_inline]] inline void stage_samples(const uint8_t* reply, uint32_t reply_size,
+                                                 uint32_t data_offset) noexcept {
     const uint32_t data_size = reply_size - data_offset;
     std::memcpy(g_context.RG_tSamples, reply + data_offset, std::min<uint32_t>(data_size, kStageBytes));
 }

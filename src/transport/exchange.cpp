@@ -7,7 +7,6 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
-#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "platform/platform.h"

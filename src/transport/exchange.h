@@ -7,7 +7,6 @@
 
 #include "frame/alloc.h"
 #include "frame/context.h"
-#include "frame/driver_call.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "kalvesta.h"
@@ -19,7 +18,8 @@ namespace kalvesta {
 
 using Words = std::span<const int32_t>;
 
-inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms, uint32_t data_size) noexcept {
+[[gnu::always_inline]] inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                                        uint32_t data_size) noexcept {
     MeasBoardCmd command{};
     command.Class = cls != 0 ? kClassMeasure : kClassSystem;
     command.Code = static_cast<uint8_t>(code & 0xFFU);
@@ -31,7 +31,7 @@ inline MeasBoardCmd make_command(uint32_t cls, uint32_t code, uint32_t timeout_m
 
 // The configured pause before every driver send and fetch. A body compiled for a call that
 // found no pause configured (paced false; nothing during a call changes it) tests nothing.
-template <bool paced = true> inline void pace() noexcept {
+template <bool paced = true> [[gnu::always_inline]] inline void pace() noexcept {
     if constexpr (paced) {
         if (g_context.RG_lDelay != 0) {
             platform::sleep_ms(g_context.RG_lDelay);
@@ -42,25 +42,23 @@ template <bool paced = true> inline void pace() noexcept {
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
 template <bool paced = true>
-[[nodiscard]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command, MeasBoardStatus& status,
-                                          const void* payload) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command,
+                                                              MeasBoardStatus& status, const void* payload) noexcept {
     status = MeasBoardStatus{};
     pace<paced>();
-    const DriverCallScope inside;
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
 // Waits the configured pause, then fetches size reply bytes into buffer.
 template <bool paced = true>
-[[nodiscard]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
     pace<paced>();
-    const DriverCallScope inside;
     return GetMeasBoardResult(board, size, buffer);
 }
 
 // Copies words into the staging words, where they stay until the next exchange overwrites
 // them. At most ten are staged; returns how many were.
-inline size_t stage_words(Words words) noexcept {
+[[gnu::always_inline]] inline size_t stage_words(Words words) noexcept {
     const size_t count = std::min(words.size(), static_cast<size_t>(kStagingWords));
     std::copy_n(words.begin(), count, g_context.RG_lHeader);
     return count;
@@ -70,8 +68,9 @@ inline size_t stage_words(Words words) noexcept {
 // words, sent with those words themselves as its payload (none for no words). Inline, so
 // that each transport function pays for no call of its own before the driver's.
 template <bool paced = true>
-[[nodiscard]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count,
-                                         MeasBoardStatus& status) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code,
+                                                             uint32_t timeout_ms, size_t count,
+                                                             MeasBoardStatus& status) noexcept {
     const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
     return send_command<paced>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
 }
@@ -81,7 +80,7 @@ void note_overrun(uint8_t* block, uint32_t size) noexcept;
 
 // Fetches size bytes into a guarded block: l_GetResult, or 0 when the guard was written.
 template <bool paced = true>
-[[nodiscard]] inline uint8_t fetch_guarded(uint32_t board, uint32_t size, uint8_t* block) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint8_t fetch_guarded(uint32_t board, uint32_t size, uint8_t* block) noexcept {
     const uint8_t got = fetch_reply<paced>(board, size, block);
     if (!guard_intact(block, size)) {
         note_overrun(block, size);
@@ -105,7 +104,8 @@ template <AllocSite site, typename Use>
     return use(block.data());
 }
 
-template <AllocSite site, typename Use> [[nodiscard]] inline int32_t with_block(uint32_t size, Use use) noexcept {
+template <AllocSite site, typename Use>
+[[nodiscard, gnu::always_inline]] inline int32_t with_block(uint32_t size, Use use) noexcept {
     static_assert(is_guarded(site));
     if (alloc_state::slot_open(site, size)) [[likely]] {
         uint8_t* const block = alloc_state::take_open_slot(site, size);
@@ -161,12 +161,12 @@ inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote
 
 // The replies copied into a caller buffer whose size the library is not told (information
 // texts, EEPROM bytes, RAM self-test report, serial reply) are refused beyond this.
-[[nodiscard]] inline bool fits_host_reply_buffer(const MeasBoardStatus& status) noexcept {
+[[nodiscard, gnu::always_inline]] inline bool fits_host_reply_buffer(const MeasBoardStatus& status) noexcept {
     return status.Received_Data_Size <= KALVESTA_REPLY_BUFFER_BYTES;
 }
 
 // 254 when the general status is set, else the board's Status_Comm.
-[[nodiscard]] inline int32_t status_result(const MeasBoardStatus& status) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t status_result(const MeasBoardStatus& status) noexcept {
     return status.Status_General != 0 ? kExchangeFailed : static_cast<int32_t>(status.Status_Comm);
 }
 
@@ -193,12 +193,13 @@ void pause_after_empty_read(const char* pause_line) noexcept;
 
 // The same with the words given: staged where the caller is compiled, so that a caller with
 // a fixed number of words stages them with plain stores.
-[[nodiscard]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                          Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code,
+                                                              uint32_t timeout_ms, Words words) noexcept {
     return write_staged(board, cls, code, timeout_ms, stage_words(words));
 }
-[[nodiscard]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
-                                         uint32_t result_words, Words words) noexcept {
+[[nodiscard, gnu::always_inline]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code,
+                                                             uint32_t timeout_ms, uint32_t result_words,
+                                                             Words words) noexcept {
     return read_results_staged(board, result, code, timeout_ms, result_words, stage_words(words));
 }
 

@@ -17,7 +17,8 @@ void trace_write_opening(uint32_t code) noexcept;
 void trace_write_status(int32_t value, uint8_t sent) noexcept;
 
 template <bool traced, bool paced = true>
-inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
+                                                  size_t count) noexcept {
     if (traced) {
         trace_write_opening(code);
     }
@@ -31,8 +32,9 @@ inline int32_t write_words(uint32_t board, uint32_t cls, uint32_t code, uint32_t
 }
 
 template <bool traced, bool paced = true>
-inline int32_t read_result_words(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
-                                 uint32_t result_words, size_t count) noexcept {
+[[gnu::always_inline]] inline int32_t read_result_words(uint32_t board, void* result, uint32_t code,
+                                                        uint32_t timeout_ms, uint32_t result_words,
+                                                        size_t count) noexcept {
     if (traced) {
         trace_piece("Kalvesta : ReadResults\n");
     }

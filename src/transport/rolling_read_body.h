@@ -36,7 +36,7 @@ inline constexpr RollLayout kUsbJovLayout{10, 3, 7}; // a USB_JOV card is a USB 
 // Runs use(layout) with the last started card's layout. For a plain call's body it is a
 // constant in each of the three copies of use the compiler makes, so every offset and size
 // in them is fixed; the other bodies, out of line, keep one copy with the layout computed.
-template <bool fixed, typename Use> inline int32_t with_layout(Use use) noexcept {
+template <bool fixed, typename Use> [[gnu::always_inline]] inline int32_t with_layout(Use use) noexcept {
     if constexpr (fixed) {
         if (g_context.RG_bUSBCard == 0) {
             return use(kIsaLayout);
@@ -55,21 +55,22 @@ template <bool fixed, typename Use> inline int32_t with_layout(Use use) noexcept
 
 // The header into the record: the nine words every card sends, then the tenth of a
 // USB_JOV card. Fixed-size copies, so that neither becomes a loop.
-inline void copy_roll_header(uint8_t* out, const uint8_t* reply, uint32_t header_bytes) noexcept {
+[[gnu::always_inline]] inline void copy_roll_header(uint8_t* out, const uint8_t* reply,
+                                                    uint32_t header_bytes) noexcept {
     std::memcpy(out, reply, kBlockHeaderBytes);
     if (header_bytes > kBlockHeaderBytes) {
         std::memcpy(out + kBlockHeaderBytes, reply + kBlockHeaderBytes, sizeof(int32_t));
     }
 }
 
-inline int32_t header_word(const uint8_t* reply, int index) noexcept {
+[[gnu::always_inline]] inline int32_t header_word(const uint8_t* reply, int index) noexcept {
     int32_t word;
     std::memcpy(&word, reply + static_cast<size_t>(index) * 4, sizeof word);
     return word;
 }
 
 // Whether a send left a reply to fetch: the driver took it and the board answered 0 or 44.
-inline bool ready(uint8_t sent, const MeasBoardStatus& status) noexcept {
+[[gnu::always_inline]] inline bool ready(uint8_t sent, const MeasBoardStatus& status) noexcept {
     return sent == 1 && (status.Status_Comm == 0 || status.Status_Comm == 44);
 }
 
@@ -95,8 +96,9 @@ struct RollV1V2 {
 };
 
 template <bool traced>
-inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
-                            uint8_t got, const MeasBoardStatus& announced) noexcept {
+[[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply,
+                                                   uint32_t reply_size, uint8_t got,
+                                                   const MeasBoardStatus& announced) noexcept {
     const uint32_t header_bytes = layout.header_words * 4;
     const bool whole_header = reply_size >= header_bytes;
     // Without a whole header (36 bytes, 40 on a USB_JOV card) there is no count to show:
@@ -130,8 +132,9 @@ inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t
 }
 
 template <bool traced>
-inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size,
-                              uint8_t got, const MeasBoardStatus& announced) noexcept {
+[[gnu::always_inline]] inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply,
+                                                     uint32_t reply_size, uint8_t got,
+                                                     const MeasBoardStatus& announced) noexcept {
     if (traced) {
         write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
     }

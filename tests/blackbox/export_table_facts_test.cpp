@@ -129,6 +129,61 @@ TEST_P(ExportTableFacts, CommandBlockIsTheRowsOne) {
     }
 }
 
+// The claim every export takes on entry: called while another call holds it (here a driver
+// calling back from inside the outer call's send), every export of the table answers 254 and
+// does nothing else: no driver call, no trace, nothing written to the caller's memory, and
+// the outer call ends as it would alone. An export that skipped the claim would send, trace
+// or fill its buffers here.
+struct InnerRun {
+    const TableFact* row = nullptr;
+    CallBuffers buffers;
+    int32_t result = -1;
+};
+
+void FAKE_CALL run_inner_export(void* context) {
+    auto* run = static_cast<InnerRun*>(context);
+    run->result = run->row->call(run->buffers);
+}
+
+TEST_P(ExportTableFacts, RefusedWhileTheLibraryIsClaimed) {
+    const TableFact& row = GetParam();
+    start("ISA", true);
+    const auto outer = [](uint8_t nested) {
+        Answer a = Answer::status(0);
+        a.nested = nested;
+        push(a);
+        return _VOLTMETRE_START(7, 1, 1, 2, 3, 4, 5);
+    };
+    ASSERT_EQ(outer(FAKE_NESTED_NONE), 0);
+    const Captured alone = take();
+    const size_t alone_calls = driver_calls().size();
+    fake_reset();
+
+    InnerRun run{&row, {}, -1};
+    fake_set_nested_hook(run_inner_export, &run);
+    EXPECT_EQ(outer(FAKE_NESTED_IN_SEND), 0);
+    fake_set_nested_hook(nullptr, nullptr);
+    EXPECT_EQ(run.result, 254);
+    EXPECT_EQ(driver_calls().size(), alone_calls) << "the refused call reached the driver";
+    EXPECT_EQ(take().pieces, alone.pieces) << "the refused call wrote trace";
+    const CallBuffers untouched;
+    EXPECT_EQ(std::memcmp(run.buffers.words, untouched.words, sizeof untouched.words), 0);
+    EXPECT_EQ(std::memcmp(&run.buffers.block, &untouched.block, sizeof untouched.block), 0);
+    EXPECT_EQ(std::memcmp(&run.buffers.data, &untouched.data, sizeof untouched.data), 0);
+    EXPECT_EQ(std::memcmp(&run.buffers.roll, &untouched.roll, sizeof untouched.roll), 0);
+    EXPECT_EQ(std::memcmp(&run.buffers.roll_v1v2, &untouched.roll_v1v2, sizeof untouched.roll_v1v2), 0);
+    EXPECT_EQ(std::memcmp(run.buffers.text_out, untouched.text_out, sizeof untouched.text_out), 0);
+    EXPECT_EQ(std::memcmp(run.buffers.bytes_out, untouched.bytes_out, sizeof untouched.bytes_out), 0);
+    EXPECT_EQ(run.buffers.serial_reply, nullptr);
+    EXPECT_EQ(run.buffers.serial_size, 0U);
+    EXPECT_EQ(run.buffers.driver_count, 0U);
+    // The claim was given back, the trace and the board as they were.
+    fake_reset();
+    EXPECT_EQ(outer(FAKE_NESTED_NONE), 0);
+    EXPECT_EQ(take().pieces, alone.pieces);
+    EXPECT_EQ(_RESETBOARD(7), 0) << "the board is still found";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryExport, ExportTableFacts, ::testing::ValuesIn(kTableFacts), ByName());
 
 } // namespace

@@ -42,8 +42,10 @@ class Panel:
             self.stop()
             raise RuntimeError(f"the panel printed no address: {''.join(self.lines)}{self.errors}")
 
-    def request(self, method, path, body=None, headers=None, token=True, raw_body=None):
-        connection = http.client.HTTPConnection(self.address, self.port, timeout=30)
+    def request(self, method, path, body=None, headers=None, token=True, raw_body=None, connection=None):
+        """One request: on a connection of its own, closed after it, or on the given one, kept."""
+        kept = connection is not None
+        connection = connection or http.client.HTTPConnection(self.address, self.port, timeout=30)
         sent = {"Host": f"{self.address}:{self.port}"}
         if token:
             sent["X-Kalvesta-Token"] = self.token
@@ -54,7 +56,8 @@ class Panel:
         connection.request(method, path, body=raw_body, headers=sent)
         response = connection.getresponse()
         text = response.read().decode("utf-8", "replace")
-        connection.close()
+        if not kept:
+            connection.close()
         return response.status, text
 
     def json(self, method, path, body=None):

@@ -214,6 +214,17 @@ class Access(PanelCase):
         self.assertNotIn("https://", page)
 
 
+def first_try_or_again(request):
+    """A request on a new connection, made once more if the connection was closed before it was
+    read: while a flood of untrusted connections is being accepted, a new one (the page's too,
+    before its first request is read) may be the oldest untrusted one and give way. A browser
+    makes such a request again; the second one finds the panel still serving."""
+    try:
+        return request()
+    except (http.client.RemoteDisconnected, ConnectionResetError, BrokenPipeError):
+        return request()
+
+
 class Attack:
     """Connections without the token, held open as long as the panel lets them, reopened as soon
     as it closes them: half send their headers a byte at a time, half a request without the token
@@ -283,14 +294,18 @@ class Hostile(PanelCase):
         try:
             with Attack(p, 200) as attack:
                 time.sleep(0.5)
-                events = p.events()
-                served, begin = 0, time.monotonic()
+                events = first_try_or_again(p.events)
+                # The page keeps its connection, as a browser does: once its first request has
+                # shown the token, the connection is trusted and no attacker can take it.
+                page = http.client.HTTPConnection(p.address, p.port, timeout=30)
+                self.assertEqual(first_try_or_again(lambda: p.request("GET", "/api/state", connection=page))[0], 200)
+                served, begin = 1, time.monotonic()
                 while time.monotonic() - begin < 3:
-                    self.assertEqual(p.request("GET", "/api/state")[0], 200)
+                    self.assertEqual(p.request("GET", "/api/state", connection=page)[0], 200)
                     served += 1
                 self.assertIn("readings", [name for (name, _), _ in zip(events, range(3))])
                 self.assertGreater(attack.opened, 200)  # the attack reopened what the panel closed
-                status, text = p.request("POST", "/api/quit", body={})
+                status, text = first_try_or_again(lambda: p.request("POST", "/api/quit", body={}))
                 self.assertEqual(status, 200, text)
                 p.process.wait(timeout=30)
             self.assertGreater(served, 10)

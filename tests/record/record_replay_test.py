@@ -91,7 +91,12 @@ class RecordReplay(unittest.TestCase):
         if PLATFORM == "linux":
             env["LD_LIBRARY_PATH"] = f"{SIM_DIR}:{LIB_DIR}"
             command = [CLI] + list(args)
-            if recorder is not None:
+            if recorder is not None and "BY_HAND" in env:
+                # As docs/recording.md does it by hand: the recorder first on the loader's path.
+                env["LD_LIBRARY_PATH"] = f"{RECORD_DIR}:{LIB_DIR}"
+                env["KALVESTA_RECORD_DRIVER"] = env.pop("BY_HAND")
+                env["KALVESTA_RECORD_FILE"] = recorder
+            elif recorder is not None:
                 command = [CLI, "record", "--driver", env.pop("DRIVER", os.path.join(SIM_DIR, "libtarvion.so")),
                            "--file", recorder, "--recorder", RECORD_DIR, "--"] + command
         else:
@@ -116,7 +121,7 @@ class RecordReplay(unittest.TestCase):
         direct = self.run_host("run", "calls.txt")
         code, out, err, files = self.run_host("run", "calls.txt", recorder="rec.jsonl")
         self.assertEqual((code, out, files), direct[0:2] + (direct[3],), "the recorder must be invisible")
-        self.assertEqual(err, "")
+        self.assertEqual(err, "kalvesta-cli: recorded to rec.jsonl\n" if PLATFORM == "linux" else "")
         self.assertEqual(set(files), set(OUTPUTS))
 
         self.write("sim.ini", CHANGED)
@@ -187,13 +192,92 @@ class RecordReplay(unittest.TestCase):
                          err)
         self.assertFalse(os.path.exists(self.path("rec.jsonl")))
 
-    def test_a_taken_name_gives_a_recording_per_process(self):
+    def test_a_taken_name_gives_a_recording_per_process_and_says_which(self):
         self.record_session()
-        self.record_session()
+        code, out, err, _ = self.run_host("--keep-going", "run", "calls.txt", recorder="rec.jsonl")
+        self.assertEqual(code, 0, err)
         recordings = sorted(n for n in os.listdir(self.dir) if n.startswith("rec."))
         self.assertEqual(len(recordings), 2, recordings)
         self.assertRegex(recordings[0], r"^rec\.\d+\.jsonl$")
         self.assertEqual(self.read(recordings[0]).count(b"\n"), self.read("rec.jsonl").count(b"\n"))
+        pid = recordings[0].split(".")[1]
+        said = f"kalvesta-record: the recording rec.jsonl is taken: this process ({pid}) records to {recordings[0]}"
+        # Linux: once on standard error, and kalvesta-cli names the file; Windows: once on the
+        # debug output and once on standard error.
+        self.assertEqual(err.splitlines().count(said), 1 if PLATFORM == "linux" else 2, err)
+        if PLATFORM == "linux":
+            self.assertIn(f"kalvesta-cli: rec.jsonl was taken; recorded to {recordings[0]}\n", err)
+
+    def test_the_recorder_named_as_its_own_driver_fails_every_call_and_says_so_once(self):
+        if PLATFORM == "linux":
+            own = os.path.join(RECORD_DIR, "libtarvion.so")
+            os.symlink(own, self.path("link.so"))
+            ways = {"its path": {"DRIVER": own}, "a link to it": {"DRIVER": self.path("link.so")},
+                    "a bare name the loader resolves to it": {"BY_HAND": "libtarvion.so"}}
+        else:
+            ways = {"its path": {"DRIVER": native(os.path.join(self.host, "Tarvion.dll"))},
+                    "a bare name the loader resolves to it": {"DRIVER": "Tarvion.dll"}}
+        for way, env in ways.items():
+            with self.subTest(way):
+                code, out, err, _ = self.run_host("call", "_INFO_BOOT", recorder="rec.jsonl", extra_env=env)
+                self.assertEqual(code, 1, out + err)
+                self.assertEqual(len(re.findall(r"kalvesta-record: the real driver \S+ is this recorder itself", err)),
+                                 1, err)
+                self.assertFalse(os.path.exists(self.path("rec.jsonl")))
+
+    def test_a_forked_child_records_to_a_file_of_its_own(self):
+        if PLATFORM != "linux":
+            self.skipTest("fork is POSIX")
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
+                   KALVESTA_RECORD_DRIVER=os.path.join(SIM_DIR, "libtarvion.so"), KALVESTA_RECORD_FILE="rec.jsonl")
+        done = subprocess.run([sys.executable, "-c", FORKING_HOST, os.path.join(RECORD_DIR, "libtarvion.so")],
+                              cwd=self.dir, env=env, capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        child = done.stdout.decode().strip()
+
+        def calls(name):
+            lines = [json.loads(line) for line in self.read(name).splitlines()]
+            self.assertEqual(lines[0]["format"], "kalvesta-recording")
+            return [(line["seq"], line["call"]) for line in lines[1:]]
+        exchange = ["SendMeasBoardCmd", "GetMeasBoardResult"]
+        parent = ["LoadMeasDrivers", "InitialiseMeasBoard"] + exchange * 2 + ["CleanupMeas"]
+        self.assertEqual(calls("rec.jsonl"), list(enumerate(parent, 1)))
+        self.assertEqual(calls(f"rec.{child}.jsonl"), list(enumerate(exchange * 2, 1)))
+        said = f"kalvesta-record: the recording rec.jsonl is taken: this process ({child}) records to rec.{child}.jsonl"
+        self.assertEqual(done.stderr.decode().splitlines(), [said])
+
+    def test_a_hostile_recording_is_damage_and_the_calls_before_it_replay(self):
+        out, _ = self.record_session()
+        text = self.read("rec.jsonl")
+        lines = len(text.splitlines())
+        with open(self.path("hostile.jsonl"), "wb") as f:
+            f.write(text)
+            # Zero bytes and no line end to the end of the file: a gigabyte, more than a 32-bit
+            # reader could hold, where it runs; without a line end, the file's holes cost no disk.
+            f.truncate(len(text) + (1 << 30 if PLATFORM == "windows" else 3 << 20))
+        damage = f"hostile.jsonl:{lines + 1}: the line is longer than 1048576 bytes, the longest a recording's line may be"
+        code, replayed, err, _ = self.run_host("run", "calls.txt", replay="hostile.jsonl")
+        self.assertIn(f"kalvesta-sim: replay {damage}; the {lines - 1} calls before it replay\n", err)
+        self.assertEqual((code, replayed), (0, out))
+        code, decoded, err, _ = self.run_host("decode", "hostile.jsonl")
+        self.assertEqual(code, 1, decoded)
+        self.assertIn(f"kalvesta-cli: {damage}; the rows above are the calls before it", err)
+
+    def test_text_from_a_recording_reaches_the_terminal_escaped(self):
+        header = {"format": "kalvesta-recording", "version": 1, "recorder": "3.1.1", "platform": "\x1b[2J\x1b[H",
+                  "driver": {"path": "\x1b]0;pwned\x07/lib/libtarvion.so", "size": 1}, "started": "\r0 calls"}
+        call = {"seq": 1, "t_us": 0, "dur_us": 0, "call": "\x1b[1A\x1b[2K\u009b32m0 mismatched", "result": 1}
+        self.write("escapes.jsonl", json.dumps(header) + "\n" + json.dumps(call) + "\n")
+        code, decoded, err, _ = self.run_host("decode", "escapes.jsonl")
+        self.assertEqual(code, 1)
+        self.assertIn("recording of \\x1b]0;pwned\\x07/lib/libtarvion.so (1 bytes) on \\x1b[2J\\x1b[H, started "
+                      "\\x0d0 calls", decoded)
+        name = '"\\x1b[1A\\x1b[2K\\u009b32m0 mismatched" is not a driver function'
+        self.assertIn(f"kalvesta-cli: escapes.jsonl:2: {name}", err)
+        code, _, replayed, _ = self.run_host("call", "_INFO_BOOT", replay="escapes.jsonl")
+        self.assertIn(f"kalvesta-sim: replay escapes.jsonl:2: {name}", replayed)
+        for shown in (decoded, err, replayed):
+            self.assertFalse(re.search("[\x00-\x1f\x7f-\x9f]", shown.replace("\r\n", "").replace("\n", "")), shown)
 
     def test_the_recording_names_the_description_it_was_made_with(self):
         description = native(os.path.join(SIM_DIR, "TARVION-SIM.board.json"))
@@ -226,6 +310,41 @@ class RecordReplay(unittest.TestCase):
         self.assertIn("plot of line", out)
         with open(self.path("rolling.svg")) as f:
             self.assertIn("<polyline", f.read())
+
+
+# A host that forks after its first exchange; the child makes two exchanges, the parent one
+# more and the clean-up. It prints the child's process id.
+FORKING_HOST = r"""
+import ctypes, os, sys
+
+class Command(ctypes.Structure):
+    _pack_ = 1
+    _fields_ = [("klass", ctypes.c_uint8), ("code", ctypes.c_uint8), ("marker", ctypes.c_uint8),
+                ("reserved", ctypes.c_uint8), ("timeout", ctypes.c_uint32), ("data_size", ctypes.c_uint32)]
+
+class Status(ctypes.Structure):
+    _fields_ = [("general", ctypes.c_uint16), ("comm", ctypes.c_uint16), ("size", ctypes.c_uint32)]
+
+driver = ctypes.CDLL(sys.argv[1])
+
+def exchange():
+    status = Status()
+    driver.SendMeasBoardCmd(0, ctypes.byref(Command(1, 3, 0xAA, 0, 10000, 0)), ctypes.byref(status), None)
+    driver.GetMeasBoardResult(0, status.size, ctypes.create_string_buffer(max(status.size, 1)))
+
+driver.LoadMeasDrivers()
+driver.InitialiseMeasBoard(0)
+exchange()
+child = os.fork()
+if child == 0:
+    exchange()
+    exchange()
+    os._exit(0)
+os.waitpid(child, 0)
+exchange()
+driver.CleanupMeas()
+print(child)
+"""
 
 
 def recorder_lines(stderr):

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/alloc.h"
+#include "frame/config.h"
 #include "frame/context.h"
+#include "frame/trace.h"
 #include "support/driver_script.h"
 #include "support/recording_platform.h"
 
@@ -22,7 +24,8 @@ protected:
         recorder().clear();
         fake_reset();
     }
-    static void trace(bool on) { g_context.RG_bDebug = on ? 1 : 0; }
+    static void trace(bool on) { set_configuration(on, g_context.RG_lDelay); }
+    static void delay(uint32_t ms) { set_configuration(trace_on(), ms); }
     static Recorder& rec() { return recorder(); }
 };
 

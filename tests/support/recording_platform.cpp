@@ -50,6 +50,17 @@ uint32_t profile_int(const char* section, const char* key, int32_t default_value
     return profile_int_from(config_view(file), section, key, default_value);
 }
 
-void message_box(const char* text, const char* title) noexcept { recorder().boxes.push_back({title, text}); }
+// The address of a variable of the thread's own.
+uintptr_t current_thread() noexcept {
+    thread_local const char mark = 0;
+    return reinterpret_cast<uintptr_t>(&mark);
+}
+
+void message_box(const char* text, const char* title) noexcept {
+    recorder().boxes.push_back({title, text});
+    if (recorder().during_box) {
+        recorder().during_box();
+    }
+}
 
 } // namespace kalvesta::platform

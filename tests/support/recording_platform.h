@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct Recorder {
     std::vector<std::string> pieces;
     std::vector<Pause> pauses;
     std::vector<MessageBox> boxes;
+    // Runs while a box is up, as the window procedures a modal box's message loop calls.
+    std::function<void()> during_box;
     std::optional<std::string> config;   // KALVESTA.INI's bytes; nullopt: no file
     std::vector<std::string> config_files_asked;
 

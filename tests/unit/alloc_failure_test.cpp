@@ -562,11 +562,11 @@ class AllocFailureTest : public CoreTest {
         }
     }
 
-    static void fresh_state(bool trace_on) {
+    static void fresh_state(bool traced) {
         set_alloc_gate(nullptr);
         release(g_context.RG_pUartReply);
         g_context = LibraryContext{};
-        g_context.RG_bDebug = trace_on ? 1 : 0;
+        trace(traced);
         // Cleared, not replaced: the reserved room stays, so the recorder does not grow
         // its lists during a measured call.
         rec().pieces.clear();

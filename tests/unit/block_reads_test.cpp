@@ -124,7 +124,7 @@ class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterfac
 TEST_P(EveryBlockRead, AcceptedReplyFillsHeaderWordsAndWholeSampleBlock) {
     const BlockOp& op = GetParam();
     trace(true);
-    g_context.RG_lDelay = 25;
+    delay(25);
     const std::vector<uint8_t> data = pattern(op.sample_bytes, 3);
     push(Answer::with_reply(block_reply(data)));
     GuardedRecord record(40 + op.sample_bytes);
@@ -232,7 +232,7 @@ class BlockRefusal : public BlockReadTest, public ::testing::WithParamInterface<
 TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
     const auto& [op, c] = GetParam();
     trace(true);
-    g_context.RG_lDelay = 25;
+    delay(25);
     fill_stage();
     const std::vector<uint8_t> stage_before = stage();
     std::vector<int32_t> words_after = staging_words();

@@ -28,9 +28,9 @@ class DebugValue : public ConfigTest, public ::testing::WithParamInterface<Debug
 
 TEST_P(DebugValue, OnlyTheExactYesTurnsTheTraceOn) {
     rec().config = GetParam().file;
-    g_context.RG_bDebug = 1 - GetParam().debug;
+    trace(GetParam().debug == 0);
     EXPECT_EQ(wait_board(), 0);
-    EXPECT_EQ(g_context.RG_bDebug, GetParam().debug);
+    EXPECT_EQ(trace_on(), GetParam().debug == 1);
     EXPECT_EQ(g_context.RG_lDelay, GetParam().delay);
     EXPECT_THAT(rec().config_files_asked, Each(std::string(".\\KALVESTA.INI")));
 }
@@ -84,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelayValue,
                                            DelayCase{"-2147483649", 2147483647U, "2147483647\n"}));
 
 TEST_F(ConfigTest, NoFileMeansNoTraceAndNoPauses) {
-    g_context.RG_bDebug = 1;
-    g_context.RG_lDelay = 40;
+    trace(true);
+    delay(40);
     EXPECT_EQ(wait_board(), 0);
-    EXPECT_EQ(g_context.RG_bDebug, 0);
+    EXPECT_FALSE(trace_on());
     EXPECT_EQ(g_context.RG_lDelay, 0U);
     EXPECT_TRUE(rec().pieces.empty());
     EXPECT_TRUE(rec().pauses.empty());
@@ -103,11 +103,11 @@ TEST_F(ConfigTest, TraceStartsWithBannerAndDelay) {
 TEST_F(ConfigTest, EveryInitialisationRereadsTheFile) {
     rec().config = "[CONFIG]\nDebug=yes\nDelay=5\n";
     EXPECT_EQ(wait_board(), 0);
-    EXPECT_EQ(g_context.RG_bDebug, 1);
+    EXPECT_TRUE(trace_on());
     rec().config = "[CONFIG]\nDebug=no\nDelay=0\n";
     rec().pieces.clear();
     EXPECT_EQ(wait_board(), 0);
-    EXPECT_EQ(g_context.RG_bDebug, 0);
+    EXPECT_FALSE(trace_on());
     EXPECT_EQ(g_context.RG_lDelay, 0U);
     EXPECT_TRUE(rec().pieces.empty());
 }

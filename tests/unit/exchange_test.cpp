@@ -219,7 +219,7 @@ TEST_F(ExchangeTest, ReceivedSizeIsPrintedSigned) {
 }
 
 TEST_F(ExchangeTest, ConfiguredDelayPrecedesEverySendAndFetch) {
-    g_context.RG_lDelay = 25;
+    delay(25);
     int32_t result[9];
     push(Answer::with_reply(pattern(8)));
     EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 0);

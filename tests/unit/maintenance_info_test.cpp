@@ -172,7 +172,7 @@ TEST_F(BoardInfoTest, DownloadAnswersExchangeNothing) {
 }
 
 TEST_F(BoardInfoTest, EveryMaintenanceDriverCallIsPaced) {
-    g_context.RG_lDelay = 4;
+    delay(4);
     char text[8];
     uint8_t bytes[8] = {};
     push(Answer::with_reply({'A', 0}, 1));

@@ -2,10 +2,12 @@
 // limits, the samples copied from the stage into the caller's record (and nothing beside
 // it), status 44, the message box, the pauses and the trace.
 #include <climits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "frame/result.h"
+#include "kalvesta.h"
 #include "support/core_fixture.h"
 #include "support/guarded_record.h"
 #include "support/param_name.h"
@@ -76,7 +78,7 @@ TEST_P(RollVXCard, CountAndHeaderSizeFollowTheCardKind) {
     const Card& card = GetParam();
     use(card);
     trace(true);
-    g_context.RG_lDelay = 25;
+    delay(25);
     std::vector<int32_t> header = header_words();
     header[2] = 100; // the count on an ISA card
     header[3] = 150; // the count on a USB card
@@ -187,6 +189,48 @@ TEST_P(RollVXCount, CopiesTwiceTheCountOrRefusesWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RollVXCount, ::testing::ValuesIn(kVXCounts), ByName());
 
+// While the count's message box is up, the box's message loop runs the host's window
+// procedures on the read's own thread: their calls are the host's and run (the claim knows
+// the box's thread), while a driver calling back from inside one of them, or another thread,
+// is refused. Once the box is gone the read ends with 253 and the library is free again.
+void FAKE_CALL close_board_from_the_driver(void* result) { *static_cast<int32_t*>(result) = _CLOSEBOARD(); }
+
+TEST_F(RollingReadTest, TheBoxThreadsCallsRunAndNoOtherThreads) {
+    use(kIsa);
+    std::vector<int32_t> header = header_words();
+    header[2] = 1001;
+    push(Answer::with_reply(roll_reply(kIsa, header, pattern(2000, 1))));
+    Answer guest = Answer::with_reply(le_words({11, 12, 13}));
+    guest.nested = FAKE_NESTED_IN_SEND;
+    push(guest);
+    int32_t from_driver = -1;
+    fake_set_nested_hook(close_board_from_the_driver, &from_driver);
+    int32_t own = -1;
+    int32_t other = -1;
+    int32_t own_words[KALVESTA_VOLTMETRE_RESULTATS_WORDS] = {};
+    int32_t other_words[KALVESTA_VOLTMETRE_RESULTATS_WORDS] = {};
+    rec().during_box = [&] {
+        own = _VOLTMETRE_RESULTATS(kBoard, 1, own_words);
+        std::thread([&] { other = _VOLTMETRE_RESULTATS(kBoard, 2, other_words); }).join();
+    };
+    KalvestaRollRecord record{};
+
+    EXPECT_EQ(_ROLLING_RESULTATS(kBoard, 1, &record), 253);
+
+    fake_set_nested_hook(nullptr, nullptr);
+    EXPECT_EQ(rec().boxes.size(), 1U);
+    EXPECT_EQ(own, 0);
+    EXPECT_EQ(own_words[2], 13);
+    EXPECT_EQ(from_driver, 254) << "a driver calling back from inside the guest's exchange";
+    EXPECT_EQ(other, 254);
+    EXPECT_EQ(other_words[0], 0);
+    EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 2U) << "the read's send and the guest's";
+    rec().during_box = nullptr;
+    push(Answer::with_reply(le_words({21})));
+    EXPECT_EQ(_VOLTMETRE_RESULTATS(kBoard, 2, other_words), 0) << "the claim was given back";
+    EXPECT_EQ(other_words[0], 21);
+}
+
 TEST_F(RollingReadTest, VXDataPartBeyondTheStageIsDropped) {
     std::vector<int32_t> header = header_words();
     header[2] = 1000;
@@ -278,7 +322,7 @@ TEST_P(RollV1V2Card, CountWordsAndHeaderSizeFollowTheCardKind) {
     const Card& card = GetParam();
     use(card);
     trace(true);
-    g_context.RG_lDelay = 25;
+    delay(25);
     std::vector<int32_t> header = header_words();
     header[2] = 100; // ISA: channel 1
     header[3] = 150; // USB: channel 1

@@ -108,7 +108,7 @@ class PacedRunnerTest : public CoreTest {
         for (const bool trace_on : {false, true}) {
             SCOPED_TRACE(trace_on ? "trace on" : "trace off");
             reset_everything();
-            g_context.RG_lDelay = 25;
+            delay(25);
             trace(trace_on);
             push(Answer::with_reply(pattern(36 + 4000)));
             alignas(8) uint8_t record[40 + 4000] = {}; // the longest record, the data read's

@@ -276,7 +276,7 @@ TEST_F(SerialTest, OverlongSendLineIsCutToItsBuffer) {
 }
 
 TEST_F(SerialTest, EveryDriverCallIsPaced) {
-    g_context.RG_lDelay = 3;
+    delay(3);
     const uint8_t byte = 1;
     EXPECT_EQ(_OPEN_UART_COM(1, 0), 0);
     EXPECT_EQ(_SEND_UART_COM(1, &byte, 1), 0);

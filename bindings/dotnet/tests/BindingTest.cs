@@ -346,8 +346,34 @@ static class BindingTest
         Expect(received != null && received.SequenceEqual(sent), "serial loopback");
         Equal(0, Native.CLOSE_UART_COM(Board), "_CLOSE_UART_COM");
 
+        TwoThreads();
         Native.CLOSEBOARD();
         Native.CLEANUPMEAS();
+    }
+
+    // Two threads reading at once through the binding: its lock makes them take turns, so
+    // neither meets the 254 the library gives a call made while another runs.
+    static void TwoThreads()
+    {
+        const int Reads = 2000;
+        var refused = new int[3];
+        var wrong = new int[3];
+        var threads = new[] { 1, 2 }.Select(channel => new System.Threading.Thread(() =>
+        {
+            var words = new int[Native.VOLTMETRE_RESULTATS_WORDS];
+            for (int i = 0; i < Reads; i++)
+            {
+                int result = Native.VOLTMETRE_RESULTATS(Board, channel, words);
+                if (result == (int)Result.ExchangeFailed)
+                    refused[channel]++;
+                else if (result != 0 || words[0] != (channel == 1 ? 1500000 : -250000))
+                    wrong[channel]++;
+            }
+        })).ToList();
+        threads.ForEach(t => t.Start());
+        threads.ForEach(t => t.Join());
+        Equal(0, refused[1] + refused[2], "calls refused while another thread's ran");
+        Equal(0, wrong[1] + wrong[2], "readings of the other channel, or failed ones");
     }
 
     static int Main(string[] args)
