@@ -181,7 +181,7 @@ std::string placeholder(const ArgSpec& arg, std::string_view name) {
 ParsedCall parse_call(const std::vector<std::string>& words) {
     ParsedCall parsed;
     if (words.empty()) {
-        parsed.error = "no export named";
+        parsed.error = "no export named (call NAME ARG...; kalvesta-cli list shows them all)";
         return parsed;
     }
     CallLine call;
@@ -287,11 +287,13 @@ RunFile parse_run_text(const std::string& text, const std::string& path) {
         }
         ParsedCall parsed = parse_call(words);
         if (!parsed.call) {
-            file.calls.clear();
-            file.error = path + ":" + std::to_string(number) + ": " + parsed.error;
-            return file;
+            file.errors.push_back(path + ":" + std::to_string(number) + ": " + parsed.error);
+        } else if (file.errors.empty()) {
+            file.calls.push_back(std::move(*parsed.call));
         }
-        file.calls.push_back(std::move(*parsed.call));
+    }
+    if (!file.errors.empty()) {
+        file.calls.clear();
     }
     return file;
 }
@@ -299,18 +301,18 @@ RunFile parse_run_text(const std::string& text, const std::string& path) {
 RunFile read_run_file(const std::string& path) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        return {{}, "cannot read '" + path + "': it is a directory"};
+        return {{}, {"cannot read '" + path + "': it is a directory"}};
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return {{}, "cannot read '" + path + "'"};
+        return {{}, {"cannot read '" + path + "'"}};
     }
     std::ostringstream text;
     if (file.peek() != std::char_traits<char>::eof()) {
         text << file.rdbuf();
     }
     if (file.bad() || text.fail()) {
-        return {{}, "cannot read '" + path + "': a read error"};
+        return {{}, {"cannot read '" + path + "': a read error"}};
     }
     return parse_run_text(text.str(), path);
 }

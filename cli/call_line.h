@@ -48,10 +48,11 @@ struct ParsedCall {
 // Splits a run-file line into words; a '#' starts a comment.
 [[nodiscard]] std::vector<std::string> split_line(const std::string& line);
 
-// Every call of a run file, or the one-line reason it cannot be run ("FILE:LINE: ...").
+// Every call of a run file, or the one-line reasons it cannot be run: one per bad line
+// ("FILE:LINE: ..."), so that a file is mended in one go.
 struct RunFile {
     std::vector<CallLine> calls;
-    std::string error;
+    std::vector<std::string> errors;
 };
 
 // The calls in the text of a run file named path (for messages). A UTF-8 byte order mark

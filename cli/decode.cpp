@@ -342,8 +342,12 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
         return usage("cannot read '" + file_name + "'");
     }
     const kalvesta::drivers::Recording recording = kalvesta::drivers::read_recording(file, file_name);
-    const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     const auto& h = recording.header;
+    // No header read: the file is no recording, and there is no table to show.
+    if (!recording.damage.empty() && recording.calls.empty() && h.platform.empty() && h.started.empty()) {
+        return usage(recording.damage);
+    }
+    const std::vector<Exchange> exchanges = exchanges_of(recording.calls);
     using kalvesta::drivers::printable; // the header's texts are the recording's, not ours
     std::cout << "recording of " << printable(h.driver_path) << " (" << h.driver_size << " bytes) on "
               << printable(h.platform) << ", started " << printable(h.started) << ", recorder " << printable(h.recorder)

@@ -92,7 +92,16 @@ const ExportSpec* find_export_by_any_name(std::string_view name) {
     if (const ExportSpec* exact = find_export(name)) {
         return exact;
     }
-    return name.empty() || name.front() == '_' ? nullptr : find_export("_" + std::string(name));
+    const std::string wanted = upper(without_underscore(name));
+    if (wanted.empty()) {
+        return nullptr;
+    }
+    for (const ExportSpec& signature : all_exports()) {
+        if (without_underscore(signature.name) == wanted) {
+            return &signature;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<std::string_view> nearest_exports(std::string_view name, std::size_t most) {
@@ -154,8 +163,14 @@ std::string help_text(const ExportSpec& signature) {
         const std::string name =
             help != nullptr && i < help->parameters.size() ? std::string(help->parameters[i]) : "?";
         const char* done = what_the_tool_does(arg.kind);
+        const std::string_view meaning =
+            help != nullptr && i < help->meanings.size() ? help->meanings[i] : std::string_view{};
         text += "  " + name + ": " + (done != nullptr ? done : std::string("typed as ") + placeholder(arg, name)) +
+                (meaning.empty() ? "" : "; " + std::string(meaning)) +
                 (takes_one_byte(signature.name, name) ? "; the board takes one byte of it (0 to 255)" : "") + '\n';
+    }
+    if (help != nullptr && !help->note.empty()) {
+        text += "kalvesta.h: " + std::string(help->note) + '\n';
     }
     const std::string_view fills = help != nullptr ? help->fills : std::string_view{};
     text += "fills: " + (fills.empty() ? std::string("nothing") : std::string(fills)) + '\n';

@@ -1,5 +1,6 @@
 // What `kalvesta-cli help NAME` tells of an export: its parameter names, as kalvesta.h
-// declares them, and what the export table says it fills. The rows are made in the build
+// declares them, with what the header says they mean, and what the export table says it
+// fills. The rows are made in the build
 // from src/exports.tsv and the header.
 #pragma once
 
@@ -16,12 +17,15 @@ struct ExportHelp {
     std::string_view name;
     std::span<const std::string_view> parameters; // one per argument of the ExportSpec
     std::string_view fills;                       // empty when the export fills nothing
+    std::span<const std::string_view> meanings;   // per parameter, what kalvesta.h says of it (or empty)
+    std::string_view note;                        // the header's comment on the export (or empty)
 };
 
 [[nodiscard]] std::span<const ExportHelp> export_help();
 [[nodiscard]] const ExportHelp* help_of(std::string_view name);
 
-// The export named, with or without its leading underscore (the bindings drop it).
+// The export named, with or without its leading underscore (the bindings drop it), in any
+// case: voltmetre_start is _VOLTMETRE_START.
 [[nodiscard]] const ExportSpec* find_export_by_any_name(std::string_view name);
 
 // The closest names to an unknown one, best first: at most `most` of them, none when

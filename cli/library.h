@@ -1,6 +1,6 @@
 // The services kalvesta-cli needs from the operating system, one file per system: loading
-// the Kalvesta library, finding its exports by name, setting the environment and telling a
-// terminal.
+// the Kalvesta library, finding its exports by name, setting the environment, telling a
+// terminal and a closed pipe.
 #pragma once
 
 #include <cstring>
@@ -33,5 +33,9 @@ void set_environment(const char* name, const std::string& value);
 
 [[nodiscard]] bool stderr_is_terminal();
 [[nodiscard]] bool stdout_is_terminal();
+// Right after a write failed: whether it was to a pipe whose reader has gone (EPIPE; on
+// Windows ERROR_NO_DATA, ERROR_BROKEN_PIPE or, under Wine, ERROR_PIPE_NOT_CONNECTED, which
+// the C runtime reports as EINVAL).
+[[nodiscard]] bool last_write_met_a_closed_pipe();
 
 } // namespace kalvesta_cli

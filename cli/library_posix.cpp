@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -99,5 +100,7 @@ void set_environment(const char* name, const std::string& value) { setenv(name, 
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool last_write_met_a_closed_pipe() { return errno == EPIPE; }
 
 } // namespace kalvesta_cli

@@ -115,4 +115,9 @@ void set_environment(const char* name, const std::string& value) { SetEnvironmen
 bool stderr_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 
+bool last_write_met_a_closed_pipe() {
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 } // namespace kalvesta_cli

@@ -1,5 +1,6 @@
 // kalvesta-cli: drives the board through the Kalvesta library from the shell.
 //   kalvesta-cli list | help [NAME] | --help | --version
+//   kalvesta-cli [--card KIND] boards
 //   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE
 //   kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
@@ -30,6 +31,7 @@ constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
     "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
+    "  or:  kalvesta-cli [--card KIND] boards\n"
     "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg]\n"
     "                    [--repeat N]\n"
     "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE\n"
@@ -42,6 +44,8 @@ constexpr const char* help_text_of_tool =
     "  list                every export, the arguments it takes and what it fills\n"
     "  help NAME           an export's arguments, as kalvesta.h names them, and what it\n"
     "                      fills\n"
+    "  boards              the boards the driver finds, each started, with its information\n"
+    "                      texts\n"
     "  call NAME ARG...    start the board, make one call, print what it filled, close\n"
     "  run FILE            one call per line (# starts a comment), on one open board\n"
     "  decode RECORDING    a recording of the driver calls (the recording driver's) as a\n"
@@ -49,8 +53,8 @@ constexpr const char* help_text_of_tool =
     "  record --driver PATH -- COMMAND...\n"
     "                      run COMMAND with the recording driver in front of the driver at\n"
     "                      PATH (Linux); --file FILE names the recording\n"
-    "An export is named with or without its leading underscore. Only call and run load\n"
-    "the library.\n"
+    "An export is named with or without its leading underscore, in any case. Only\n"
+    "boards, call and run load the library.\n"
     "\n"
     "Options:\n"
     "  --card KIND         the card _APPLI_START is given: ISA, USB or USB_JOV (default:\n"
@@ -154,11 +158,14 @@ int run_calls(const Options& options, const std::vector<CallLine>& calls) {
 }
 
 // Every line is read first, so that a mistake on the last line stops the run before the
-// board is touched.
+// board is touched; each bad line is said.
 int run_file(const Options& options, const std::string& path) {
     const RunFile file = read_run_file(path);
-    if (!file.error.empty()) {
-        return usage_error(file.error);
+    if (!file.errors.empty()) {
+        for (const std::string& error : file.errors) {
+            usage_error(error);
+        }
+        return exit_usage;
     }
     return run_calls(options, file.calls);
 }
@@ -204,6 +211,12 @@ int run_command(int argc, char** argv) {
         print_export_list(std::cout);
         return 0;
     }
+    if (command == "boards") {
+        if (rest.size() != 1) {
+            return usage_error("boards takes no arguments");
+        }
+        return list_boards(options.card.empty() ? default_card_kind() : options.card, std::cout);
+    }
     if (command == "call") {
         ParsedCall parsed = parse_call({rest.begin() + 1, rest.end()});
         if (!parsed.call) {
@@ -226,12 +239,14 @@ int run_command(int argc, char** argv) {
     if (command == "record") {
         return record_command({rest.begin() + 1, rest.end()}, argv[0], options.board_file);
     }
-    return usage_error("unknown command '" + command + "' (list, call NAME ARG..., run FILE, decode FILE, record)");
+    return usage_error("unknown command '" + command +
+                       "' (list, boards, call NAME ARG..., run FILE, decode FILE, record)");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     set_program_path(argc > 0 ? argv[0] : nullptr);
+    watch_standard_output();
     return checked_output_status(run_command(argc, argv));
 }

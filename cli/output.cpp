@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "library.h"
 #include "plot.h"
 
 #include <algorithm>
@@ -253,10 +254,72 @@ bool write_svg(const std::string& path, const std::string& title, const Collecte
     return file.good();
 }
 
+namespace {
+
+// Passes everything on to standard output's own buffer and remembers whether the first
+// write that failed met a closed pipe: later calls (the board's close, a file written)
+// change the system's error before the tool ends.
+class FirstErrorBuffer : public std::streambuf {
+  public:
+    explicit FirstErrorBuffer(std::streambuf* inner) : inner_(inner) {}
+    [[nodiscard]] bool closed_pipe() const { return closed_pipe_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const int_type put = inner_->sputc(traits_type::to_char_type(c));
+        if (traits_type::eq_int_type(put, traits_type::eof())) {
+            note();
+        }
+        return put;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::streamsize put = inner_->sputn(text, count);
+        if (put < count) {
+            note();
+        }
+        return put;
+    }
+    int sync() override {
+        const int result = inner_->pubsync();
+        if (result != 0) {
+            note();
+        }
+        return result;
+    }
+
+  private:
+    void note() {
+        if (!failed_) {
+            failed_ = true;
+            closed_pipe_ = last_write_met_a_closed_pipe();
+        }
+    }
+    std::streambuf* inner_;
+    bool failed_ = false;
+    bool closed_pipe_ = false;
+};
+
+FirstErrorBuffer& standard_output() {
+    // Never destroyed: the streams' own clean-up flushes std::cout at exit, after every
+    // static of this file is gone.
+    static FirstErrorBuffer* const buffer = new FirstErrorBuffer(std::cout.rdbuf());
+    return *buffer;
+}
+
+} // namespace
+
+void watch_standard_output() { std::cout.rdbuf(&standard_output()); }
+
 int checked_output_status(int status) {
     std::cout.flush();
     if (std::cout.fail()) {
-        std::cerr << "kalvesta-cli: cannot write to standard output\n";
+        // Quiet for a closed pipe, as a program that SIGPIPE ends.
+        if (!standard_output().closed_pipe()) {
+            std::cerr << "kalvesta-cli: cannot write to standard output\n";
+        }
         return 1;
     }
     return status;

@@ -42,8 +42,11 @@ void print_collected(std::ostream& out, const Collected& collected, std::uint32_
 [[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
                              const PlotAxes& axes);
 
-// Exit status 1, with a message, when standard output could not take everything written to
-// it (a full disk, a closed pipe); else the status given.
+// Exit status 1 when standard output could not take everything written to it: with a message
+// for a full disk or a write error, quietly for a pipe whose reader has gone (`| head`), as
+// a program killed by SIGPIPE would end. Else the status given.
+// Call first, before anything is written: checked_output_status then knows why a write failed.
+void watch_standard_output();
 [[nodiscard]] int checked_output_status(int status);
 
 } // namespace kalvesta_cli

@@ -27,16 +27,27 @@ int usage(const std::string& message) {
     return exit_usage;
 }
 
-// Beside this program in a build tree (bin/ and record/), or in an installed one (bin/ and
-// lib/kalvesta/record/).
-std::filesystem::path default_recorder_dir(const char* program) {
+// Where the recorder lies relative to this program's directory, in each layout that ships it:
+// a build tree (bin/ and record/), an install to any prefix or the .deb (bin/ and
+// lib/<multiarch>/kalvesta/record/), and lib/kalvesta/record/ of a prefix without multiarch.
+constexpr const char* recorder_dirs[] = {KALVESTA_CLI_RECORDER_DIRS};
+
+std::filesystem::path program_dir(const char* program) {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ignored);
-    const std::filesystem::path base = (ignored ? std::filesystem::path(program) : self).parent_path().parent_path();
-    for (const char* under : {"record", "lib/kalvesta/record"}) {
-        if (std::filesystem::exists(base / under / "libtarvion.so", ignored)) {
-            return base / under;
+    return (ignored ? std::filesystem::absolute(program, ignored) : self).parent_path();
+}
+
+// The first directory that holds the recorder; else empty, with the ones searched in searched.
+std::filesystem::path default_recorder_dir(const char* program, std::string& searched) {
+    const std::filesystem::path bin = program_dir(program);
+    std::error_code ignored;
+    for (const char* relative : recorder_dirs) {
+        const std::filesystem::path dir = (bin / relative).lexically_normal();
+        if (std::filesystem::exists(dir / "libtarvion.so", ignored)) {
+            return dir;
         }
+        searched += (searched.empty() ? "'" : ", '") + dir.string() + "'";
     }
     return {};
 }
@@ -117,10 +128,14 @@ int record_command(const std::vector<std::string>& args, const char* program, co
         return usage("record needs --driver PATH and a command after --");
     }
     std::error_code ignored;
+    std::string searched;
     const std::filesystem::path dir =
-        recorder.empty() ? default_recorder_dir(program) : std::filesystem::path(recorder);
+        recorder.empty() ? default_recorder_dir(program, searched) : std::filesystem::path(recorder);
+    if (!recorder.empty()) {
+        searched = "'" + dir.string() + "'";
+    }
     if (dir.empty() || !std::filesystem::exists(dir / "libtarvion.so", ignored)) {
-        return usage("no recording driver found" + (dir.empty() ? std::string() : " in '" + dir.string() + "'") +
+        return usage("no recording driver (libtarvion.so) found in " + searched +
                      " (give its directory with --recorder DIR)");
     }
     // Absolute, so that the host may change its directory.

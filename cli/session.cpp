@@ -184,4 +184,38 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     return succeeded;
 }
 
+int list_boards(const std::string& card, std::ostream& out) {
+    if (!load_library().empty()) {
+        std::cerr << "kalvesta-cli: " << load_library() << '\n';
+        return 1;
+    }
+    std::uint32_t drivers = 0;
+    const std::int32_t found = entry_as<decltype(_WAITBOARDINIT)>("_WAITBOARDINIT")(0, 0, &drivers);
+    entry_as<decltype(_CLOSEBOARD)>("_CLOSEBOARD")();
+    entry_as<decltype(_CLEANUPMEAS)>("_CLEANUPMEAS")();
+    if (found != KALVESTA_OK || drivers == 0) {
+        std::cerr << "kalvesta-cli: no board found: _WAITBOARDINIT -> " << found << " (" << drivers
+                  << " drivers found)\n";
+        return 1;
+    }
+    out << drivers << " board driver" << (drivers == 1 ? "" : "s") << " found; each started as card " << card << '\n';
+    int status = 0;
+    for (std::uint32_t board = 0; board < drivers; ++board) {
+        out << "board " << board << ":\n";
+        BoardSession session(BoardSetting{board}, card);
+        if (!session.failure().empty()) {
+            out << "  " << session.failure() << '\n';
+            status = 1;
+            continue;
+        }
+        for (const char* info : {"_INFO_BOOT", "_INFO_APPLI", "_INFO_APPLI_ENCOURS"}) {
+            const ParsedCall parsed = parse_call({info});
+            if (!session.call(*parsed.call, out)) {
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
+
 } // namespace kalvesta_cli

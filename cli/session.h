@@ -56,4 +56,9 @@ class BoardSession {
     bool loaded_ = false; // the library is loaded, so it is closed and cleaned up
 };
 
+// kalvesta-cli boards: how many board drivers the driver finds, and for each handle from 0
+// to that count less one, the board started with card and its three information texts.
+// Returns 0 when at least one board was found and every board started, else 1.
+[[nodiscard]] int list_boards(const std::string& card, std::ostream& out);
+
 } // namespace kalvesta_cli

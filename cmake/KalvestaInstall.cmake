@@ -3,8 +3,10 @@
 #   dev      the header, the link-time name or import libraries, the CMake package, kalvesta.pc
 #            and, on Linux, the driver's link stub
 #   cli      kalvesta-cli (and its manual page)
+#   panel    kalvesta-panel, the bench panel (and its manual page)
 #   sim      the virtual board's driver library, in a directory of its own
-#   python   the Python binding (Linux)
+#   python   the Python binding (Linux; on Windows the dev component carries both bindings,
+#            the host guide and the examples)
 # Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
 # changelog), beside the README at the top of the Windows tree.
 # Included after the library target and before drivers/ and cli/, which add their own install
@@ -28,6 +30,8 @@ endforeach()
 # The virtual board's libtarvion.so answers for the real driver of the same name: kept out
 # of the loader's default directories, it is used only when a run asks for it.
 set(KALVESTA_INSTALL_SIMDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/sim)
+# The recording driver, likewise apart: kalvesta-cli record finds it relative to its own bin/.
+set(KALVESTA_INSTALL_RECORDDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/record)
 set(KALVESTA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kalvesta)
 # Only for linking: a host's linker checks that libkalvesta.so's calls into the driver
 # resolve, and this stub answers for it when no driver is installed. No loader looks here.
@@ -39,6 +43,7 @@ set(KALVESTA_DEB_dev libkalvesta-dev)
 set(KALVESTA_DEB_cli kalvesta-cli)
 set(KALVESTA_DEB_sim kalvesta-sim)
 set(KALVESTA_DEB_python python3-kalvesta)
+set(KALVESTA_DEB_panel kalvesta-panel)
 include(${CMAKE_CURRENT_LIST_DIR}/KalvestaRunPath.cmake)
 
 if(NOT WIN32)
@@ -78,6 +83,18 @@ if(WIN32)
   add_custom_target(kalvesta_msvc_implib ALL DEPENDS ${KALVESTA_MSVC_IMPLIB})
   install(FILES ${KALVESTA_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT library)
+  # What a Windows host developer starts from, at the top of the tree beside the README: the
+  # host guide, the bindings (the .NET source file, the Python package) and the examples.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md
+                ${CMAKE_SOURCE_DIR}/docs/board-description.md DESTINATION docs COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs ${CMAKE_SOURCE_DIR}/bindings/dotnet/BoardDescription.cs
+          DESTINATION bindings/dotnet COMPONENT dev)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/bindings/python/kalvesta DESTINATION bindings/python COMPONENT dev
+          FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT dev
+          FILES_MATCHING PATTERN "*.c" PATTERN "*.cpp" PATTERN "*.py" PATTERN "*.cs" PATTERN "CMakeLists.txt"
+                         PATTERN "__pycache__" EXCLUDE)
 else()
   install(TARGETS tarvion_link LIBRARY DESTINATION ${KALVESTA_INSTALL_LINKSTUBDIR} COMPONENT dev)
   # The Python binding as a plain package directory, importable from the prefix's
@@ -104,7 +121,7 @@ else()
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
        "Upstream-Name: Kalvesta\n\n"
        "Files: *\nCopyright: ${_holder}\nLicense: Expat\n ${_terms}\n")
-  foreach(_component library dev cli sim python)
+  foreach(_component library dev cli panel sim python)
     install(FILES ${CMAKE_BINARY_DIR}/package/copyright
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}} COMPONENT ${_component})
     install(FILES ${KALVESTA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}}
@@ -154,3 +171,35 @@ install(FILES ${CMAKE_BINARY_DIR}/package/kalvesta.pc DESTINATION ${CMAKE_INSTAL
         COMPONENT dev)
 
 include(cmake/KalvestaPackage.cmake)
+
+# A program's manual page (section 1), made by help2man from its own --help and --version,
+# so that it says what the program does, with the sections of <target>.h2m beside its
+# sources when there is one (EXAMPLES, ENVIRONMENT). Linux native builds only.
+function(kalvesta_manual_page target component description)
+  if(WIN32 OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  find_program(KALVESTA_HELP2MAN help2man)
+  if(NOT KALVESTA_HELP2MAN)
+    message(STATUS "${target}: no help2man, no manual page (scripts/setup installs it)")
+    return()
+  endif()
+  set(_page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  set(_include ${CMAKE_CURRENT_SOURCE_DIR}/${target}.h2m)
+  set(_include_option "")
+  if(EXISTS ${_include})
+    set(_include_option --include=${_include})
+  else()
+    set(_include "")
+  endif()
+  add_custom_command(
+    OUTPUT ${_page}.gz
+    COMMAND ${KALVESTA_HELP2MAN} --no-info --section=1 "--name=${description}" ${_include_option}
+            --output=${_page} $<TARGET_FILE:${target}>
+    COMMAND gzip -9n -f ${_page}
+    DEPENDS ${target} ${_include}
+    COMMENT "${target}.1, the manual page"
+    VERBATIM)
+  add_custom_target(${target}_manual ALL DEPENDS ${_page}.gz)
+  install(FILES ${_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+endfunction()

@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_CONTACT "Kalvesta developers <developers@kalvesta.example>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Only these: an install rule left without a component is not shipped by accident.
-set(CPACK_COMPONENTS_ALL library dev cli sim)
+set(CPACK_COMPONENTS_ALL library dev cli panel sim)
 if(NOT WIN32)
   list(APPEND CPACK_COMPONENTS_ALL python)
 endif()
@@ -26,6 +26,9 @@ installed.")
 set(CPACK_DEBIAN_CLI_DESCRIPTION "calls any Kalvesta export from the command line
 kalvesta-cli starts the board, calls an export of the Kalvesta library and
 prints what it filled; it also runs files of calls and draws captures.")
+set(CPACK_DEBIAN_PANEL_DESCRIPTION "bench panel of the Kalvesta library in a web browser
+kalvesta-panel starts the board and serves its readings, scope captures and a
+rolling chart to a browser on this machine, behind a token.")
 set(CPACK_DEBIAN_SIM_DESCRIPTION "virtual measurement board for Kalvesta hosts
 A stand-in for the board driver libtarvion.so that simulates one board. It is
 used only when LD_LIBRARY_PATH names its directory.")
@@ -34,6 +37,7 @@ The module kalvesta calls every export of the Kalvesta library through
 ctypes, with typed arguments and the result arrays and records it fills.")
 set(CPACK_COMPONENT_DEV_DEPENDS library)
 set(CPACK_COMPONENT_CLI_DEPENDS library)
+set(CPACK_COMPONENT_PANEL_DEPENDS library)
 set(CPACK_COMPONENT_PYTHON_DEPENDS library)
 
 if(WIN32)
@@ -52,13 +56,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalvesta.example/")
-  foreach(_component library dev cli sim python)
+  foreach(_component library dev cli panel sim python)
     string(TOUPPER ${_component} _upper)
     set(CPACK_DEBIAN_${_upper}_PACKAGE_NAME ${KALVESTA_DEB_${_component}})
   endforeach()
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PANEL_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_SIM_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)

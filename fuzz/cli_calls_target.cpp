@@ -81,14 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.find("--csv") == std::string::npos && text.find("--plot") == std::string::npos &&
         text.find('\0') == std::string::npos) {
         const kalvesta_cli::RunFile file = kalvesta_cli::parse_run_text(text, "fuzz.run");
-        if (file.error.empty()) {
+        if (file.errors.empty()) {
             for (const kalvesta_cli::CallLine& call : file.calls) {
                 check(call);
             }
         } else {
-            check_error(file.error, true);
             expect(file.calls.empty(), "a run file with an error runs nothing");
-            expect(file.error.rfind("fuzz.run:", 0) == 0, "the error names the file and line");
+            for (const std::string& error : file.errors) {
+                check_error(error, true);
+                expect(error.rfind("fuzz.run:", 0) == 0, "the error names the file and line");
+            }
         }
     }
     return 0;

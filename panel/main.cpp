@@ -1,5 +1,5 @@
 // kalvesta-panel: the board's readings, a scope trace and a rolling chart in a browser.
-//   kalvesta-panel [--card KIND] [--board N] [--board-file FILE] [--port N] [--listen ADDRESS]
+//   kalvesta-panel [--card KIND] [--board N] [--board-file FILE] [--port N] [--listen ADDRESS] | --help | --version
 // Starts the board as kalvesta-cli does, serves one page on 127.0.0.1 (or ADDRESS), prints
 // the address to open, with the token every request must carry, and runs until the page's
 // Quit or an interrupt. Exit status: 0 after a clean stop, 1 when the board or the server
@@ -31,6 +31,7 @@ constexpr std::uint16_t default_port = 8719;
 
 constexpr const char* usage_text =
     "usage: kalvesta-panel [--card KIND] [--board N] [--board-file FILE] [--port N] [--listen ADDRESS]\n"
+    "  or:  kalvesta-panel --help | --version\n"
     "  --card KIND       the card kind to start the board with: ISA, USB or USB_JOV (default: the\n"
     "                    virtual board's card, else ISA)\n"
     "  --board N         the board handle (default 0)\n"
@@ -162,6 +163,11 @@ int main(int argc, char** argv) {
     Options options;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << usage_text;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        // Built with the library and sharing its version; nothing is loaded.
+        std::cout << "kalvesta-panel " KALVESTA_VERSION "\nfor the Kalvesta library " KALVESTA_VERSION "\n";
         return 0;
     }
     if (auto error = parse_options(argc, argv, options)) {

@@ -231,8 +231,46 @@ def header_parameters(header):
     return names
 
 
+def header_meanings(header):
+    """What kalvesta.h says of each export and its parameters: {name: (note, [meaning per
+    parameter])}. A parameter's meaning is the comment after it (/* 9 words */) and the
+    "name: meaning." its section's heading comment gives (p1..pN for every pN); the note is
+    the comment right above the declaration."""
+    text = Path(header).read_text(encoding="utf-8")
+    section = {}
+    note = ""
+    meanings = {}
+    for chunk in re.finditer(r"/\*(.*?)\*/|KALVESTA_CALL\s+(_\w+)\s*\(((?:[^()]|/\*.*?\*/)*)\)\s*;|\n\s*\n", text, re.S):
+        comment, name, params = chunk.groups()
+        if comment is not None:
+            words = " ".join(line.strip().lstrip("*").strip() for line in comment.splitlines()).strip()
+            if words.startswith("----"):
+                heading = re.sub(r"^-+[^-]*-+\s*", "", words)
+                section = {}
+                for key, meaning in re.findall(r"(\b[a-z]\w*(?:\.\.\w+)?): ([^.]*)\.", heading):
+                    section[key] = meaning.strip()
+                note = ""
+            else:
+                note = words
+            continue
+        if name is None:
+            note = ""  # a blank line ends what a comment is about
+            continue
+        per_parameter = []
+        for param in [p for p in params.split(",") if p.strip() not in ("", "void")]:
+            inline = re.search(r"/\*(.*?)\*/", param)
+            pname = re.findall(r"\w+", re.sub(r"/\*.*?\*/", "", param))[-1]
+            general = section.get(pname) or (section.get("p1..pN") if re.fullmatch(r"p\d+", pname) else None)
+            parts = [part for part in (general, inline.group(1).strip() if inline else None) if part]
+            per_parameter.append("; ".join(parts))
+        meanings[name] = (note, per_parameter)
+        note = ""
+    return meanings
+
+
 def make_cli_help(rows, header):
     parameters = header_parameters(header)
+    meanings = header_meanings(header)
     out = ["// Made by scripts/gen-exports.py from src/exports.tsv and include/kalvesta.h: what",
            "// `kalvesta-cli help NAME` tells of each export.",
            '#include "export_help.h"', "", "namespace kalvesta_cli {", "namespace {"]
@@ -241,13 +279,16 @@ def make_cli_help(rows, header):
         names = parameters.get(r["name"])
         if names is None or len(names) != len(r["kinds"]):
             raise TableError(f"{r['name']}: kalvesta.h declares no parameter list of {len(r['kinds'])} names")
+        note, meaning = meanings[r["name"]]
         if names:
             out.append(f"constexpr std::string_view parameters{r['ordinal']}[] = {{{', '.join(map(c_string, names))}}};")
+            out.append(f"constexpr std::string_view meanings{r['ordinal']}[] = {{{', '.join(map(c_string, meaning))}}};")
             span = f"parameters{r['ordinal']}"
+            meaning_span = f"meanings{r['ordinal']}"
         else:
-            span = "{}"
+            span = meaning_span = "{}"
         fills = "" if r["fills"] == "-" else r["fills"]
-        entries.append(f"    {{{c_string(r['name'])}, {span}, {c_string(fills)}}},")
+        entries.append(f"    {{{c_string(r['name'])}, {span}, {c_string(fills)}, {meaning_span}, {c_string(note)}}},")
     out += ["constexpr ExportHelp rows[] = {"] + entries + ["};", "} // namespace", "",
             "std::span<const ExportHelp> export_help() { return rows; }", "", "} // namespace kalvesta_cli"]
     return "\n".join(out) + "\n"

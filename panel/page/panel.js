@@ -62,9 +62,13 @@ function label(value) { return Number(value.toPrecision(6)).toString(); }
 // series: [{values, name}]; x: {start, step, title} in the x axis' own units per sample;
 // yTitle: the value axis' title. Draws into the canvas and records how many points it drew.
 function drawPlot(canvas, series, x, yTitle) {
+  // As wide as the page gives it, drawn at that size rather than stretched.
+  const shown = Math.round(canvas.clientWidth);
+  if (shown > 0 && canvas.width !== shown) canvas.width = shown;
   const g = canvas.getContext("2d");
   const w = canvas.width, h = canvas.height;
-  const left = 70, right = 16, top = 14, bottom = 44;
+  // The legend has a row of its own above the plot, so that it never hides a trace.
+  const left = 70, right = 16, legendRow = 22, top = legendRow + 8, bottom = 44;
   const pw = w - left - right, ph = h - top - bottom;
   g.clearRect(0, 0, w, h);
   g.fillStyle = "white";
@@ -120,19 +124,24 @@ function drawPlot(canvas, series, x, yTitle) {
     }
     points += s.values.length;
   });
-  // The legend, inside the plot's top right corner.
+  // The legend, in its row above the plot, one entry after the other.
   g.textAlign = "left";
-  const legendWidth = Math.max(...series.map((s) => g.measureText(s.name).width), 0) + 34;
+  let lx = left;
+  const ly = legendRow - 6;
+  const legend = [];
   series.forEach((s, c) => {
-    const ly = top + 14 + 16 * c, lx = left + pw - legendWidth;
-    g.fillStyle = "rgba(255,255,255,0.85)";
-    g.fillRect(lx - 4, ly - 11, legendWidth, 16);
     g.strokeStyle = g.fillStyle = colours[c % 2];
     g.lineWidth = 2;
     g.beginPath(); g.moveTo(lx, ly - 4); g.lineTo(lx + 20, ly - 4); g.stroke();
     g.fillStyle = "#222";
     g.fillText(s.name, lx + 26, ly);
+    const width = 26 + g.measureText(s.name).width;
+    legend.push({ left: lx, right: lx + width, bottom: ly + 4 });
+    lx += width + 24;
   });
+  // Where the legend and the plot lie, for the page's tests.
+  canvas.dataset.legendBottom = String(Math.max(0, ...legend.map((l) => l.bottom)));
+  canvas.dataset.plotTop = String(top);
   canvas.dataset.points = String(points);
   return points;
 }
@@ -179,8 +188,34 @@ function showReadings(event) {
   count("readings", 1);
 }
 
+let lastCapture = null;
+
+// The last capture's samples: index, then one column per channel, raw sample values (one
+// capture, so no read column as the command-line tool's repeated reads have).
+function captureCsv(capture) {
+  const lines = ["index," + capture.channels.map((c) => `channel_${c.channel}`).join(",")];
+  const longest = Math.max(...capture.channels.map((c) => c.samples.length));
+  for (let i = 0; i < longest; i++) {
+    lines.push([i, ...capture.channels.map((c) => (i < c.samples.length ? c.samples[i] : ""))].join(","));
+  }
+  return lines.join("\n") + "\n";
+}
+
+function downloadCapture() {
+  if (!lastCapture) return;
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([captureCsv(lastCapture)], { type: "text/csv" }));
+  link.download = "scope.csv";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
 function showScope(event) {
   if (!event.channels.length) return;
+  lastCapture = event;
+  if (!stopped) $("scope-csv").disabled = false;
   const series = event.channels.map((c) => ({
     values: scaled(c.samples, c.unit), name: `channel ${c.channel} (${c.unit ? c.unit.symbol : "raw"}, ${c.samples.length} samples)` }));
   const drawn = drawPlot($("scope"), series, timeAxis(event.period_us, 0), valueTitle(event.channels));
@@ -243,8 +278,31 @@ function showInfo(event) {
 
 function setRolling(on, why) {
   $("rolling-status").textContent = on ? "running" : "stopped" + (why ? ` (${why})` : "");
+  if (stopped) return;
   $("rolling-start").disabled = on;
   $("rolling-stop").disabled = !on;
+}
+
+// After Quit: nothing on the page is live any more, and nothing can be asked.
+let stopped = false;
+function showStopped() {
+  stopped = true;
+  events.close();
+  body.classList.add("stopped-panel");
+  $("stopped").hidden = false;
+  $("link").textContent = "panel stopped";
+  $("link").className = "link down";
+  for (const cell of ["v1", "i1", "v2", "i2"]) $(cell).textContent = "–";
+  for (const control of document.querySelectorAll("button, input, select")) control.disabled = true;
+}
+
+// A sample period and count as typed: whole numbers, 0 (the board's own) when left empty.
+function wordOf(id) {
+  const value = Number($(id).value);
+  return Number.isInteger(value) && value >= 0 ? value : 0;
+}
+function scopeRequest() {
+  return { channels: $("scope-channels").value, period_us: wordOf("scope-period"), samples: wordOf("scope-samples") };
 }
 
 // ---- Requests --------------------------------------------------------------------------
@@ -266,18 +324,20 @@ async function call(path, payload) {
   }
 }
 
-$("scope-capture").onclick = () => call("/api/scope", { channels: $("scope-channels").value });
+$("scope-capture").onclick = () => call("/api/scope", scopeRequest());
+// Turned off, the capture takes no period or count.
 $("scope-continuous").onchange = () =>
-  call("/api/scope/continuous", { on: $("scope-continuous").checked, channels: $("scope-channels").value });
+  call("/api/scope/continuous", $("scope-continuous").checked ? { on: true, ...scopeRequest() } : { on: false });
+$("scope-csv").onclick = downloadCapture;
 $("rolling-start").onclick = () => {
   rolling.channels = [[], []];
   rolling.lastRead = null;
   rolling.drawn = 0;
-  call("/api/rolling/start", {});
+  call("/api/rolling/start", { period_us: wordOf("rolling-period"), samples: wordOf("rolling-samples") });
 };
 $("rolling-stop").onclick = () => call("/api/rolling/stop", {});
 $("quit").onclick = async () => {
-  if (await call("/api/quit", {})) $("link").textContent = "panel stopped";
+  if (await call("/api/quit", {})) showStopped();
 };
 
 // ---- The event stream ------------------------------------------------------------------
@@ -294,7 +354,13 @@ const handlers = {
 
 const events = new EventSource("/api/events?token=" + encodeURIComponent(token));
 events.onopen = () => { $("link").textContent = "live"; $("link").className = "link up"; };
-events.onerror = () => { $("link").textContent = "no connection to the panel"; $("link").className = "link down"; };
+events.onerror = () => {
+  if (stopped) return;
+  // The browser tries again by itself; until then nothing shown is live.
+  $("link").textContent = "no connection to the panel";
+  $("link").className = "link down";
+  for (const cell of ["v1", "i1", "v2", "i2"]) $(cell).textContent = "–";
+};
 for (const [name, handle] of Object.entries(handlers)) {
   events.addEventListener(name, (message) => handle(JSON.parse(message.data)));
 }

@@ -104,6 +104,7 @@ class Usage(CliCase):
         (["run", "."], "cannot read '.': it is a directory"),
         (["call", "_SCOPE_RESULTATS", "1", "--repeat", "1000001"], "--repeat needs a count from 1 to 1000000"),
         (["run"], "run takes one file"),
+        (["call"], "no export named (call NAME ARG...; kalvesta-cli list shows them all)"),
         (["frobnicate"], "unknown command"),
     ]
 
@@ -116,12 +117,42 @@ class Usage(CliCase):
                 self.assertIn(message, err)
                 self.assertEqual(out, "")
 
-    def test_a_bad_line_stops_a_run_before_the_board_is_used(self):
-        # The first line would write the EEPROM; nothing runs because line 3 is wrong.
-        self.write("calls.txt", "_WRITE_EEPROM 0,1,42\n# a comment\n_VOLTMETRE_RESULTATS one\n")
+    def test_decode_refuses_a_file_that_is_no_recording_in_one_line(self):
+        for text, message in [("", "x.jsonl: empty, not a recording"),
+                              ("_INFO_BOOT\n", "x.jsonl:1: not valid JSON"),
+                              ('{"a": 1}\n', 'x.jsonl:1: not a recording (the first line has no "format"')]:
+            with self.subTest(text=text):
+                self.write("x.jsonl", text)
+                code, out, err = self.cli("decode", "x.jsonl")
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn(message, err)
+
+    def test_a_closed_pipe_ends_the_tool_quietly(self):
+        # Far more than a pipe holds; SIGPIPE ignored, as a host that reads and stops may leave it.
+        self.write("calls.txt", "_INFO_BOOT\n" * 1500)
+        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
+        tool = subprocess.Popen(CLI + ["run", "calls.txt"], cwd=self.dir.name, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, restore_signals=False)
+        first = tool.stdout.readline()
+        tool.stdout.close()
+        err = tool.stderr.read()
+        self.assertEqual(tool.wait(timeout=300), 1)
+        self.assertIn(b"_INFO_BOOT", first)
+        self.assertEqual(err, b"")
+
+    def test_bad_lines_stop_a_run_before_the_board_is_used(self):
+        # The first line would write the EEPROM; nothing runs because lines 3 and 5 are wrong,
+        # and both are said, one line each.
+        self.write("calls.txt", "_WRITE_EEPROM 0,1,42\n# a comment\n_VOLTMETRE_RESULTATS one\n"
+                                "_INFO_BOOT\nvoltmetre_strat 1\n")
         code, out, err = self.cli("run", "calls.txt")
         self.assertEqual(code, 2)
-        self.assertIn("calls.txt:3:", err)
+        lines = err.strip().splitlines()
+        self.assertEqual(len(lines), 2, err)
+        self.assertIn("calls.txt:3: _VOLTMETRE_RESULTATS: 'one' is not a 32-bit integer", lines[0])
+        self.assertIn("calls.txt:5: unknown export 'voltmetre_strat' (did you mean _VOLTMETRE_START", lines[1])
+        self.assertEqual(out, "")
         self.assertFalse(os.path.exists(self.path("eeprom.bin")))
 
 
@@ -161,6 +192,19 @@ class Results(CliCase):
         ("fault.measure.37 = send\n", ["_SCOPE_RESULTATS", "1"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
         ("fault.system.9 = fetch\n", ["_READ_EEPROM", "0", "4"], "-> 254 (KALVESTA_EXCHANGE_FAILED"),
     ]
+
+    def test_boards_lists_each_board_with_its_texts(self):
+        self.config("boards = 2\ncard = USB\n")
+        out = self.ok("boards")
+        self.assertTrue(out.startswith("2 board drivers found; each started as card USB\n"), out)
+        for board in ("board 0:\n", "board 1:\n"):
+            self.assertIn(board, out)
+        self.assertEqual(out.count('text: "TARVION-SIM/APPLI/3.1/USB"'), 2)
+        self.assertEqual(out.count("_INFO_APPLI_ENCOURS -> 0"), 2)
+        self.config("boards = 0\n")
+        code, out, err = self.cli("boards")
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("no board found: _WAITBOARDINIT -> 254 (0 drivers found)", err)
 
     def test_a_failing_call_prints_its_code_and_exits_1(self):
         for config, call, expected in self.FAILURES:
@@ -555,9 +599,21 @@ class Runs(CliCase):
 class Names(CliCase):
     """Export names as the bindings write them, help from the export table, the version."""
 
-    def test_a_name_without_its_underscore_is_the_same_export(self):
+    def test_a_name_in_any_case_and_without_its_underscore_is_the_same_export(self):
         self.config(QUIET_SINE_FREE)
-        self.assertEqual(self.ok("call", "VOLTMETRE_RESULTATS", "1"), self.ok("call", "_VOLTMETRE_RESULTATS", "1"))
+        exact = self.ok("call", "_VOLTMETRE_RESULTATS", "1")
+        for name in ("VOLTMETRE_RESULTATS", "voltmetre_resultats", "_Voltmetre_Resultats"):
+            with self.subTest(name=name):
+                self.assertEqual(self.ok("call", name, "1"), exact)
+        self.assertIn("call _VOLTMETRE_START CHANNEL", self.ok("help", "voltmetre_start"))
+
+    def test_help_gives_the_meaning_the_header_documents(self):
+        out = self.ok("help", "_VOLTMETRE_START")
+        self.assertIn("  voie: typed as CHANNEL; channel, 1 or 2 (250 otherwise, nothing sent)\n", out)
+        self.assertIn("  p1: typed as WORD; parameter words, sent unchanged\n", out)
+        self.assertIn("  selector: typed as SELECTOR; 0, 1 or 2, sent as the only parameter word", self.ok("help", "SCOPE_RUN"))
+        self.assertIn("  parameter: typed as TEXT|null; may be NULL\n", self.ok("help", "AUTOTEST_RAM"))
+        self.assertIn("kalvesta.h: Sends the low bytes of address and length", self.ok("help", "READ_EEPROM"))
 
     def test_help_names_the_arguments_and_what_is_filled(self):
         out = self.ok("help", "READ_EEPROM")
@@ -601,6 +657,8 @@ class Offline(CliCase):
 
     def cli(self, *args, **variables):
         env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "WINEPATH", "KALVESTA_DRIVER32")}
+        # Wine's own loader error would come before the tool's line, which is the one tested.
+        env["WINEDEBUG"] = "-all"
         env.update(variables)
         done = subprocess.run(self.command + list(args), cwd=self.dir.name, env=env, capture_output=True,
                               text=True, timeout=120)

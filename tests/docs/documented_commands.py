@@ -6,7 +6,7 @@ usage: documented_commands.py SOURCE_DIR WORK_DIR
 Each ```sh block of the Markdown documents, and the commands in the examples' own comments,
 runs in a bash of its own (-e: every line must succeed) from the source tree, with the
 environment of a new shell: no LD_LIBRARY_PATH, PYTHONPATH or KALVESTA_* of the caller.
-/opt/kalvesta, where the documents install, is a folder under WORK_DIR, and the .debs are
+PREFIX, where the documents install, names a folder under WORK_DIR, and the .debs are
 unpacked there for the commands that run what they install in /usr. The blocks that build
 and test whole trees are the ones scripts/test runs itself; they are named in NOT_HERE.
 The KALVESTA.INI of the README must turn the trace on.
@@ -35,7 +35,6 @@ NOT_HERE = {
         "scripts/test configures, builds and tests the linux, win32 and linux-asan trees so",
 }
 
-OPT = "/opt/kalvesta"
 
 
 def markdown_blocks(path):
@@ -58,6 +57,7 @@ def fresh_environment(work):
     env = {k: v for k, v in os.environ.items()
            if k not in ("LD_LIBRARY_PATH", "LD_PRELOAD", "PYTHONPATH") and not k.startswith(("KALVESTA_", "ASAN_", "UBSAN_"))}
     env["PATH"] = f"{work}/debroot/usr/bin:{env.get('PATH', '/usr/bin:/bin')}"
+    env["PREFIX"] = f"{work}/prefix"
     return env
 
 
@@ -71,7 +71,7 @@ def unpack_debs(source, root):
 
 
 def run_block(source, work, where, block):
-    script = block.replace(OPT, f"{work}/opt-kalvesta")
+    script = block
     if "/usr/lib/x86_64-linux-gnu/kalvesta/sim kalvesta-cli" in script:
         root = f"{work}/debroot"
         unpack_debs(source, root)

@@ -7,12 +7,14 @@
 #                 the virtual board of the prefix
 #   pkg_config    the same host compiled through pkg-config (Windows: also linked with the
 #                 MSVC import library), run
-#   cli           the installed kalvesta-cli, run
+#   cli           the installed kalvesta-cli, run; on Linux its record finds the installed
+#                 recorder by itself
 #   examples      examples/c and examples/cpp built against the prefix and run
 #   msvc          (Windows) a host compiled for the MSVC ABI (x86 or x86-64, as the tree) with
 #                 no C runtime, linked by lld-link with its default options against the
 #                 installed Kalvesta.lib, run
-#   package       cpack's packages: per component exactly the files of the tables. Linux:
+#   package       cpack's packages: per component exactly the files of the tables, every
+#                 binary in them stripped. Linux:
 #                 libkalvesta3 and libkalvesta-dev installed by dpkg into a scratch root,
 #                 the host built there through CMake and pkg-config with no driver present;
 #                 then the virtual board, the CLI and the Python binding installed and the
@@ -22,7 +24,7 @@
 # Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX, LIBDIR,
 # GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
 # TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run or wine-run64), POINTER_BYTES,
-# PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, MSVC_CC and LLD_LINK (Windows).
+# PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, OBJDUMP, MSVC_CC and LLD_LINK (Windows).
 cmake_minimum_required(VERSION 3.25)
 
 # ---- What each component installs, relative to the prefix; "a -> b" is a symbolic link ----
@@ -32,9 +34,11 @@ set(deb_dev libkalvesta-dev)
 set(deb_cli kalvesta-cli)
 set(deb_sim kalvesta-sim)
 set(deb_python python3-kalvesta)
+set(deb_panel kalvesta-panel)
 set(depends_dev "libkalvesta3 (= 3.1.1)")
 set(depends_cli "libkalvesta3 (= 3.1.1)")
 set(depends_python "libkalvesta3 (= 3.1.1)")
+set(depends_panel "libkalvesta3 (= 3.1.1)")
 
 # The licence and the changelog of each Debian package.
 function(debian_docs component out)
@@ -45,6 +49,7 @@ debian_docs(dev _docs_dev)
 debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
+debian_docs(panel _docs_panel)
 set(python_modules __init__ board _calls _exports _header _loader _version codes library records)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
@@ -58,6 +63,7 @@ set(Linux_dev
     "${LIBDIR}/pkgconfig/kalvesta.pc"
     ${_docs_dev})
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
+set(Linux_panel "bin/kalvesta-panel" "share/man/man1/kalvesta-panel.1.gz" ${_docs_panel})
 # The virtual board, and the recording driver that is put in front of a real driver.
 set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/sim/TARVION-SIM.board.json" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python})
@@ -68,13 +74,23 @@ set(Windows_dev
     "lib/Kalvesta.lib"
     "lib/cmake/Kalvesta/KalvestaConfig.cmake"
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
-    "lib/pkgconfig/kalvesta.pc")
+    "lib/pkgconfig/kalvesta.pc"
+    # What a Windows host developer starts from: the guides, both bindings, the examples.
+    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
+    "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
+    "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
+    "examples/python/measure.py" "examples/csharp/Measure.cs")
+list(TRANSFORM python_modules REPLACE "^lib/python3/dist-packages/" "bindings/python/" OUTPUT_VARIABLE _windows_python)
+list(APPEND Windows_dev ${_windows_python})
 set(Windows_cli "bin/kalvesta-cli.exe")
-set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/sim/TARVION-SIM.board.json")
+set(Windows_panel "bin/kalvesta-panel.exe")
+# The 32-bit virtual board (with its board description) and recorder in both zips: a 64-bit
+# host records behind the bridge.
+set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/sim/TARVION-SIM.board.json" "lib/kalvesta/record/Tarvion.dll")
 if(SYSTEM STREQUAL "Windows")
-  set(components library dev cli sim)
+  set(components library dev cli panel sim)
 else()
-  set(components library dev cli sim python)
+  set(components library dev cli panel sim python)
 endif()
 set(Windows_package Kalvesta-3.1.1-win32)
 if(POINTER_BYTES EQUAL 8)
@@ -82,8 +98,6 @@ if(POINTER_BYTES EQUAL 8)
   # the 32-bit one, which KALVESTA_DRIVER32 names for the helper.
   list(APPEND Windows_library "bin/Tarvion.dll" "bin/driver32/kalvesta-driver32.exe")
   set(Windows_package Kalvesta-3.1.1-win64)
-else()
-  list(APPEND Windows_sim "lib/kalvesta/record/Tarvion.dll") # a 64-bit host records behind the bridge
 endif()
 
 function(fail)
@@ -233,11 +247,73 @@ function(build_pkg_config_host prefix tag)
   set(pkg_config_flags ${_flags} ${_cflags} PARENT_SCOPE)
 endfunction()
 
-# Linux: the CLI finds the library through its own run path.
+# The installed tools, run (Linux: the CLI finds the library through its own run path).
 function(check_cli prefix tag)
   exe(kalvesta-cli _exe)
   set(HOST_FINDS_LIBRARY ON)
   run_host(${prefix} cli-${tag} ${prefix}/bin/${_exe} call _INFO_BOOT)
+  exe(kalvesta-panel _panel)
+  run_host(${prefix} panel-${tag} ${prefix}/bin/${_panel} --version)
+endfunction()
+
+# Linux: kalvesta-cli record finds the recorder relative to itself, with no --recorder, and
+# records a host's calls into the virtual board of the prefix; a copy of the tool with no
+# recorder near it names the directories it searched. Windows: record names the recorder
+# of the tree the tool lies in.
+function(check_record prefix tag)
+  if(SYSTEM STREQUAL "Windows")
+    execute_process(COMMAND ${RUNNER} ${prefix}/bin/kalvesta-cli.exe record
+                    RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+    if(NOT _status EQUAL 2 OR NOT _out MATCHES "the recorder: [^\n]*\\\\lib\\\\kalvesta\\\\record\\\\Tarvion\\.dll")
+      fail("kalvesta-cli.exe record in ${prefix}: expected status 2 naming lib\\kalvesta\\record\\Tarvion.dll, got ${_status}: ${_out}")
+    endif()
+    return()
+  endif()
+  set(_file ${WORK_DIR}/record-${tag}.jsonl)
+  file(REMOVE ${_file})
+  set(HOST_FINDS_LIBRARY ON)
+  run_host(${prefix} record-${tag} ${prefix}/bin/kalvesta-cli record --driver ${prefix}/${LIBDIR}/kalvesta/sim/libtarvion.so
+           --file ${_file} -- ${prefix}/bin/kalvesta-cli call _INFO_BOOT)
+  if(NOT EXISTS ${_file})
+    fail("kalvesta-cli record in ${prefix} wrote no ${_file}")
+  endif()
+  file(READ ${_file} _recording)
+  if(NOT _recording MATCHES "SendMeasBoardCmd")
+    fail("the recording of ${prefix} holds no driver call:\n${_recording}")
+  endif()
+  set(_lonely ${WORK_DIR}/lonely-${tag}/bin)
+  file(REMOVE_RECURSE ${WORK_DIR}/lonely-${tag})
+  file(COPY ${prefix}/bin/kalvesta-cli DESTINATION ${_lonely})
+  execute_process(COMMAND ${_lonely}/kalvesta-cli record --driver ${prefix}/${LIBDIR}/kalvesta/sim/libtarvion.so
+                          -- ${_lonely}/kalvesta-cli list
+                  RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _status EQUAL 2 OR NOT _out MATCHES "'${WORK_DIR}/lonely-${tag}/${LIBDIR}/kalvesta/record'")
+    fail("a kalvesta-cli with no recorder near it: expected status 2 naming where it looked, got ${_status}: ${_out}")
+  endif()
+endfunction()
+
+# No ELF or PE file under dir keeps a debug section: what ships is stripped.
+function(check_stripped dir)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false ${dir}/*)
+  set(_binaries 0)
+  foreach(_file IN LISTS _files)
+    if(IS_SYMLINK ${_file})
+      continue()
+    endif()
+    file(READ ${_file} _magic LIMIT 4 HEX)
+    if(NOT _magic STREQUAL "7f454c46" AND NOT _magic MATCHES "^4d5a")
+      continue()
+    endif()
+    math(EXPR _binaries "${_binaries} + 1")
+    run(${OBJDUMP} -h ${_file})
+    if(run_output MATCHES "[ \t](\\.debug[_a-z]*|\\.zdebug[_a-z]*)[ \t]")
+      fail("${_file} is shipped with its debug sections (${CMAKE_MATCH_1} and more): strip it")
+    endif()
+  endforeach()
+  if(_binaries EQUAL 0)
+    fail("no ELF or PE file found under ${dir}")
+  endif()
+  message(STATUS "${_binaries} binaries under ${dir}, none with debug sections")
 endfunction()
 
 # ---- The steps ----------------------------------------------------------------------------
@@ -261,6 +337,7 @@ elseif(STEP STREQUAL "pkg_config")
   check_pkg_config(${PREFIX} prefix)
 elseif(STEP STREQUAL "cli")
   check_cli(${PREFIX} prefix)
+  check_record(${PREFIX} prefix)
 elseif(STEP STREQUAL "examples")
   foreach(_example c cpp)
     if(NOT EXISTS ${SOURCE_DIR}/examples/${_example}/CMakeLists.txt)
@@ -324,10 +401,12 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
   endif()
   build_find_package_host(${_root}/usr deb)
   build_pkg_config_host(${_root}/usr deb)
-  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_python})
+  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_panel} ${deb_file_python})
   run_host(${_root}/usr find_package-deb ${find_package_host})
   run_host(${_root}/usr pkg-config-deb ${pkg_config_host})
   check_cli(${_root}/usr deb)
+  check_record(${_root}/usr deb)
+  check_stripped(${_root}/usr)
   run_host(${_root}/usr python-deb ${CMAKE_COMMAND} -E env PYTHONPATH=${_root}/usr/lib/python3/dist-packages
            PYTHONDONTWRITEBYTECODE=1 ${PYTHON} ${SOURCE_DIR}/examples/python/measure.py)
   # Removed again, nothing of them is left.
@@ -386,9 +465,20 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
     list(APPEND _all ${Windows_${_component}})
   endforeach()
   expect_entries("the .zip" "${_entries}" "${_all}")
+  check_stripped(${_root})
   check_find_package(${_root} zip)
   check_pkg_config(${_root} zip)
   check_cli(${_root} zip)
+  check_record(${_root} zip)
+  # A host copied without Kalvesta.dll: the runner lets Wine's loader say which DLL is missing.
+  set(_alone ${WORK_DIR}/host-without-library)
+  file(REMOVE_RECURSE ${_alone})
+  file(COPY ${WORK_DIR}/build-pkg-config-zip/consumer.exe DESTINATION ${_alone})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WINEDEBUG --unset=WINEPATH ${RUNNER} ${_alone}/consumer.exe
+                  WORKING_DIRECTORY ${_alone} RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(_status EQUAL 0 OR NOT _out MATCHES "Library Kalvesta.dll [^\n]*not found")
+    fail("a host without Kalvesta.dll under ${RUNNER}: expected the loader to name it, got ${_status}: ${_out}")
+  endif()
 else()
   fail("unknown STEP \"${STEP}\" for ${SYSTEM}")
 endif()

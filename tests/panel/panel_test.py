@@ -496,6 +496,15 @@ class Options(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stderr)
                 self.assertIn(message, done.stderr)
 
+    def test_help_and_version_start_no_board(self):
+        for args, expected in [(["--help"], "usage: kalvesta-panel"), (["--version"], "kalvesta-panel 3.1.1\n")]:
+            with self.subTest(args):
+                done = subprocess.run(COMMAND + args, capture_output=True, text=True, timeout=120,
+                                      stdin=subprocess.DEVNULL, env=dict(os.environ, LD_LIBRARY_PATH="/nonexistent"))
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(done.stdout.startswith(expected), done.stdout)
+                self.assertNotIn("board", done.stderr)
+
     def test_listen_on_another_address_keeps_the_token(self):
         panel = Panel(COMMAND, QUIET, ["--listen", "127.0.0.2"])
         try:

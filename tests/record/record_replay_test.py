@@ -12,6 +12,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -228,6 +229,11 @@ class RecordReplay(unittest.TestCase):
     def test_a_forked_child_records_to_a_file_of_its_own(self):
         if PLATFORM != "linux":
             self.skipTest("fork is POSIX")
+        recorder = os.path.join(RECORD_DIR, "libtarvion.so")
+        with open(recorder, "rb") as elf:
+            # EI_CLASS: 1 for a 32-bit tree, which this interpreter cannot load.
+            if elf.read(5)[4] != (2 if struct.calcsize("P") == 8 else 1):
+                self.skipTest("the tree's recorder is of another width than this interpreter")
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
                    KALVESTA_RECORD_DRIVER=os.path.join(SIM_DIR, "libtarvion.so"), KALVESTA_RECORD_FILE="rec.jsonl")
         done = subprocess.run([sys.executable, "-c", FORKING_HOST, os.path.join(RECORD_DIR, "libtarvion.so")],
