@@ -21,7 +21,8 @@ namespace {
 static_assert(kPayloadSlotBytes == kStagingWords * sizeof(int32_t), "a payload of ten parameter words fits");
 static_assert(kReplySlotBytes == 36 + kStageBytes, "a block header and a full sample stage fit");
 
-constexpr size_t kAlignment = alignof(std::max_align_t);
+constexpr size_t kAlignment = kBlockAlignment;
+static_assert(kAlignment >= alignof(std::max_align_t), "a block holds any type");
 
 } // namespace
 

@@ -35,9 +35,13 @@ enum class AllocSite : uint8_t {
 inline constexpr int kAllocSiteCount = 5;
 
 // Every block handed to the driver (payload, reply, information scratch, serial reply) is
-// aligned as alignof(std::max_align_t) and followed by a guard region of kGuardBytes, so that
-// a driver writing past what it was told lands in the guard, never in the context or another
-// buffer. The guard's first kCanaryBytes hold a canary that the exchange checks after a fetch.
+// aligned as kBlockAlignment and followed by a guard region of kGuardBytes, so that a driver
+// writing past what it was told lands in the guard, never in the context or another buffer.
+// The guard's first kCanaryBytes hold a canary that the exchange checks after a fetch.
+// kBlockAlignment is what malloc gives any type on x86-64, and a constant rather than
+// alignof(std::max_align_t): the i686 MinGW headers make that 8 in some files and 16 in others
+// (by which header a file includes first), and the slots must lie where every file says.
+inline constexpr size_t kBlockAlignment = 16;
 inline constexpr size_t kGuardBytes = 4096;
 inline constexpr size_t kCanaryBytes = 8;
 inline constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
@@ -65,7 +69,7 @@ void set_alloc_gate(AllocGate gate) noexcept;
 namespace alloc_state {
 
 // Each slot starts on malloc's alignment and carries its guard region behind it.
-template <size_t Capacity> struct alignas(alignof(std::max_align_t)) SlotBytes {
+template <size_t Capacity> struct alignas(kBlockAlignment) SlotBytes {
     uint8_t bytes[Capacity + kGuardBytes];
 };
 

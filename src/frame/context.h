@@ -32,7 +32,7 @@ struct LibraryContext {
     // Outgoing parameter words and reply headers. The driver is handed the words themselves
     // as the payload, so they start as every buffer handed to it does and are followed by a
     // guard: a driver that writes past what it was sent lands there, not in the sample stage.
-    alignas(std::max_align_t) int32_t RG_lHeader[kStagingWords];
+    alignas(kBlockAlignment) int32_t RG_lHeader[kStagingWords];
     uint8_t staging_guard[kGuardBytes]; // never read
     uint8_t RG_tSamples[kStageBytes];   // sample data of the latest accepted reply
     uint8_t* RG_pUartReply;             // serial reply buffer last handed to the host

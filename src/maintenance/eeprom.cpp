@@ -43,7 +43,7 @@ struct ReadEeprom {
         if (destination == nullptr) {
             return kNullOrCount;
         }
-        alignas(std::max_align_t)
+        alignas(kBlockAlignment)
             const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
         MeasBoardStatus status;
         if (send_system<paced>(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||

@@ -107,7 +107,7 @@ namespace {
 int32_t open_uart(uint32_t board, int32_t setting) noexcept {
     trace_banner(BannerStyle::long_form, "OPEN_UART_COM");
     const auto word = static_cast<uint32_t>(setting);
-    alignas(std::max_align_t)
+    alignas(kBlockAlignment)
         const uint8_t payload[] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
                                    static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
     return send_uart(board, kOpenUartCode, payload, sizeof payload);

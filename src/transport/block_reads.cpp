@@ -9,10 +9,10 @@ namespace {
 template <const BlockRead& read>
 int32_t read_block_as(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
                       size_t count) noexcept {
-    if (trace_on()) {
-        return block_read<read, true>(board, record, code, timeout_ms, HeaderWords{header_words, header_words}, count);
-    }
-    return block_read<read, false>(board, record, code, timeout_ms, HeaderWords{header_words, header_words}, count);
+    return run_as_exports_do([=]<bool traced, bool paced>() noexcept {
+        return block_read<read, traced, paced>(board, record, code, timeout_ms, HeaderWords{header_words, header_words},
+                                               count);
+    });
 }
 
 } // namespace

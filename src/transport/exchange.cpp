@@ -49,18 +49,16 @@ void trace_write_status(int32_t value, uint8_t sent) noexcept {
 }
 
 int32_t write_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms, size_t count) noexcept {
-    if (trace_on()) {
-        return write_command_as<true>(board, cls, code, timeout_ms, count);
-    }
-    return write_command_as<false>(board, cls, code, timeout_ms, count);
+    return run_as_exports_do([=]<bool traced, bool paced>() noexcept {
+        return write_command_as<traced, paced>(board, cls, code, timeout_ms, count);
+    });
 }
 
 int32_t read_results_staged(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms, uint32_t result_words,
                             size_t count) noexcept {
-    if (trace_on()) {
-        return read_results_as<true>(board, result, code, timeout_ms, result_words, count);
-    }
-    return read_results_as<false>(board, result, code, timeout_ms, result_words, count);
+    return run_as_exports_do([=]<bool traced, bool paced>() noexcept {
+        return read_results_as<traced, paced>(board, result, code, timeout_ms, result_words, count);
+    });
 }
 
 } // namespace kalvesta

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "frame/alloc.h"
+#include "frame/claim.h"
 #include "frame/context.h"
 #include "frame/result.h"
 #include "frame/trace.h"
@@ -155,6 +156,23 @@ template <bool paced, AllocSite site = AllocSite::reply, typename Use>
         }
     }
     return with_reply_elsewhere<paced, site>(board, announced, use);
+}
+
+// Runs the instance of a transport body that an export entered now would run (see
+// run_export): the plain one (untraced, unpaced) when neither the trace nor a pause is
+// configured, else the traced or the paced one. The transport operations go through here, so
+// that what they run, and what their tests reach, is what the exports run. The claim is not
+// theirs to take: they run inside a call that holds it. run is a lambda templated on
+// <traced, paced>.
+template <typename Run> [[nodiscard]] inline int32_t run_as_exports_do(Run run) noexcept {
+    const uint32_t flags = entry_word().load(std::memory_order_relaxed);
+    if ((flags & (kEntryTrace | kEntryPaced)) == 0) {
+        return run.template operator()<false, false>();
+    }
+    if ((flags & kEntryTrace) != 0) {
+        return run.template operator()<true, true>();
+    }
+    return run.template operator()<false, true>();
 }
 
 inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";

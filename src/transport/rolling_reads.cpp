@@ -19,17 +19,14 @@ void report_roll_count(int32_t count) noexcept {
 }
 
 int32_t ReadRollVX(uint32_t board, void* record, uint32_t code) noexcept {
-    if (trace_on()) {
-        return roll_vx_as<true>(board, record, code);
-    }
-    return roll_vx_as<false>(board, record, code);
+    return run_as_exports_do(
+        [=]<bool traced, bool paced>() noexcept { return roll_vx_as<traced, paced>(board, record, code); });
 }
 
 int32_t ReadRollV1V2(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms) noexcept {
-    if (trace_on()) {
-        return roll_v1v2_as<true>(board, record, code, timeout_ms);
-    }
-    return roll_v1v2_as<false>(board, record, code, timeout_ms);
+    return run_as_exports_do([=]<bool traced, bool paced>() noexcept {
+        return roll_v1v2_as<traced, paced>(board, record, code, timeout_ms);
+    });
 }
 
 } // namespace kalvesta

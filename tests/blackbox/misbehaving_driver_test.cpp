@@ -1,5 +1,5 @@
-// The shipping library against a driver that breaks its contract: it rewrites the announced
-// size during the fetch, writes past the reply it was asked for, calls back into the library
+// The shipping library against a driver that breaks its contract: it rewrites the status
+// block during the fetch, writes past the reply it was asked for, calls back into the library
 // from inside a send or fetch, or announces a reply larger than any host buffer. Caller
 // memory sits against an inaccessible page, so a copy of the wrong size faults at once.
 #include <cstddef>
@@ -67,20 +67,38 @@ void release_serial_reply() {
     g_serial_size = 0;
 }
 
-// The driver keeps the status block's address and rewrites Received_Data_Size while the
-// fetch runs, up to a size far past the buffer the reply was made for. The reply is judged
-// and copied by the size the buffer was made for.
-TEST_F(MisbehavingDriver, SizeRewrittenDuringTheFetchIsNotBelieved) {
+// What a driver that keeps the status block's address writes into it while the fetch runs.
+struct StatusRewrite {
+    const char* what;
+    void (*apply)(Answer&);
+};
+
+const StatusRewrite kStatusRewrites[] = {
+    {"size grown to 20000", [](Answer& a) { a.size_during_fetch = 20000; }},
+    {"size grown one past the largest reply", [](Answer& a) { a.size_during_fetch = 4036 + 1; }},
+    {"size grown to 2^32 - 1", [](Answer& a) { a.size_during_fetch = 0U - 1; }},
+    {"both statuses set",
+     [](Answer& a) {
+         a.status_during_fetch = true;
+         a.general_during_fetch = 1;
+         a.comm_during_fetch = 5;
+     }},
+};
+
+// The driver rewrites the status block during the fetch: the announced size, up to one far
+// past the buffer the reply was made for, or the statuses. The reply is judged and copied by
+// the status block as the send left it.
+TEST_F(MisbehavingDriver, StatusRewrittenDuringTheFetchIsNotBelieved) {
     for (const ReplySite& site : reply_sites()) {
         SCOPED_TRACE(site.name);
-        for (uint32_t grown : {20000U, 4036U + 1, 0U - 1}) {
+        for (const StatusRewrite& rewrite : kStatusRewrites) {
             fake_reset();
             GuardedBuffer out(site.caller_bytes);
             Answer a = Answer::with_reply(reply_for(site), site.comm);
-            a.size_during_fetch = grown;
+            rewrite.apply(a);
             push(a);
-            EXPECT_EQ(site.call(out.data()), site.comm == 1 ? 0 : site.comm);
-            EXPECT_TRUE(out.canary_intact(site.filled, site.untouched_end)) << "grown to " << grown;
+            EXPECT_EQ(site.call(out.data()), site.comm == 1 ? 0 : site.comm) << rewrite.what;
+            EXPECT_TRUE(out.canary_intact(site.filled, site.untouched_end)) << rewrite.what;
             if (g_serial_reply != nullptr) {
                 EXPECT_EQ(g_serial_size, site.size);
                 EXPECT_EQ(std::vector<uint8_t>(g_serial_reply, g_serial_reply + g_serial_size), reply_for(site));

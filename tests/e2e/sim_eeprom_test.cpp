@@ -1,12 +1,13 @@
 // The virtual board's EEPROM file: processes writing it at once keep each other's bytes, and
 // a write goes into the file itself, which keeps its permissions and stays what its name
-// links to.
+// links to; the board's EEPROM commands keep within its bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "answers.h"
 #include "board.h"
 #include "eeprom.h"
 
@@ -182,6 +183,61 @@ TEST_F(EepromFile, ASymlinkStaysALinkAndItsTargetIsWritten) {
     EXPECT_EQ(file_bytes(target).at(0), 0x66);
 }
 #endif
+
+// _WRITE_EEPROM_EXP's 16-bit address reaches the last byte: a write may end there, and one a
+// byte longer is refused with nothing written, as the board answers it and as the file
+// store itself takes it.
+TEST_F(EepromFile, AWriteMayEndOnTheLastByteButNotPastIt) {
+    const struct {
+        size_t address;
+        size_t length;
+        bool stored;
+    } cases[] = {
+        {kEepromSize - 1, 1, true},
+        {kEepromSize - 4, 4, true},
+        {kEepromSize - 1, 2, false},
+        {kEepromSize, 1, false},
+    };
+    const fs::path file = scratch_ / "eeprom.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.address) + " + " + std::to_string(c.length));
+        fs::remove(file);
+        Board b;
+        b.eeprom_file = file.string();
+        b.eeprom = load_eeprom(b.eeprom_file, kEepromSize);
+        std::vector<uint8_t> payload{static_cast<uint8_t>(c.address >> 8), static_cast<uint8_t>(c.address)};
+        payload.resize(2 + c.length, 0x42);
+        const Request request{0, 12, static_cast<uint32_t>(payload.size()), payload.data()};
+        EXPECT_EQ(write_eeprom_extended(b, request).status_comm, c.stored ? kStatusWritten : kStatusBadPayload);
+        EXPECT_EQ(b.eeprom[kEepromSize - 1], c.stored ? 0x42 : 0xFF);
+
+        std::vector<uint8_t> image(kEepromSize, 0xFF);
+        EXPECT_EQ(store_eeprom(b.eeprom_file, c.address, std::vector<uint8_t>(c.length, 0x42), image), c.stored);
+    }
+}
+
+// The EEPROM read's payload is its address and length bytes, no fewer and no more.
+TEST(EepromRead, TakesAPayloadOfTwoBytesOnly) {
+    Board b;
+    b.eeprom.assign(kEepromSize, 0x5A);
+    const uint8_t bytes[] = {16, 4, 0};
+    const struct {
+        uint32_t data_size;
+        const uint8_t* payload;
+        uint16_t status;
+        size_t reply_bytes;
+    } cases[] = {
+        {2, bytes, kStatusDone, 4},
+        {0, nullptr, kStatusBadPayload, 0},
+        {1, bytes, kStatusBadPayload, 0},
+        {3, bytes, kStatusBadPayload, 0},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = read_eeprom(b, Request{0, 9, c.data_size, c.payload});
+        EXPECT_EQ(reply.status_comm, c.status) << c.data_size;
+        EXPECT_EQ(reply.bytes, std::vector<uint8_t>(c.reply_bytes, 0x5A)) << c.data_size;
+    }
+}
 
 TEST_F(EepromFile, AFileInAMissingDirectoryIsNotStored) {
     std::vector<uint8_t> image(kEepromSize, 0xFF);

@@ -205,6 +205,10 @@ FAKE_API uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, 
     if (status != nullptr && answer.answer.size_during_fetch != 0) {
         status->Received_Data_Size = answer.answer.size_during_fetch;
     }
+    if (status != nullptr && answer.answer.status_during_fetch != 0) {
+        status->Status_General = answer.answer.general_during_fetch;
+        status->Status_Comm = answer.answer.comm_during_fetch;
+    }
     return answer.answer.get_result;
 }
 

@@ -34,9 +34,12 @@ typedef struct FakeAnswer {
     const uint8_t* reply;   // bytes written by the fetch (copied when pushed)
     uint32_t reply_size;    // at most the fetch's count of them is written
     // Misbehaviours of a driver that breaks its contract.
-    uint32_t size_during_fetch; // nonzero: the fetch rewrites Received_Data_Size in the send's status block
-    uint32_t overrun;           // bytes (0xFF) the fetch writes past the count it was asked for
-    uint8_t nested;             // FAKE_NESTED_*: when the nested-call hook runs
+    uint32_t size_during_fetch;  // nonzero: the fetch rewrites Received_Data_Size in the send's status block
+    uint32_t overrun;            // bytes (0xFF) the fetch writes past the count it was asked for
+    uint8_t nested;              // FAKE_NESTED_*: when the nested-call hook runs
+    uint8_t status_during_fetch; // nonzero: the fetch rewrites Status_General and Status_Comm as below
+    uint16_t general_during_fetch;
+    uint16_t comm_during_fetch;
 } FakeAnswer;
 
 enum FakeNested { FAKE_NESTED_NONE = 0, FAKE_NESTED_IN_SEND, FAKE_NESTED_IN_FETCH };

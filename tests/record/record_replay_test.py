@@ -179,6 +179,23 @@ class RecordReplay(unittest.TestCase):
                       f"ended mid-line); the {len(lines) - 2} calls before it replay", err)
         self.assertEqual(replayed, out)
 
+    def test_a_recorded_reply_longer_than_its_fetch_never_reaches_the_host(self):
+        self.write("read.txt", "_VOLTMETRE_START 1 0 0 0 0 0\n_VOLTMETRE_RESULTATS 1\n")
+        self.record_session(session="read.txt")
+        lines = self.read("rec.jsonl").decode().splitlines(keepends=True)
+        fetches = [i for i, line in enumerate(lines) if '"call":"GetMeasBoardResult"' in line]
+        self.assertEqual(len(fetches), 1, lines)
+        call = json.loads(lines[fetches[0]])
+        call["reply"] += "ee" * 256  # bytes past the size the fetch asked for
+        lines[fetches[0]] = json.dumps(call, separators=(",", ":")) + "\n"
+        self.write("long.jsonl", "".join(lines))
+        code, replayed, err, _ = self.run_host("--keep-going", "run", "read.txt", replay="long.jsonl")
+        self.assertEqual(code, 1, replayed + err)
+        self.assertIn("_VOLTMETRE_START 1 0 0 0 0 0 -> 0", replayed)
+        self.assertIn("_VOLTMETRE_RESULTATS 1 -> 254", replayed, "the read fails: none of the reply reaches the host")
+        self.assertIn(f"kalvesta-sim: replay long.jsonl:{fetches[0] + 1}: the reply holds {call['size'] + 256} bytes, "
+                      f"not the {call['size']} the fetch asked for; the {fetches[0] - 1} calls before it replay", err)
+
     def test_an_unwritable_recording_leaves_the_calls_alone_and_is_said_once(self):
         direct = self.run_host("run", "calls.txt")
         code, out, err, files = self.run_host("run", "calls.txt", recorder=os.path.join("no-such-dir", "rec.jsonl"))

@@ -185,6 +185,8 @@ TEST(DamagedRecording, AHeaderOfAnotherVersionOrFormatIsRefused) {
     } cases[] = {
         {"{\"format\":\"kalvesta-recording\",\"version\":2}", "rec.jsonl:1: format version 2 is not known (this "
                                                               "reader knows version 1)"},
+        {"{\"format\":\"kalvesta-recording\",\"version\":0}", "rec.jsonl:1: format version 0 is not known (this "
+                                                              "reader knows version 1)"},
         {"{\"seq\":1}", "rec.jsonl:1: not a recording (the first line has no \"format\": \"kalvesta-recording\")"},
         {"", "rec.jsonl:1: not valid JSON"},
     };

@@ -75,29 +75,46 @@ TEST_F(ReplayMatching, StrictFailsAMismatchNamingTheLineAndMovesPastTheExchange)
 }
 
 TEST_F(ReplayMatching, LenientSkipsToTheNextMatchAndCountsWhatItSkipped) {
-    Replay replay =
-        make(ReplayMatch::Lenient, {recorded_send(3, {}, 2), recorded_send(4, {}, 4), recorded_send(5, {}, 6)});
-    const HostSend third = host_send(5, {});
-    const RecordedCall* answered = replay.next(third.call(), messages);
-    ASSERT_NE(answered, nullptr);
-    EXPECT_EQ(answered->line, 6u);
-    EXPECT_TRUE(messages.empty());
-    const HostSend first = host_send(3, {});
-    EXPECT_EQ(replay.next(first.call(), messages), nullptr) << "what was skipped is not gone back to";
-    EXPECT_EQ(
-        replay.summary(),
-        "kalvesta-sim: replay rec.jsonl: 1 calls replayed, 1 mismatched, 2 skipped, 0 recorded calls not reached");
+    const struct {
+        uint8_t code; // the host's send, after which it sends code 3 again
+        size_t line;
+        uint64_t skipped;
+    } cases[] = {{4, 4, 1}, {5, 6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        messages.clear();
+        Replay replay =
+            make(ReplayMatch::Lenient, {recorded_send(3, {}, 2), recorded_send(4, {}, 4), recorded_send(5, {}, 6)});
+        const RecordedCall* answered = replay.next(host_send(c.code, {}).call(), messages);
+        ASSERT_NE(answered, nullptr);
+        EXPECT_EQ(answered->line, c.line);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(replay.next(host_send(3, {}).call(), messages), nullptr) << "what was skipped is not gone back to";
+        EXPECT_EQ(replay.summary(), "kalvesta-sim: replay rec.jsonl: 1 calls replayed, 1 mismatched, " +
+                                        std::to_string(c.skipped) + " skipped, " + std::to_string(2 - c.skipped) +
+                                        " recorded calls not reached");
+    }
 }
 
+// Each host send against a recording of code 3 then code 4, both with four payload bytes.
 TEST_F(ReplayMatching, IgnoredCodesMatchWhateverTheirPayload) {
+    const struct {
+        const char* what;
+        HostSend send;
+        bool matches;
+    } cases[] = {
+        {"the listed code, other payload", host_send(3, {9, 9, 9, 9}), true},
+        {"the listed code, other data size", host_send(3, {9}), false},
+        {"the listed code, other data size and no payload", host_send(3, {}), false},
+    };
     settings.ignore[1][3] = true;
-    Replay replay = make(ReplayMatch::Strict, {recorded_send(3, {1, 2, 3, 4}, 2), recorded_send(4, {1, 2, 3, 4}, 4)});
-    const HostSend varied = host_send(3, {9, 9, 9, 9});
-    EXPECT_NE(replay.next(varied.call(), messages), nullptr);
-    const HostSend other_code = host_send(4, {9, 9, 9, 9});
-    EXPECT_EQ(replay.next(other_code.call(), messages), nullptr) << "only the listed code";
-    const HostSend shorter = host_send(3, {9});
-    EXPECT_EQ(replay.next(shorter.call(), messages), nullptr) << "its data size still counts";
+    for (const auto& c : cases) {
+        Replay replay =
+            make(ReplayMatch::Strict, {recorded_send(3, {1, 2, 3, 4}, 2), recorded_send(4, {1, 2, 3, 4}, 4)});
+        EXPECT_EQ(replay.next(c.send.call(), messages) != nullptr, c.matches) << c.what;
+    }
+    Replay replay = make(ReplayMatch::Strict, {recorded_send(4, {1, 2, 3, 4}, 4)});
+    EXPECT_EQ(replay.next(host_send(4, {9, 9, 9, 9}).call(), messages), nullptr) << "only the listed code";
 }
 
 TEST_F(ReplayMatching, TheFieldsMatchingLooksAt) {
@@ -143,20 +160,24 @@ TEST_F(ReplayMatching, ADamagedRecordingIsSaidAndItsCallsBeforeReplay) {
 
 TEST(ReplayKeys, ParseOrSayWhatIsWrong) {
     std::vector<std::string> messages;
-    const Config config = parse_config(
-        "replay = rec.jsonl\nreplay.match = lenient\nreplay.ignore = 7, system.9 measure.200\n", "sim.ini", messages);
+    const Config config =
+        parse_config("replay = rec.jsonl\nreplay.match = lenient\nreplay.ignore = 7, system.9 measure.200 255\n",
+                     "sim.ini", messages);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(config.replay.file, "rec.jsonl");
     EXPECT_EQ(config.replay.match, ReplayMatch::Lenient);
     EXPECT_TRUE(config.replay.ignore[0][7] && config.replay.ignore[1][7]);
     EXPECT_TRUE(config.replay.ignore[0][9] && !config.replay.ignore[1][9]);
     EXPECT_TRUE(!config.replay.ignore[0][200] && config.replay.ignore[1][200]);
+    EXPECT_TRUE(config.replay.ignore[0][255] && config.replay.ignore[1][255]);
 
-    parse_config("replay.match = loose\nreplay.ignore = 7 serial.3\n", "sim.ini", messages);
-    ASSERT_EQ(messages.size(), 2u);
+    parse_config("replay.match = loose\nreplay.ignore = 7 serial.3\nreplay.ignore = 256\n", "sim.ini", messages);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0],
               "kalvesta-sim: sim.ini:1: key \"replay.match\": \"loose\" is not strict or lenient; keeping the default");
     EXPECT_EQ(messages[1], "kalvesta-sim: sim.ini:2: key \"replay.ignore\": \"serial.3\" is not a code (N, measure.N "
+                           "or system.N, N 0 to 255); keeping the default");
+    EXPECT_EQ(messages[2], "kalvesta-sim: sim.ini:3: key \"replay.ignore\": \"256\" is not a code (N, measure.N "
                            "or system.N, N 0 to 255); keeping the default");
 }
 

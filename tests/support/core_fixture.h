@@ -12,6 +12,17 @@
 
 namespace kalvesta::testing {
 
+// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), one
+// with a pause configured, or a traced one (paced too). Each runs an instance of its own of
+// the exchange, so a table of cases that matters on every path runs on each.
+struct Entry {
+    const char* name;
+    bool traced;
+    uint32_t delay_ms;
+};
+
+inline constexpr Entry kEntries[] = {{"plain", false, 0}, {"paced", false, 25}, {"traced", true, 25}};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_everything(); }
@@ -26,6 +37,7 @@ protected:
     }
     static void trace(bool on) { set_configuration(on, g_context.RG_lDelay); }
     static void delay(uint32_t ms) { set_configuration(trace_on(), ms); }
+    static void enter(const Entry& entry) { set_configuration(entry.traced, entry.delay_ms); }
     static Recorder& rec() { return recorder(); }
 };
 

@@ -23,6 +23,9 @@ struct Answer {
     uint32_t size_during_fetch = 0;
     uint32_t overrun = 0;
     uint8_t nested = FAKE_NESTED_NONE;
+    bool status_during_fetch = false; // the fetch rewrites the two statuses below
+    uint16_t general_during_fetch = 0;
+    uint16_t comm_during_fetch = 0;
 
     // A good exchange announcing and delivering exactly these bytes.
     static Answer with_reply(std::vector<uint8_t> bytes, uint16_t comm_status = 0) {
@@ -63,6 +66,9 @@ inline void push(const Answer& a) {
     raw.size_during_fetch = a.size_during_fetch;
     raw.overrun = a.overrun;
     raw.nested = a.nested;
+    raw.status_during_fetch = a.status_during_fetch ? 1 : 0;
+    raw.general_during_fetch = a.general_during_fetch;
+    raw.comm_during_fetch = a.comm_during_fetch;
     fake_push_answer(&raw);
 }
 

@@ -2,6 +2,7 @@
 // free, the heap otherwise; the gate first, for every request.
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,19 +149,38 @@ TEST_F(AllocTest, GateDecidesEveryRequestBeforeSlotOrHeap) {
     EXPECT_EQ(allocate(AllocSite::reply, kReplySlotBytes + 1), nullptr);
     EXPECT_EQ(allocate(AllocSite::uart_reply, 0), nullptr);
 
+    // Let through, a request is served as it is without a gate: from its slot when it fits
+    // and the slot is free, else from the heap.
     allow = true;
-    void* slot = allocate(AllocSite::payload, 20);
-    void* heap = allocate(AllocSite::payload, 20);
-    EXPECT_NE(slot, nullptr);
-    EXPECT_NE(heap, nullptr);
-    const std::vector<std::pair<AllocSite, size_t>> expected{{AllocSite::reply, 36},
-                                                             {AllocSite::reply, kReplySlotBytes + 1},
-                                                             {AllocSite::uart_reply, 0},
-                                                             {AllocSite::payload, 20},
-                                                             {AllocSite::payload, 20}};
+    const struct {
+        AllocSite site;
+        size_t size;
+        bool slot;
+    } allowed[] = {
+        {AllocSite::payload, 20, true},
+        {AllocSite::payload, 20, false}, // the slot is held
+        {AllocSite::reply, kReplySlotBytes + 1, false},
+        {AllocSite::reply, kReplySlotBytes, true},
+        {AllocSite::uart_reply, 0, true},
+        {AllocSite::config_file, 4, false},
+    };
+    std::vector<void*> blocks;
+    for (const auto& request : allowed) {
+        SCOPED_TRACE(std::string(alloc_site_name(request.site)) + " " + std::to_string(request.size));
+        blocks.push_back(allocate(request.site, request.size));
+        ASSERT_NE(blocks.back(), nullptr);
+        EXPECT_EQ(blocks.back() == slot_of(request.site), request.slot);
+        EXPECT_EQ(on_heap(blocks.back()), !request.slot);
+    }
+    std::vector<std::pair<AllocSite, size_t>> expected{
+        {AllocSite::reply, 36}, {AllocSite::reply, kReplySlotBytes + 1}, {AllocSite::uart_reply, 0}};
+    for (const auto& request : allowed) {
+        expected.emplace_back(request.site, request.size);
+    }
     EXPECT_EQ(asked, expected);
-    release(heap);
-    release(slot);
+    for (void* block : blocks) {
+        release(block);
+    }
 
     set_alloc_gate(nullptr);
     void* reply = allocate(AllocSite::reply, 36);

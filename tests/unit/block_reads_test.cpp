@@ -121,10 +121,11 @@ class BlockReadTest : public CoreTest {
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};
 
-TEST_P(EveryBlockRead, AcceptedReplyFillsHeaderWordsAndWholeSampleBlock) {
-    const BlockOp& op = GetParam();
-    trace(true);
-    delay(25);
+class EveryBlockReadEntered : public BlockReadTest, public ::testing::WithParamInterface<std::tuple<BlockOp, Entry>> {};
+
+TEST_P(EveryBlockReadEntered, AcceptedReplyFillsHeaderWordsAndWholeSampleBlock) {
+    const auto& [op, entry] = GetParam();
+    enter(entry);
     const std::vector<uint8_t> data = pattern(op.sample_bytes, 3);
     push(Answer::with_reply(block_reply(data)));
     GuardedRecord record(40 + op.sample_bytes);
@@ -145,13 +146,25 @@ TEST_P(EveryBlockRead, AcceptedReplyFillsHeaderWordsAndWholeSampleBlock) {
     EXPECT_EQ(fetches[0].fetch_size, 36 + op.sample_bytes);
     EXPECT_EQ(staged_header(), header_words());
     EXPECT_EQ(slice(stage(), 0, op.sample_bytes), data);
-    ASSERT_EQ(rec().pauses.size(), 2U) << "the configured pause before the send and before the fetch, no other";
-    EXPECT_EQ(rec().pauses[0].ms, 25U);
-    EXPECT_EQ(rec().pauses[0].driver_calls_before, 0U);
-    EXPECT_EQ(rec().pauses[1].ms, 25U);
-    EXPECT_EQ(rec().pauses[1].driver_calls_before, 1U);
-    EXPECT_EQ(rec().pieces, op.accepted_trace);
+    if (entry.delay_ms != 0) {
+        ASSERT_EQ(rec().pauses.size(), 2U) << "the configured pause before the send and before the fetch, no other";
+        EXPECT_EQ(rec().pauses[0].ms, 25U);
+        EXPECT_EQ(rec().pauses[0].driver_calls_before, 0U);
+        EXPECT_EQ(rec().pauses[1].ms, 25U);
+        EXPECT_EQ(rec().pauses[1].driver_calls_before, 1U);
+    } else {
+        EXPECT_TRUE(rec().pauses.empty());
+    }
+    EXPECT_EQ(rec().pieces, entry.traced ? op.accepted_trace : std::vector<std::string>{});
 }
+
+// "<op>_<entry>" for a case of an op on one entry path.
+template <class Case> std::string op_and_entry(const ::testing::TestParamInfo<std::tuple<BlockOp, Case>>& row) {
+    return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, EveryBlockReadEntered, ::testing::Combine(kAllOps, ::testing::ValuesIn(kEntries)),
+                         op_and_entry<Entry>);
 
 TEST_P(EveryBlockRead, GeneralStatusStillFillsTheRecordButFails) {
     const BlockOp& op = GetParam();
@@ -227,12 +240,11 @@ const Refusal kRefusals[] = {
     {"empty_reply", Answer::with_reply({}), 254, true, true},
 };
 
-class BlockRefusal : public BlockReadTest, public ::testing::WithParamInterface<std::tuple<BlockOp, Refusal>> {};
+class BlockRefusal : public BlockReadTest, public ::testing::WithParamInterface<std::tuple<BlockOp, Refusal, Entry>> {};
 
 TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
-    const auto& [op, c] = GetParam();
-    trace(true);
-    delay(25);
+    const auto& [op, c, entry] = GetParam();
+    enter(entry);
     fill_stage();
     const std::vector<uint8_t> stage_before = stage();
     std::vector<int32_t> words_after = staging_words();
@@ -250,9 +262,12 @@ TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
 
     const bool paused = op.pauses && c.scope_pauses;
     const uint32_t calls = c.fetched ? 2U : 1U;
-    std::vector<std::pair<uint32_t, uint32_t>> want_pauses{{25, 0}};
-    if (c.fetched) {
-        want_pauses.emplace_back(25, 1);
+    std::vector<std::pair<uint32_t, uint32_t>> want_pauses;
+    if (entry.delay_ms != 0) {
+        want_pauses.emplace_back(25, 0);
+        if (c.fetched) {
+            want_pauses.emplace_back(25, 1);
+        }
     }
     if (paused) {
         want_pauses.emplace_back(10, calls);
@@ -263,13 +278,19 @@ TEST_P(BlockRefusal, LeavesRecordAndStageAndPausesOnlyInTheScopeRead) {
     }
     EXPECT_EQ(pauses, want_pauses);
     // Banner, send line, the fetch line when fetched, the pause line when paused.
-    ASSERT_EQ(rec().pieces.size(), 1 + calls + (paused ? 1U : 0U));
-    EXPECT_EQ(rec().pieces.back() == kScopePause, paused);
+    if (entry.traced) {
+        ASSERT_EQ(rec().pieces.size(), 1 + calls + (paused ? 1U : 0U));
+        EXPECT_EQ(rec().pieces.back() == kScopePause, paused);
+    } else {
+        EXPECT_TRUE(rec().pieces.empty());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlockRefusal, ::testing::Combine(kAllOps, ::testing::ValuesIn(kRefusals)),
-                         [](const ::testing::TestParamInfo<std::tuple<BlockOp, Refusal>>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+INSTANTIATE_TEST_SUITE_P(Cases, BlockRefusal,
+                         ::testing::Combine(kAllOps, ::testing::ValuesIn(kRefusals), ::testing::ValuesIn(kEntries)),
+                         [](const ::testing::TestParamInfo<std::tuple<BlockOp, Refusal, Entry>>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name + "_" +
+                                    std::get<2>(row.param).name;
                          });
 
 TEST_F(BlockReadTest, NothingIsTracedWhileTheTraceIsOff) {

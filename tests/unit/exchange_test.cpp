@@ -173,6 +173,21 @@ Answer send_two() {
     a.send = 2;
     return a;
 }
+Answer fetch_two() {
+    Answer a = Answer::with_reply(pattern(36));
+    a.get = 2;
+    return a;
+}
+// A driver that keeps the status block's address and writes into it while the fetch runs:
+// the reply is judged by the status the send left.
+Answer status_rewritten_in_fetch(uint16_t general_at_send, uint16_t general, uint16_t comm) {
+    Answer a = Answer::with_reply(pattern(36));
+    a.general = general_at_send;
+    a.status_during_fetch = true;
+    a.general_during_fetch = general;
+    a.comm_during_fetch = comm;
+    return a;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadResultsFailure,
@@ -183,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"general_and_board_status", Answer::status(5, 2), 254, false, false, true},
                       FailureCase{"general_status_still_copies", general_set(), 254, true, true, false},
                       FailureCase{"failed_fetch", failed_fetch(), 254, true, false, false},
+                      FailureCase{"fetch_result_not_exactly_one", fetch_two(), 254, true, false, false},
+                      FailureCase{"status_set_during_the_fetch", status_rewritten_in_fetch(0, 1, 5), 0, true, true,
+                                  false},
+                      FailureCase{"general_status_cleared_during_the_fetch", status_rewritten_in_fetch(1, 0, 0), 254,
+                                  true, true, false},
                       FailureCase{"empty_reply", Answer::with_reply({}), 0, true, false, true}),
     ByName());
 

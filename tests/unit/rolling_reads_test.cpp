@@ -72,13 +72,29 @@ protected:
 
 // ---- ReadRollVX -----------------------------------------------------------------------
 
-class RollVXCard : public RollingReadTest, public ::testing::WithParamInterface<Card> {};
+// A card kind, and the path its read is entered by.
+class RollCardTest : public RollingReadTest, public ::testing::WithParamInterface<std::tuple<Card, Entry>> {
+  protected:
+    static PauseList configured_pauses(const Entry& entry) {
+        return entry.delay_ms != 0 ? PauseList{{25, 0}, {25, 1}} : PauseList{};
+    }
+    static std::vector<std::string> traced(const Entry& entry, std::vector<std::string> pieces) {
+        return entry.traced ? pieces : std::vector<std::string>{};
+    }
+};
+
+std::string card_and_entry(const ::testing::TestParamInfo<std::tuple<Card, Entry>>& row) {
+    return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+}
+
+const auto kCardsEntered = ::testing::Combine(::testing::Values(kIsa, kUsb, kUsbJov), ::testing::ValuesIn(kEntries));
+
+using RollVXCard = RollCardTest;
 
 TEST_P(RollVXCard, CountAndHeaderSizeFollowTheCardKind) {
-    const Card& card = GetParam();
+    const auto& [card, entry] = GetParam();
     use(card);
-    trace(true);
-    delay(25);
+    enter(entry);
     std::vector<int32_t> header = header_words();
     header[2] = 100; // the count on an ISA card
     header[3] = 150; // the count on a USB card
@@ -101,17 +117,17 @@ TEST_P(RollVXCard, CountAndHeaderSizeFollowTheCardKind) {
     EXPECT_EQ(sends[0].pointer_null, 1);
     ASSERT_EQ(driver_calls_of(FAKE_FETCH).size(), 1U);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH)[0].fetch_size, reply.size());
-    EXPECT_EQ(pauses(), (PauseList{{25, 0}, {25, 1}}));
+    EXPECT_EQ(pauses(), configured_pauses(entry));
     const std::string size = std::to_string(reply.size());
     EXPECT_EQ(rec().pieces,
-              (std::vector<std::string>{
-                  "Kalvesta : ReadRollVX : \n",
-                  "ReadRollVX SendMeasBoardCmd \n   Status_Comm : 0 l_SendResult: 1\nReceived_Data_Size : " + size + "\n",
-                  "ReadRollVX GetMeasBoardResult \n    Status_Comm : 0 l_GetResult: 1\n nbre r\xE9"
-                  "el d'acqui: " + std::to_string(count) + "\n"}));
+              traced(entry, {"Kalvesta : ReadRollVX : \n",
+                             "ReadRollVX SendMeasBoardCmd \n   Status_Comm : 0 l_SendResult: 1\nReceived_Data_Size : " +
+                                 size + "\n",
+                             "ReadRollVX GetMeasBoardResult \n    Status_Comm : 0 l_GetResult: 1\n nbre r\xE9"
+                             "el d'acqui: " + std::to_string(count) + "\n"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, RollVXCard, ::testing::Values(kIsa, kUsb, kUsbJov), ByName());
+INSTANTIATE_TEST_SUITE_P(Cards, RollVXCard, kCardsEntered, card_and_entry);
 
 TEST_F(RollingReadTest, VXAcceptsStatus44AndStillFailsOnGeneralStatus) {
     std::vector<int32_t> header = header_words();
@@ -316,13 +332,12 @@ TEST_P(RollV1V2Count, ChannelsLandInTheirHalves) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RollV1V2Count, ::testing::ValuesIn(kV1V2Counts), ByName());
 
-class RollV1V2Card : public RollingReadTest, public ::testing::WithParamInterface<Card> {};
+using RollV1V2Card = RollCardTest;
 
 TEST_P(RollV1V2Card, CountWordsAndHeaderSizeFollowTheCardKind) {
-    const Card& card = GetParam();
+    const auto& [card, entry] = GetParam();
     use(card);
-    trace(true);
-    delay(25);
+    enter(entry);
     std::vector<int32_t> header = header_words();
     header[2] = 100; // ISA: channel 1
     header[3] = 150; // USB: channel 1
@@ -347,14 +362,14 @@ TEST_P(RollV1V2Card, CountWordsAndHeaderSizeFollowTheCardKind) {
     EXPECT_EQ(sends[0].board, kBoard);
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 113, 0xAA, 10000, 0}));
     EXPECT_EQ(sends[0].pointer_null, 1);
-    EXPECT_EQ(pauses(), (PauseList{{25, 0}, {25, 1}}));
+    EXPECT_EQ(pauses(), configured_pauses(entry));
     EXPECT_EQ(rec().pieces,
-              (std::vector<std::string>{"ReadRollV1V2 SendMeasBoardCmd \n    Status_Comm : 44 l_SendResult: 1\n"
-                                        "Received_Data_Size : " + std::to_string(reply.size()) + "\n",
-                                        "ReadRollV1V2 GetMeasBoardResult \n    Status_Comm : 44 l_GetResult: 1\n"}));
+              traced(entry, {"ReadRollV1V2 SendMeasBoardCmd \n    Status_Comm : 44 l_SendResult: 1\n"
+                             "Received_Data_Size : " + std::to_string(reply.size()) + "\n",
+                             "ReadRollV1V2 GetMeasBoardResult \n    Status_Comm : 44 l_GetResult: 1\n"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, RollV1V2Card, ::testing::Values(kIsa, kUsb, kUsbJov), ByName());
+INSTANTIATE_TEST_SUITE_P(Cards, RollV1V2Card, kCardsEntered, card_and_entry);
 
 // ---- What both refuse -----------------------------------------------------------------
 
@@ -410,12 +425,13 @@ const RollRefusalCase kRollRefusals[] = {
     {"usb_jov_reply_of_39_bytes", kUsbJov, Answer::with_reply(pattern(39)), 254, true, Pauses::on_short_reply},
 };
 
-class RollRefusal : public RollingReadTest, public ::testing::WithParamInterface<std::tuple<RollOp, RollRefusalCase>> {};
+class RollRefusal : public RollingReadTest,
+                    public ::testing::WithParamInterface<std::tuple<RollOp, RollRefusalCase, Entry>> {};
 
 TEST_P(RollRefusal, LeavesRecordAndStage) {
-    const auto& [op, c] = GetParam();
+    const auto& [op, c, entry] = GetParam();
     use(c.card);
-    trace(true);
+    enter(entry);
     fill_stage();
     const std::vector<uint8_t> stage_before = stage();
     push(c.answer);
@@ -430,8 +446,19 @@ TEST_P(RollRefusal, LeavesRecordAndStage) {
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
     const bool paused = c.pauses == Pauses::always || (c.pauses == Pauses::on_short_reply && op.pauses_on_short_reply);
     const uint32_t calls = c.fetched ? 2U : 1U;
-    EXPECT_EQ(pauses(), ten_ms_after(calls, paused));
+    PauseList want_pauses;
+    if (entry.delay_ms != 0) {
+        want_pauses = c.fetched ? PauseList{{25, 0}, {25, 1}} : PauseList{{25, 0}};
+    }
+    for (const auto& pause : ten_ms_after(calls, paused)) {
+        want_pauses.push_back(pause);
+    }
+    EXPECT_EQ(pauses(), want_pauses);
     std::vector<std::string> pieces = rec().pieces;
+    if (!entry.traced) {
+        EXPECT_TRUE(pieces.empty());
+        return;
+    }
     if (op.banner != nullptr) {
         ASSERT_FALSE(pieces.empty());
         EXPECT_EQ(pieces.front(), op.banner);
@@ -446,9 +473,11 @@ TEST_P(RollRefusal, LeavesRecordAndStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RollRefusal,
-                         ::testing::Combine(::testing::Values(kVX, kV1V2), ::testing::ValuesIn(kRollRefusals)),
-                         [](const ::testing::TestParamInfo<std::tuple<RollOp, RollRefusalCase>>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         ::testing::Combine(::testing::Values(kVX, kV1V2), ::testing::ValuesIn(kRollRefusals),
+                                            ::testing::ValuesIn(kEntries)),
+                         [](const ::testing::TestParamInfo<std::tuple<RollOp, RollRefusalCase, Entry>>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name + "_" +
+                                    std::get<2>(row.param).name;
                          });
 
 TEST_F(RollingReadTest, FailedReplyBufferAllocationFetchesNothing) {
