@@ -184,7 +184,9 @@ class RecordReplay(unittest.TestCase):
         self.record_session(session="read.txt")
         lines = self.read("rec.jsonl").decode().splitlines(keepends=True)
         fetches = [i for i, line in enumerate(lines) if '"call":"GetMeasBoardResult"' in line]
-        self.assertEqual(len(fetches), 1, lines)
+        # The tool's _INFO_APPLI after the start (the board's name, for its description), then the read.
+        self.assertEqual(len(fetches), 2, lines)
+        fetches = fetches[1:]
         call = json.loads(lines[fetches[0]])
         call["reply"] += "ee" * 256  # bytes past the size the fetch asked for
         lines[fetches[0]] = json.dumps(call, separators=(",", ":")) + "\n"
