@@ -1,6 +1,7 @@
 #include "call_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -15,6 +16,29 @@ namespace {
 constexpr std::int64_t int32_low = INT32_MIN;
 constexpr std::int64_t uint32_high = UINT32_MAX;
 constexpr std::int64_t max_repeat = 1000000;
+
+// Parameters the board takes one byte of: the library sends only the low byte, so a larger
+// value would read somewhere else than asked.
+struct ByteParameters {
+    std::string_view export_name;
+    std::array<std::string_view, 2> names; // of the typed arguments, in order, as kalvesta.h has them
+};
+constexpr std::array<ByteParameters, 1> byte_parameters = {{{"_READ_EEPROM", {"address", "length"}}}};
+
+std::optional<std::string> byte_parameter_error(const CallLine& call) {
+    for (const ByteParameters& rule : byte_parameters) {
+        if (call.signature->name != rule.export_name) {
+            continue;
+        }
+        for (std::size_t i = 0; i < rule.names.size() && i < call.args.size(); ++i) {
+            if (call.args[i].number > 255) {
+                return std::string(rule.export_name) + ": the board takes one byte of " + std::string(rule.names[i]) +
+                       " (0 to 255), not " + call.typed_text[i];
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 bool file_writable(const std::string& path) {
     // Append mode: finds out without truncating what a previous run left there. A file made
@@ -81,6 +105,13 @@ std::optional<std::string> take_argument(const ArgSpec& signature, const std::st
 }
 
 } // namespace
+
+bool takes_one_byte(std::string_view export_name, std::string_view parameter) {
+    return std::any_of(byte_parameters.begin(), byte_parameters.end(), [&](const ByteParameters& rule) {
+        return rule.export_name == export_name &&
+               std::find(rule.names.begin(), rule.names.end(), parameter) != rule.names.end();
+    });
+}
 
 std::string usage_of(const ExportSpec& signature) {
     std::string text(signature.name);
@@ -219,6 +250,19 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
     if (!has_samples && (!call.csv_path.empty() || !call.plot_path.empty())) {
         parsed.error =
             std::string(call.signature->name) + " fills no record: --csv and --plot need a block or rolling read";
+        return parsed;
+    }
+    if (auto error = byte_parameter_error(call)) {
+        parsed.error = *error;
+        return parsed;
+    }
+    if (!call.plot_path.empty() && !call.plot_path.ends_with(".svg")) {
+        parsed.error = "--plot writes SVG: name the file FILE.svg, not '" + call.plot_path + "'";
+        return parsed;
+    }
+    if (!call.csv_path.empty() && std::filesystem::path(call.csv_path).lexically_normal() ==
+                                      std::filesystem::path(call.plot_path).lexically_normal()) {
+        parsed.error = "--csv and --plot name the same file '" + call.csv_path + "'";
         return parsed;
     }
     for (const std::string* path : {&call.csv_path, &call.plot_path}) {

@@ -38,6 +38,10 @@ struct ParsedCall {
 // `name` is the parameter's name in kalvesta.h, when known.
 [[nodiscard]] std::string placeholder(const ArgSpec& arg, std::string_view name = {});
 
+// Whether the board takes only one byte of this parameter (named as in kalvesta.h): a larger
+// value is refused as wrong usage.
+[[nodiscard]] bool takes_one_byte(std::string_view export_name, std::string_view parameter);
+
 // NAME followed by the placeholders of the arguments the user types.
 [[nodiscard]] std::string usage_of(const ExportSpec& signature);
 

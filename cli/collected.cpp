@@ -16,82 +16,85 @@ void ChannelSummary::add(const std::vector<std::int16_t>& samples) {
     }
 }
 
-void Collected::add(const Outcome& outcome) {
-    const std::size_t n = std::max(channels.size(), outcome.channels.size());
-    channels.resize(n);
-    summaries.resize(n);
-    seen_.resize(n, 0);
-    for (std::size_t c = 0; c < outcome.channels.size(); ++c) {
-        summaries[c].add(outcome.channels[c]);
-        for (std::int16_t s : outcome.channels[c]) {
-            if (seen_[c]++ % index_step != 0) {
-                continue;
-            }
-            if (channels[c].size() == plot_budget) {
-                // Every channel drops every other kept sample, so that they keep one step.
-                for (auto& kept : channels) {
-                    for (std::size_t i = 0; 2 * i < kept.size(); ++i) {
-                        kept[i] = kept[2 * i];
-                    }
-                    kept.resize((kept.size() + 1) / 2);
-                }
-                index_step *= 2;
-                if ((seen_[c] - 1) % index_step != 0) {
-                    continue;
-                }
-            }
-            channels[c].push_back(s);
+void Collected::add(const std::vector<std::vector<std::int16_t>>& channels, std::optional<double> first_sample_s) {
+    ++reads;
+    summaries.resize(std::max(summaries.size(), channels.size()));
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        summaries[c].add(channels[c]);
+    }
+    if ((reads - 1) % read_step != 0) {
+        return;
+    }
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        Trace trace{c, reads, first_sample_s, channels[c].size(), {}};
+        for (std::size_t i = 0; i < channels[c].size(); i += index_step) {
+            trace.kept.push_back(channels[c][i]);
         }
+        kept_ += trace.kept.size();
+        traces.push_back(std::move(trace));
+    }
+    if (reads / read_step > read_budget) {
+        thin_reads();
+    }
+    while (kept_ > plot_budget) {
+        thin_samples();
     }
 }
 
-bool CsvStream::add(const std::string& path, const Outcome& outcome) {
+// Every trace drops every other kept sample, so that they keep one step.
+void Collected::thin_samples() {
+    kept_ = 0;
+    for (Trace& trace : traces) {
+        for (std::size_t i = 0; 2 * i < trace.kept.size(); ++i) {
+            trace.kept[i] = trace.kept[2 * i];
+        }
+        trace.kept.resize((trace.kept.size() + 1) / 2);
+        kept_ += trace.kept.size();
+    }
+    index_step *= 2;
+}
+
+void Collected::thin_reads() {
+    read_step *= 2;
+    std::erase_if(traces, [&](const Trace& t) { return (t.read - 1) % read_step != 0; });
+    kept_ = 0;
+    for (const Trace& trace : traces) {
+        kept_ += trace.kept.size();
+    }
+}
+
+bool CsvStream::add(const std::string& path, const Outcome& outcome, std::uint32_t read) {
     if (!file_.is_open()) {
         file_.open(path, std::ios::trunc);
-        file_ << "index";
-        for (std::size_t c = 0; c < outcome.channels.size(); ++c) {
+        columns_ = outcome.channels.size();
+        file_ << "read,index";
+        for (std::size_t c = 0; c < columns_; ++c) {
             file_ << ",channel_" << c + 1;
         }
         file_ << '\n';
-        waiting_.resize(outcome.channels.size());
     }
-    for (std::size_t c = 0; c < outcome.channels.size() && c < waiting_.size(); ++c) {
-        waiting_[c].insert(waiting_[c].end(), outcome.channels[c].begin(), outcome.channels[c].end());
+    std::size_t rows = 0;
+    for (const auto& channel : outcome.channels) {
+        rows = std::max(rows, channel.size());
     }
-    std::size_t complete = waiting_.empty() ? 0 : waiting_[0].size();
-    for (const auto& channel : waiting_) {
-        complete = std::min(complete, channel.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        file_ << read << ',' << i;
+        for (std::size_t c = 0; c < columns_; ++c) {
+            file_ << ',';
+            if (c < outcome.channels.size() && i < outcome.channels[c].size()) {
+                file_ << outcome.channels[c][i];
+            }
+        }
+        file_ << '\n';
     }
-    write_rows(complete);
     return file_.good();
 }
 
 bool CsvStream::finish() {
-    std::size_t longest = 0;
-    for (const auto& channel : waiting_) {
-        longest = std::max(longest, channel.size());
-    }
-    write_rows(longest);
     file_.flush();
     const bool good = file_.good();
     file_.close();
     return good && !file_.fail();
-}
-
-void CsvStream::write_rows(std::size_t rows) {
-    for (std::size_t i = 0; i < rows; ++i) {
-        file_ << next_row_++;
-        for (const auto& channel : waiting_) {
-            file_ << ',';
-            if (i < channel.size()) {
-                file_ << channel[i];
-            }
-        }
-        file_ << '\n';
-    }
-    for (auto& channel : waiting_) {
-        channel.erase(channel.begin(), channel.begin() + static_cast<std::ptrdiff_t>(std::min(rows, channel.size())));
-    }
 }
 
 } // namespace kalvesta_cli

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -12,7 +13,11 @@
 #include "collected.h"
 #include "decode_table.h"
 #include "output.h"
-#include "record_axes.h"
+#include "board_description.h"
+#include "exports_table.h"
+#include "plot.h"
+#include "records.h"
+#include "session.h"
 
 namespace kalvesta_cli {
 namespace {
@@ -151,72 +156,139 @@ std::vector<int16_t> samples_at(const std::vector<uint8_t>& bytes, size_t from, 
 
 struct Plotted {
     Collected samples;
-    kalvesta_host::SampleAxes axes; // what the reply's header says of time and units
+    PlotAxes axes;       // what the description says of the reply's header
+    std::string refused; // why the library delivered no samples, when it did not
 };
 
-// The samples of a block or rolling reply, channel by channel, as the library reads them.
-std::optional<Plotted> samples_of(const Exchange& e, const std::string& card) {
+// The header words the library copies into the record for this export on this card.
+struct RecordArg {
+    const ExportSpec* signature = nullptr;
+    const ArgSpec* arg = nullptr;
+};
+
+RecordArg record_arg_of(const Exchange& e) {
+    const ExportSpec* signature = find_export(e.guess.first);
+    if (signature == nullptr) {
+        return {};
+    }
+    for (const ArgSpec& arg : signature->args) {
+        if (arg.kind == ArgKind::block_record || arg.kind == ArgKind::data_record || arg.kind == ArgKind::roll_record ||
+            arg.kind == ArgKind::roll_record_v1v2) {
+            return {signature, &arg};
+        }
+    }
+    return {};
+}
+
+// The samples of a block or rolling reply as the library delivers them to the host for this
+// card: the header words the export copies, the counts the library accepts, and only samples
+// that the reply held.
+std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind card,
+                                  const kalvesta_host::BoardDescription* description) {
     constexpr size_t header = 36;
     constexpr size_t second_half = 1000; // where channel 2 starts in a two-channel data part
-    if (e.fetch == nullptr || e.fetch->reply.size() < header) {
+    const RecordArg found = record_arg_of(e);
+    if (e.fetch == nullptr || e.fetch->reply.size() < header || found.arg == nullptr || !e.send->status) {
         return std::nullopt;
     }
     const std::vector<uint8_t>& reply = e.fetch->reply;
-    const kalvesta_host::CardKind kind = kalvesta_host::card_kind_started_as(card);
-    const bool usb = kind != kalvesta_host::CardKind::isa;
-    const size_t roll_header = kind == kalvesta_host::CardKind::usb_jov ? 40 : header;
-    std::vector<int32_t> words;
-    for (size_t w = 0; w < roll_header / 4; ++w) {
-        words.push_back(word_at(reply, w));
-    }
-    const std::span<const int32_t> block_header(words.data(), 6); // as much as a block export copies
-    std::vector<std::vector<int16_t>> channels;
+    const bool usb = card != kalvesta_host::CardKind::isa;
+    const uint16_t comm = e.send->status->Status_Comm;
     Plotted plotted;
-    switch (e.guess.form) {
-    case ReplyForm::block:
-        channels = {samples_at(reply, header, kalvesta_host::block_samples(block_header, (reply.size() - header) / 2))};
-        plotted.axes = kalvesta_host::block_axes(block_header);
-        break;
-    case ReplyForm::block_v1v2: {
-        const size_t each = kalvesta_host::block_samples(block_header, second_half / 2);
-        channels = {samples_at(reply, header, each), samples_at(reply, header + second_half, each)};
-        plotted.axes = kalvesta_host::block_axes(block_header);
+    std::vector<int32_t> words;
+    std::vector<std::vector<int16_t>> channels;
+    const auto family = record_family_of(*found.signature);
+    switch (found.arg->kind) {
+    case ArgKind::block_record:
+    case ArgKind::data_record: {
+        if (comm != 0) {
+            return std::nullopt; // the library fetched nothing
+        }
+        const size_t copied = usb && found.arg->size_usb != 0 ? found.arg->size_usb : found.arg->size;
+        for (size_t w = 0; w < copied; ++w) {
+            words.push_back(word_at(reply, w));
+        }
+        const size_t data = reply.size() - header;
+        if (found.arg->kind == ArgKind::data_record) {
+            std::vector<int16_t> bytes(reply.begin() + header, reply.begin() + header + std::min<size_t>(data, 4000));
+            channels.push_back(std::move(bytes));
+        } else if (found.arg->channels == 2) {
+            channels = {samples_at(reply, header, second_half / 2),
+                        samples_at(reply, header + second_half, second_half / 2)};
+        } else {
+            channels = {samples_at(reply, header, 2 * second_half / 2)};
+        }
         break;
     }
-    case ReplyForm::roll: {
-        const int32_t count = word_at(reply, usb ? 3 : 2);
-        channels = {samples_at(reply, roll_header, count > 0 ? static_cast<size_t>(count) : 0)};
-        plotted.axes = kalvesta_host::rolling_axes(words, kind);
-        break;
-    }
-    case ReplyForm::roll_v1v2: {
-        const int32_t first = word_at(reply, usb ? 3 : 2);
-        const int32_t second = word_at(reply, usb ? 7 : 5);
-        channels = {samples_at(reply, roll_header, first > 0 ? static_cast<size_t>(first) : 0),
-                    samples_at(reply, roll_header + second_half, second > 0 ? static_cast<size_t>(second) : 0)};
-        plotted.axes = kalvesta_host::rolling_axes(words, kind);
+    case ArgKind::roll_record:
+    case ArgKind::roll_record_v1v2: {
+        if (comm != 0 && comm != 44) {
+            return std::nullopt;
+        }
+        const kalvesta_host::RollHeader layout = kalvesta_host::roll_header(card);
+        for (size_t w = 0; w < layout.words; ++w) {
+            words.push_back(word_at(reply, w));
+        }
+        const size_t data_at = 4 * layout.words;
+        if (found.arg->kind == ArgKind::roll_record) {
+            const auto n = kalvesta_host::roll_delivered(words[layout.count1_word]);
+            if (!n) {
+                plotted.refused = "its count " + std::to_string(words[layout.count1_word]) +
+                                  " is refused by the library (253)";
+            } else {
+                channels = {samples_at(reply, data_at, *n)};
+            }
+        } else {
+            const auto n = kalvesta_host::roll_v1v2_delivered(words[layout.count1_word], words[layout.count2_word]);
+            if (!n) {
+                plotted.refused = "its counts " + std::to_string(words[layout.count1_word]) + " and " +
+                                  std::to_string(words[layout.count2_word]) + " are refused by the library (253)";
+            } else {
+                channels = {samples_at(reply, data_at, n->first), samples_at(reply, data_at + second_half, n->second)};
+            }
+        }
         break;
     }
     default: return std::nullopt;
     }
-    // Through the tool's own collecting, as a read's samples are, so that the plot is drawn
-    // alike.
-    Outcome outcome;
-    outcome.channels = std::move(channels);
-    plotted.samples.add(outcome);
+    const kalvesta_host::RecordMeaning meaning =
+        family ? kalvesta_host::record_meaning(description, *family, card, words) : kalvesta_host::RecordMeaning{};
+    for (auto& channel : channels) {
+        channel.resize(kalvesta_host::shown_samples(meaning, channel.size()));
+    }
+    plotted.axes = plot_axes_of(meaning);
+    if (plotted.refused.empty()) {
+        plotted.samples.add(channels, meaning.first_sample_s);
+    }
     return plotted;
 }
 
 // The exchange at a line (its send or its fetch), else the last one with a block or rolling reply.
-const Exchange* plotted(const std::vector<Exchange>& exchanges, std::optional<size_t> line, const std::string& card) {
+const Exchange* plotted(const std::vector<Exchange>& exchanges, std::optional<size_t> line,
+                        kalvesta_host::CardKind card) {
     const Exchange* found = nullptr;
     for (const Exchange& e : exchanges) {
         const bool at_line = line && (e.send->line == *line || (e.fetch != nullptr && e.fetch->line == *line));
-        if ((line && at_line) || (!line && samples_of(e, card))) {
+        const auto samples = line ? std::nullopt : samples_of(e, card, nullptr);
+        if ((line && at_line) || samples) {
             found = &e;
         }
     }
     return found;
+}
+
+// The board's own name, from the first information reply the recording holds (the library
+// turns its NUL-separated fields into a text joined by '/').
+std::string recorded_information_text(const std::vector<Exchange>& exchanges) {
+    for (const Exchange& e : exchanges) {
+        const auto& command = e.send->command;
+        if (command && command->Class == 0 && (command->Code == 250 || command->Code == 252 || command->Code == 255) &&
+            e.fetch != nullptr && !e.fetch->reply.empty()) {
+            std::string text(e.fetch->reply.begin(), e.fetch->reply.end());
+            return text.substr(0, text.find('\0'));
+        }
+    }
+    return {};
 }
 
 int usage(const std::string& message) {
@@ -226,7 +298,8 @@ int usage(const std::string& message) {
 
 } // namespace
 
-int decode_command(const std::vector<std::string>& args, const std::string& card) {
+int decode_command(const std::vector<std::string>& args, const std::string& card_name, const std::string& board_file) {
+    const kalvesta_host::CardKind card = kalvesta_host::card_kind_started_as(card_name);
     std::string file_name, csv, plot;
     std::optional<size_t> line;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -254,6 +327,16 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     if (file_name.empty()) {
         return usage("decode needs a recording (decode FILE [--csv FILE] [--plot FILE.svg [--line N]])");
     }
+    if (!plot.empty() && !plot.ends_with(".svg")) {
+        return usage("--plot writes SVG: name the file FILE.svg, not '" + plot + "'");
+    }
+    if (!plot.empty() && std::filesystem::path(plot).lexically_normal() == std::filesystem::path(csv).lexically_normal()) {
+        return usage("--csv and --plot name the same file '" + csv + "'");
+    }
+    kalvesta_host::DescriptionChoice named = kalvesta_host::choose_description(board_file, {}, {});
+    if (!named.error.empty()) {
+        return usage(named.error);
+    }
     std::ifstream file(file_name, std::ios::binary);
     if (!file) {
         return usage("cannot read '" + file_name + "'");
@@ -268,24 +351,50 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     using kalvesta::drivers::printable; // the header's texts are the recording's, not ours
     std::cout << "recording of " << printable(h.driver_path) << " (" << h.driver_size << " bytes) on "
               << printable(h.platform) << ", started " << printable(h.started) << ", recorder " << printable(h.recorder)
-              << ": " << recording.calls.size() << " calls\n";
+              << (h.board_description.empty() ? "" : ", board description " + printable(h.board_description)) << ": "
+              << recording.calls.size() << " calls\n";
     print_table(std::cout, exchanges);
+    // The description the recording was made with, where it names one and it can be read.
+    if (!named.named && !h.board_description.empty()) {
+        named = kalvesta_host::choose_description(h.board_description, {}, {});
+        if (!named.error.empty()) {
+            std::cerr << "kalvesta-cli: the recording's board description " << printable(named.error) << '\n';
+            named = {};
+        }
+    }
+    kalvesta_host::DescriptionChoice chosen =
+        named.named ? std::move(named)
+                    : kalvesta_host::choose_description({}, recorded_information_text(exchanges),
+                                                        std::filesystem::path(h.driver_path).parent_path().string());
+    if (!chosen.error.empty()) {
+        std::cerr << "kalvesta-cli: " << printable(chosen.error) << "; raw values\n";
+    }
+    const kalvesta_host::BoardDescription* description = chosen.description ? &*chosen.description : nullptr;
     int status = 0;
     if (!csv.empty() && !write_table_csv(csv, exchanges)) {
         return usage("cannot write '" + csv + "'");
     }
     if (!plot.empty()) {
         const Exchange* e = plotted(exchanges, line, card);
-        const auto samples = e != nullptr ? samples_of(*e, card) : std::nullopt;
+        const auto samples = e != nullptr ? samples_of(*e, card, description) : std::nullopt;
         if (!samples) {
             std::cerr << "kalvesta-cli: " << (line ? "line " + std::to_string(*line) + " holds" : "the recording holds")
                       << " no block or rolling reply to plot\n";
+            status = exit_failed;
+        } else if (!samples->refused.empty()) {
+            std::cerr << "kalvesta-cli: line " << e->fetch->line << " (" << e->guess.names << ") delivered no samples: "
+                      << samples->refused << "\n";
             status = exit_failed;
         } else if (!write_svg(plot, e->guess.names + ", line " + std::to_string(e->fetch->line), samples->samples,
                               samples->axes)) {
             return usage("cannot write '" + plot + "'");
         } else {
-            std::cout << "plot of line " << e->fetch->line << " (" << e->guess.names << ") written to " << plot << '\n';
+            std::cout << "plot of line " << e->fetch->line << " (" << e->guess.names << ", " << card_name << " card";
+            for (std::size_t c = 0; c < samples->samples.summaries.size(); ++c) {
+                std::cout << ", channel " << c + 1 << ": " << samples->samples.summaries[c].count << " samples";
+            }
+            std::cout << ", " << (description != nullptr ? "board description " + description->path : "raw") << ") written to "
+                      << plot << '\n';
         }
     }
     if (!recording.damage.empty()) {

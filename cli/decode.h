@@ -9,8 +9,14 @@
 
 namespace kalvesta_cli {
 
-// Both return the tool's exit status; `card` tells the layout of rolling replies.
-[[nodiscard]] int decode_command(const std::vector<std::string>& args, const std::string& card);
-[[nodiscard]] int record_command(const std::vector<std::string>& args, const char* program);
+// Both return the tool's exit status. `card` tells which words the library takes of a reply;
+// `board_file` names the description (else KALVESTA_BOARD_DESCRIPTION, else the one of the
+// board that the recording's information replies name).
+[[nodiscard]] int decode_command(const std::vector<std::string>& args, const std::string& card,
+                                 const std::string& board_file);
+// `board_file` (--board-file) is handed to the host through KALVESTA_BOARD_DESCRIPTION, and
+// the recording names it.
+[[nodiscard]] int record_command(const std::vector<std::string>& args, const char* program,
+                                 const std::string& board_file);
 
 } // namespace kalvesta_cli

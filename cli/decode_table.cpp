@@ -48,6 +48,7 @@ ExportGuess export_of(const kalvesta::MeasBoardCmd& command) {
         }
         if (guess.names.empty()) {
             guess.form = row.form;
+            guess.first = std::string(row.name);
         }
         guess.names += (guess.names.empty() ? "" : " or ") + name;
     }

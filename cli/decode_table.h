@@ -14,6 +14,7 @@ enum class ReplyForm : std::uint8_t { other, block, block_v1v2, data, roll, roll
 struct ExportGuess {
     std::string names;                 // "_VOLTMETRE_RESULTATS ch1", "_A or _B", or "unknown"
     ReplyForm form = ReplyForm::other; // of the first export named
+    std::string first;                 // the first export named, without its channel
 };
 
 [[nodiscard]] ExportGuess export_of(const kalvesta::MeasBoardCmd& command);

@@ -166,7 +166,8 @@ std::string help_text(const ExportSpec& signature) {
         const std::string_view meaning =
             help != nullptr && i < help->meanings.size() ? help->meanings[i] : std::string_view{};
         text += "  " + name + ": " + (done != nullptr ? done : std::string("typed as ") + placeholder(arg, name)) +
-                (meaning.empty() ? "" : "; " + std::string(meaning)) + '\n';
+                (meaning.empty() ? "" : "; " + std::string(meaning)) +
+                (takes_one_byte(signature.name, name) ? "; the board takes one byte of it (0 to 255)" : "") + '\n';
     }
     if (help != nullptr && !help->note.empty()) {
         text += "kalvesta.h: " + std::string(help->note) + '\n';

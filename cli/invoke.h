@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "board_description.h"
 #include "kalvesta.h"
 
 namespace kalvesta_cli {
@@ -87,6 +88,10 @@ struct Outcome {
     std::uint32_t serial_size = 0;
     bool has_driver_count = false;
     std::uint32_t driver_count = 0;
+    // What the board description says of the words (filled by describe_outcome).
+    std::vector<kalvesta_host::ResultValue> meanings;
+    kalvesta_host::RecordMeaning record_meaning;
+    const kalvesta_host::BoardDescription* description = nullptr;
 };
 
 // Makes the buffers the export needs, calls it once and reads back what it filled.

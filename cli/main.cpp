@@ -1,9 +1,9 @@
 // kalvesta-cli: drives the board through the Kalvesta library from the shell.
 //   kalvesta-cli list | help [NAME] | --help | --version
 //   kalvesta-cli [--card KIND] boards
-//   kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
-//   kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE
-//   kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
+//   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
+//   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE
+//   kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
 // Exit status: 0 every call succeeded, 1 a call (or the board start, or loading the library)
 // failed, 2 wrong usage, 130 Ctrl-C (after the call under way, with the board closed). Only
@@ -19,6 +19,7 @@
 #include "export_help.h"
 #include "interrupt.h"
 #include "output.h"
+#include "records.h"
 #include "session.h"
 
 namespace {
@@ -31,9 +32,10 @@ constexpr int exit_usage = 2;
 constexpr const char* usage_text =
     "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
     "  or:  kalvesta-cli [--card KIND] boards\n"
-    "  or:  kalvesta-cli [--card KIND] [--board N] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]\n"
-    "  or:  kalvesta-cli [--card KIND] [--board N] [--keep-going] run FILE\n"
-    "  or:  kalvesta-cli [--card KIND] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg]\n"
+    "                    [--repeat N]\n"
+    "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE\n"
+    "  or:  kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
     "  or:  kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
 
 constexpr const char* help_text_of_tool =
@@ -56,8 +58,11 @@ constexpr const char* help_text_of_tool =
     "\n"
     "Options:\n"
     "  --card KIND         the card _APPLI_START is given: ISA, USB or USB_JOV (default:\n"
-    "                      the virtual board's configured card, else ISA)\n"
+    "                      the virtual board's configured card, else ISA; for decode, ISA)\n"
     "  --board N           the board handle (default 0)\n"
+    "  --board-file FILE   the board description that says what the board's words mean\n"
+    "                      (default: KALVESTA_BOARD_DESCRIPTION, else the description of\n"
+    "                      the board its information text names; none: raw values)\n"
     "  --keep-going        run every line of a run file, even after a failed call\n"
     "  --csv FILE          write the samples of a block or rolling record as CSV\n"
     "  --plot FILE.svg     draw those samples\n"
@@ -76,6 +81,7 @@ int usage_error(const std::string& message) {
 
 struct Options {
     std::string card;
+    std::string board_file;
     BoardSetting board;
     bool keep_going = false;
     std::vector<std::string> rest; // the command and its words
@@ -89,12 +95,17 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             options.rest.insert(options.rest.end(), argv + i, argv + argc);
             break;
         }
-        if (word == "--card" || word == "--board") {
+        if (word == "--card" || word == "--board" || word == "--board-file") {
             if (i + 1 == argc) {
                 return word + " needs a value";
             }
             const std::string value = argv[++i];
-            if (word == "--card") {
+            if (word == "--board-file") {
+                options.board_file = value;
+            } else if (word == "--card") {
+                if (!kalvesta_host::card_kind_named(value)) {
+                    return "--card takes ISA, USB or USB_JOV, not '" + value + "'";
+                }
                 options.card = value;
             } else if (const auto n = parse_integer(value, 0, UINT32_MAX)) {
                 options.board.board = static_cast<std::uint32_t>(*n);
@@ -107,20 +118,25 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             options.rest.push_back(word);
         }
     }
-    if (options.card.empty()) {
-        options.card = default_card_kind();
-    }
     return std::nullopt;
 }
 
 int run_calls(const Options& options, const std::vector<CallLine>& calls) {
+    kalvesta_host::DescriptionChoice named = named_description(options.board_file);
+    if (!named.error.empty()) {
+        return usage_error(named.error);
+    }
     catch_interrupts();
     int status = 0;
     {
-        BoardSession session(options.board, options.card);
+        BoardSession session(options.board, options.card.empty() ? default_card_kind() : options.card,
+                             std::move(named));
         if (!session.failure().empty()) {
             std::cerr << "kalvesta-cli: " << session.failure() << '\n';
             return interrupted() ? exit_interrupted : exit_failed;
+        }
+        if (!session.description_problem().empty()) {
+            std::cerr << "kalvesta-cli: " << session.description_problem() << "; raw values\n";
         }
         for (const CallLine& call : calls) {
             if (interrupted()) {
@@ -199,7 +215,7 @@ int run_command(int argc, char** argv) {
         if (rest.size() != 1) {
             return usage_error("boards takes no arguments");
         }
-        return list_boards(options.card, std::cout);
+        return list_boards(options.card.empty() ? default_card_kind() : options.card, std::cout);
     }
     if (command == "call") {
         ParsedCall parsed = parse_call({rest.begin() + 1, rest.end()});
@@ -215,10 +231,13 @@ int run_command(int argc, char** argv) {
         return run_file(options, rest[1]);
     }
     if (command == "decode") {
-        return decode_command({rest.begin() + 1, rest.end()}, options.card);
+        // A recording is decoded as the documents say: for an ISA card unless told otherwise,
+        // whatever a configuration in the current directory says.
+        return decode_command({rest.begin() + 1, rest.end()}, options.card.empty() ? "ISA" : options.card,
+                              options.board_file);
     }
     if (command == "record") {
-        return record_command({rest.begin() + 1, rest.end()}, argv[0]);
+        return record_command({rest.begin() + 1, rest.end()}, argv[0], options.board_file);
     }
     return usage_error("unknown command '" + command +
                        "' (list, boards, call NAME ARG..., run FILE, decode FILE, record)");
@@ -227,6 +246,7 @@ int run_command(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    set_program_path(argc > 0 ? argv[0] : nullptr);
     watch_standard_output();
     return checked_output_status(run_command(argc, argv));
 }

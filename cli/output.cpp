@@ -4,6 +4,7 @@
 #include "plot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -53,6 +54,46 @@ void print_summary(std::ostream& out, std::size_t channel, const ChannelSummary&
         }
     }
     out << '\n';
+}
+
+std::string seconds_text(double seconds) {
+    char text[48];
+    if (seconds != 0 && std::abs(seconds) < 1e-3) {
+        std::snprintf(text, sizeof text, "%.6g \xC2\xB5s", seconds * 1e6);
+    } else if (seconds != 0 && std::abs(seconds) < 1) {
+        std::snprintf(text, sizeof text, "%.6g ms", seconds * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.6g s", seconds);
+    }
+    return text;
+}
+
+// The header's meaning on one line: what the description says, or that it says nothing.
+void print_header_meaning(std::ostream& out, const Outcome& outcome) {
+    if (outcome.description == nullptr) {
+        out << "  (raw: no board description)\n";
+        return;
+    }
+    const kalvesta_host::RecordMeaning& m = outcome.record_meaning;
+    std::string said;
+    const auto add = [&](const std::string& part) { said += (said.empty() ? "" : ", ") + part; };
+    if (m.samples) {
+        add(std::to_string(*m.samples) + " samples announced");
+    }
+    if (m.read) {
+        add("read " + std::to_string(*m.read));
+    }
+    if (m.period_s) {
+        add("period " + seconds_text(*m.period_s));
+    }
+    if (m.first_sample_s) {
+        add("first sample at " + seconds_text(*m.first_sample_s));
+    }
+    for (std::size_t c = 0; c < outcome.channels.size() && c < m.units.size(); ++c) {
+        add("channel " + std::to_string(c + 1) + " " + kalvesta_host::unit_label(m.units[c]));
+    }
+    out << "  header says (" << outcome.description->board << "): " << (said.empty() ? "nothing described" : said)
+        << '\n';
 }
 
 void print_samples(std::ostream& out, std::size_t channel, const std::vector<std::int16_t>& samples) {
@@ -119,13 +160,38 @@ void print_result_line(std::ostream& out, const CallLine& call, std::int32_t cod
     out << " -> " << code << " (" << result_meaning(*call.signature, code) << ")\n";
 }
 
+void describe_outcome(Outcome& outcome, const ExportSpec& signature, const kalvesta_host::BoardDescription* description,
+                      kalvesta_host::CardKind card) {
+    outcome.description = description;
+    outcome.meanings = kalvesta_host::result_meaning(description, signature.name, outcome.words);
+    if (!outcome.has_record) {
+        return;
+    }
+    if (const auto family = record_family_of(signature)) {
+        outcome.record_meaning = kalvesta_host::record_meaning(description, *family, card, outcome.header);
+    }
+    for (auto& channel : outcome.channels) {
+        channel.resize(kalvesta_host::shown_samples(outcome.record_meaning, channel.size()));
+    }
+}
+
 void print_filled(std::ostream& out, const Outcome& outcome) {
     for (std::size_t i = 0; i < outcome.words.size(); ++i) {
         out << "  result word " << i << ": ";
-        if (outcome.words_written[i]) {
-            out << outcome.words[i] << '\n';
-        } else {
+        if (!outcome.words_written[i]) {
             out << "(not written)\n";
+            continue;
+        }
+        out << outcome.words[i];
+        const kalvesta_host::ResultValue* meaning = i < outcome.meanings.size() ? &outcome.meanings[i] : nullptr;
+        if (meaning == nullptr || meaning->name == "raw") {
+            out << " (raw)\n";
+        } else if (meaning->unit) {
+            char value[48];
+            std::snprintf(value, sizeof value, "%.6g", meaning->value);
+            out << " (" << meaning->name << ": " << value << ' ' << meaning->unit->symbol << ")\n";
+        } else {
+            out << " (" << meaning->name << ")\n";
         }
     }
     if (outcome.has_record) {
@@ -134,6 +200,7 @@ void print_filled(std::ostream& out, const Outcome& outcome) {
             out << ' ' << w;
         }
         out << '\n';
+        print_header_meaning(out, outcome);
         for (std::size_t c = 0; c < outcome.channels.size(); ++c) {
             print_samples(out, c + 1, outcome.channels[c]);
         }
@@ -180,7 +247,7 @@ void print_collected(std::ostream& out, const Collected& collected, std::uint32_
 }
 
 bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
-               const kalvesta_host::SampleAxes& axes) {
+               const PlotAxes& axes) {
     std::ofstream file(path, std::ios::trunc);
     file << svg_plot(title, collected, axes);
     file.flush();

@@ -11,7 +11,8 @@
 #include "collected.h"
 #include "exports_table.h"
 #include "invoke.h"
-#include "record_axes.h"
+#include "board_description.h"
+#include "plot.h"
 
 namespace kalvesta_cli {
 
@@ -22,6 +23,13 @@ void print_export_list(std::ostream& out);
 
 // The call as typed, then its result code with its meaning.
 void print_result_line(std::ostream& out, const CallLine& call, std::int32_t code);
+// What the board description says of what the call filled: the meaning of its result and
+// header words, and each channel cut to the samples its header announces (never more than
+// were delivered). Without a description the words stay raw and every delivered sample
+// stays.
+void describe_outcome(Outcome& outcome, const ExportSpec& signature, const kalvesta_host::BoardDescription* description,
+                      kalvesta_host::CardKind card);
+
 // The result words, record header and samples, text, bytes or serial reply of a call.
 void print_filled(std::ostream& out, const Outcome& outcome);
 // One read of a repeated call: a record's header words and sample counts on one line (the
@@ -30,10 +38,9 @@ void print_read_brief(std::ostream& out, const Outcome& outcome);
 
 void print_collected(std::ostream& out, const Collected& collected, std::uint32_t reads);
 
-// False when the file cannot be written. The axes as the record's header gives them
-// (record_axes_of in plot.h).
+// False when the file cannot be written.
 [[nodiscard]] bool write_svg(const std::string& path, const std::string& title, const Collected& collected,
-                             const kalvesta_host::SampleAxes& axes);
+                             const PlotAxes& axes);
 
 // Exit status 1 when standard output could not take everything written to it: with a message
 // for a full disk or a write error, quietly for a pipe whose reader has gone (`| head`), as

@@ -8,7 +8,6 @@
 namespace kalvesta_cli {
 namespace {
 
-using kalvesta_host::SampleAxes;
 
 std::string xml_escape(const std::string& text) {
     std::string escaped;
@@ -50,51 +49,55 @@ std::size_t characters(const std::string& text) {
 
 // The x axis in the largest time unit that keeps its numbers readable.
 struct TimeScale {
-    double per_sample; // x units per sample
+    double per_second; // x units per second (per sample without a period)
     std::string title;
 };
 
-TimeScale time_scale(const SampleAxes& axes, std::size_t count) {
-    if (!axes.period_us) {
+TimeScale time_scale(const PlotAxes& axes, double span_s) {
+    if (!axes.period_s) {
         return {1.0, "sample index"};
     }
-    const double span_us = double(*axes.period_us) * double(count > 1 ? count - 1 : 1);
-    if (span_us >= 2e6) {
-        return {*axes.period_us / 1e6, "time (s)"};
+    if (span_s >= 2.0) {
+        return {1.0, "time (s)"};
     }
-    if (span_us >= 2e3) {
-        return {*axes.period_us / 1e3, "time (ms)"};
+    if (span_s >= 2e-3) {
+        return {1e3, "time (ms)"};
     }
-    return {double(*axes.period_us), "time (\xC2\xB5s)"};
+    return {1e6, "time (\xC2\xB5s)"};
 }
 
-std::string unit_title(const std::optional<kalvesta_host::SampleUnit>& unit) {
-    return unit ? std::string(unit->quantity) + " (" + std::string(unit->symbol) + ")" : "raw value";
+std::string value_title(const PlotAxes& axes, std::size_t channels) {
+    using kalvesta_host::unit_label;
+    if (channels < 2 || unit_label(axes.units[0]) == unit_label(axes.units[1])) {
+        return unit_label(axes.units[0]);
+    }
+    return "channel 1: " + unit_label(axes.units[0]) + ", channel 2: " + unit_label(axes.units[1]);
 }
 
-std::string value_title(const SampleAxes& axes, std::size_t channels) {
-    if (channels < 2 || unit_title(axes.units[0]) == unit_title(axes.units[1])) {
-        return unit_title(axes.units[0]);
-    }
-    return "channel 1: " + unit_title(axes.units[0]) + ", channel 2: " + unit_title(axes.units[1]);
+double scaled(const PlotAxes& axes, std::size_t channel, std::int16_t sample) {
+    const auto& unit = axes.units[channel % 2];
+    return unit ? sample * unit->scale : double(sample);
 }
 
 } // namespace
 
-SampleAxes record_axes_of(const ExportSpec& signature, const std::vector<std::int32_t>& header) {
+std::optional<kalvesta_host::RecordFamily> record_family_of(const ExportSpec& signature) {
     for (const ArgSpec& arg : signature.args) {
         switch (arg.kind) {
-        case ArgKind::block_record: return kalvesta_host::block_axes(header);
+        case ArgKind::block_record: return kalvesta_host::RecordFamily::block;
+        case ArgKind::data_record: return kalvesta_host::RecordFamily::data;
         case ArgKind::roll_record:
-        case ArgKind::roll_record_v1v2: return kalvesta_host::rolling_axes(header, kalvesta_host::current_card_kind());
-        default: break; // a data record holds bytes: raw
+        case ArgKind::roll_record_v1v2: return kalvesta_host::RecordFamily::rolling;
+        default: break;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string svg_plot(const std::string& title, const Collected& collected, const SampleAxes& axes) {
-    const auto& channels = collected.channels;
+PlotAxes plot_axes_of(const kalvesta_host::RecordMeaning& meaning) { return {meaning.period_s, meaning.units}; }
+
+std::string svg_plot(const std::string& title, const Collected& collected, const PlotAxes& axes) {
+    const auto& traces = collected.traces;
     const std::size_t step = collected.index_step;
     constexpr double plot_w = 690, height = 420;
     constexpr double left = 80, top = 40, bottom = 60, legend_gap = 16;
@@ -102,37 +105,60 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
     constexpr double plot_h = height - top - bottom;
     constexpr const char* colours[] = {"#1f5fbf", "#c0392b"};
 
-    std::size_t count = 1;
-    double low = 0, high = 0;
-    bool any = false;
-    for (const auto& channel : channels) {
-        count = std::max(count, channel.empty() ? 0 : (channel.size() - 1) * step + 1);
-        for (std::int16_t s : channel) {
-            low = any ? std::min(low, double(s)) : s;
-            high = any ? std::max(high, double(s)) : s;
+    // Where each trace starts, in seconds (in samples without a period).
+    const bool placed = axes.period_s && !traces.empty() &&
+                        std::all_of(traces.begin(), traces.end(), [](const Trace& t) { return t.first_sample_s; });
+    const double per_sample = axes.period_s.value_or(1.0);
+    const auto start_of = [&](const Trace& t) { return placed ? *t.first_sample_s : 0.0; };
+    double x_low = 0, x_high = 0, low = 0, high = 0;
+    bool any_x = false, any = false;
+    for (const Trace& t : traces) {
+        const double from = start_of(t);
+        const double to = from + double(t.count > 1 ? t.count - 1 : 0) * per_sample;
+        x_low = any_x ? std::min(x_low, from) : from;
+        x_high = any_x ? std::max(x_high, to) : to;
+        any_x = true;
+        for (std::int16_t s : t.kept) {
+            const double v = scaled(axes, t.channel, s);
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
             any = true;
         }
     }
-    if (high - low < 1) {
-        low -= 1;
-        high += 1;
+    if (!placed) {
+        x_low = 0;
     }
+    if (x_high - x_low <= 0) {
+        x_high = x_low + per_sample;
+    }
+    if (high - low < 1e-9) {
+        const double pad = std::max(1.0, std::abs(high) * 1e-3);
+        low -= pad;
+        high += pad;
+    }
+    const std::size_t channels = collected.summaries.size();
     std::vector<std::string> legends;
     std::size_t longest = 0;
-    for (std::size_t c = 0; c < channels.size(); ++c) {
+    for (std::size_t c = 0; c < channels; ++c) {
         const auto& unit = axes.units[c % 2];
-        const std::size_t read = c < collected.summaries.size() ? collected.summaries[c].count : channels[c].size();
-        legends.push_back("channel " + std::to_string(c + 1) + " (" + std::to_string(read) + " samples" +
-                          (unit ? ", " + std::string(unit->symbol) : "") + ")");
+        std::string legend = "channel " + std::to_string(c + 1) + " (" + std::to_string(collected.summaries[c].count) +
+                             " samples" + (unit ? ", " + unit->symbol : ", raw");
+        if (collected.reads > 1) {
+            legend += ", " + std::to_string(collected.reads) + " reads" +
+                      (placed ? "" : " overlaid from their first samples") +
+                      (collected.read_step > 1 ? ", one read in " + std::to_string(collected.read_step) + " drawn" : "");
+        }
+        legends.push_back(legend + ")");
         longest = std::max(longest, characters(legends.back()));
     }
     // The legend stands right of the plot, and the picture is as wide as it needs.
     const double legend_x = left + plot_w + legend_gap;
     const double width = legend_x + 26 + double(longest) * char_width + 12;
 
-    const TimeScale scale = time_scale(axes, count);
-    const double x_span = (count > 1 ? double(count - 1) : 1.0) * scale.per_sample;
-    auto x_of = [&](double index) { return left + index * scale.per_sample / x_span * plot_w; };
+    const TimeScale scale = time_scale(axes, x_high - x_low);
+    const double x_span = (x_high - x_low) * scale.per_second;
+    const double x_first = x_low * scale.per_second;
+    auto x_at = [&](double seconds) { return left + (seconds * scale.per_second - x_first) / x_span * plot_w; };
     auto y_of = [&](double value) { return top + (high - value) / (high - low) * plot_h; };
 
     std::ostringstream svg;
@@ -147,10 +173,11 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
 
     // Ticks are counted, not summed up, so that rounding never adds or drops one.
     const double x_step = tick_step(x_span, 8);
-    const auto x_ticks = static_cast<long>(std::floor(x_span / x_step + 1e-9));
-    for (long k = 0; k <= x_ticks; ++k) {
+    const auto x_tick_first = static_cast<long>(std::ceil(x_first / x_step - 1e-9));
+    const auto x_tick_last = static_cast<long>(std::floor((x_first + x_span) / x_step + 1e-9));
+    for (long k = x_tick_first; k <= x_tick_last; ++k) {
         const double t = double(k) * x_step;
-        const double x = left + t / x_span * plot_w;
+        const double x = left + (t - x_first) / x_span * plot_w;
         svg << "<line x1=\"" << number(x) << "\" y1=\"" << top + plot_h << "\" x2=\"" << number(x) << "\" y2=\""
             << top + plot_h + 5 << "\" stroke=\"#444\"/>"
             << "<text x=\"" << number(x) << "\" y=\"" << top + plot_h + 18 << "\" text-anchor=\"middle\">" << number(t)
@@ -169,24 +196,28 @@ std::string svg_plot(const std::string& title, const Collected& collected, const
     svg << "<text x=\"" << left + plot_w / 2 << "\" y=\"" << height - 15 << "\" text-anchor=\"middle\">"
         << xml_escape(scale.title) << "</text>\n"
         << "<text x=\"18\" y=\"" << top + plot_h / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 "
-        << top + plot_h / 2 << ")\">" << xml_escape(value_title(axes, channels.size())) << "</text>\n";
+        << top + plot_h / 2 << ")\">" << xml_escape(value_title(axes, channels)) << "</text>\n";
 
-    for (std::size_t c = 0; c < channels.size(); ++c) {
-        const auto& channel = channels[c];
-        const char* colour = colours[c % 2];
-        if (channel.size() == 1) {
-            svg << "<circle cx=\"" << number(x_of(0)) << "\" cy=\"" << number(y_of(channel[0])) << "\" r=\"3\" fill=\""
-                << colour << "\"/>\n";
-        } else {
-            svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.2\" points=\"";
-            for (std::size_t i = 0; i < channel.size(); ++i) {
-                svg << (i == 0 ? "" : " ") << number(x_of(double(i * step))) << ',' << number(y_of(channel[i]));
+    for (const Trace& t : traces) {
+        const char* colour = colours[t.channel % 2];
+        const double from = start_of(t);
+        const auto x_of = [&](std::size_t i) { return x_at(from + double(i * step) * per_sample); };
+        if (t.kept.size() == 1) {
+            svg << "<circle cx=\"" << number(x_of(0)) << "\" cy=\"" << number(y_of(scaled(axes, t.channel, t.kept[0])))
+                << "\" r=\"3\" fill=\"" << colour << "\" data-read=\"" << t.read << "\"/>\n";
+        } else if (!t.kept.empty()) {
+            svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.2\" data-read=\"" << t.read
+                << "\" points=\"";
+            for (std::size_t i = 0; i < t.kept.size(); ++i) {
+                svg << (i == 0 ? "" : " ") << number(x_of(i)) << ',' << number(y_of(scaled(axes, t.channel, t.kept[i])));
             }
             svg << "\"/>\n";
         }
+    }
+    for (std::size_t c = 0; c < channels; ++c) {
         const double legend_y = top + 14 + 18 * double(c);
         svg << "<line x1=\"" << legend_x << "\" y1=\"" << legend_y - 4 << "\" x2=\"" << legend_x + 20 << "\" y2=\""
-            << legend_y - 4 << "\" stroke=\"" << colour << "\" stroke-width=\"2\"/>"
+            << legend_y - 4 << "\" stroke=\"" << colours[c % 2] << "\" stroke-width=\"2\"/>"
             << "<text x=\"" << legend_x + 26 << "\" y=\"" << legend_y << "\">" << xml_escape(legends[c]) << "</text>\n";
     }
     svg << "</svg>\n";

@@ -109,7 +109,7 @@ std::optional<int> run_host(std::vector<char*>& argv, pid_t& host) {
 
 } // namespace
 
-int record_command(const std::vector<std::string>& args, const char* program) {
+int record_command(const std::vector<std::string>& args, const char* program, const std::string& board_file) {
     std::string driver, file, recorder;
     size_t command = args.size();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -142,6 +142,11 @@ int record_command(const std::vector<std::string>& args, const char* program) {
     setenv("KALVESTA_RECORD_DRIVER", std::filesystem::absolute(driver, ignored).c_str(), 1);
     if (!file.empty()) {
         setenv(kalvesta::drivers::kRecordingFileVariable, file.c_str(), 1);
+    }
+    // The host uses the description it is given, and the recording names it.
+    if (!board_file.empty()) {
+        setenv("KALVESTA_BOARD_DESCRIPTION",
+               board_file == "none" ? "none" : std::filesystem::absolute(board_file, ignored).c_str(), 1);
     }
     const char* path = std::getenv("LD_LIBRARY_PATH");
     const std::string search = std::filesystem::absolute(dir, ignored).string() +

@@ -19,7 +19,7 @@ std::string parent_of(const std::string& path) {
 
 } // namespace
 
-int record_command(const std::vector<std::string>&, const char*) {
+int record_command(const std::vector<std::string>&, const char*, const std::string&) {
     char self[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
     const std::string base = parent_of(parent_of(std::string(self, length < MAX_PATH ? length : 0)));

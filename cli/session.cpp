@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -44,7 +46,22 @@ class Progress {
     bool shares_terminal_;
 };
 
+// Where the program was started from, where descriptions are looked for last.
+std::string g_program_directory;
+
 } // namespace
+
+void set_program_path(const char* argv0) {
+    if (argv0 != nullptr) {
+        g_program_directory = std::filesystem::path(argv0).parent_path().string();
+    }
+}
+
+const std::string& program_directory() { return g_program_directory; }
+
+kalvesta_host::DescriptionChoice named_description(const std::string& board_file) {
+    return kalvesta_host::choose_description(board_file, {}, {});
+}
 
 std::string default_card_kind() {
     // The virtual board's own reading of its file; its messages are the board's to show.
@@ -52,7 +69,8 @@ std::string default_card_kind() {
     return sim::card_name(sim::read_config(ignored).card);
 }
 
-BoardSession::BoardSession(const BoardSetting& setting, const std::string& card) : setting_(setting) {
+BoardSession::BoardSession(const BoardSetting& setting, const std::string& card, kalvesta_host::DescriptionChoice named)
+    : setting_(setting), description_(std::move(named.description)) {
     if (!load_library().empty()) {
         failure_ = load_library();
         return;
@@ -74,6 +92,20 @@ BoardSession::BoardSession(const BoardSetting& setting, const std::string& card)
         return;
     }
     kalvesta_host::card_kind_started(kalvesta_host::card_kind_started_as(card));
+    if (named.named || description_) {
+        return;
+    }
+    // The board names itself in its information text; the library writes the whole reply
+    // into a buffer whose size it is not told.
+    std::vector<char> text(1U << 20, '\0');
+    if (entry_as<decltype(_INFO_APPLI)>("_INFO_APPLI")(setting_.board, text.data()) != KALVESTA_OK) {
+        return;
+    }
+    kalvesta_host::DescriptionChoice chosen =
+        kalvesta_host::choose_description({}, std::string_view(text.data(), strnlen(text.data(), text.size())),
+                                          program_directory());
+    description_ = std::move(chosen.description);
+    description_problem_ = std::move(chosen.error);
 }
 
 BoardSession::~BoardSession() {
@@ -90,7 +122,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
         return false;
     }
     Collected collected;
-    kalvesta_host::SampleAxes axes; // from the first read's header
+    PlotAxes axes; // from the first read's header
     bool axes_read = false;
     CsvStream csv;
     bool csv_good = true;
@@ -100,7 +132,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     // Ctrl-C stops the repeats between two reads: every row and read so far is whole.
     while (succeeded && reads < call.repeat && !interrupted()) {
         progress.at(reads + 1);
-        const Outcome outcome = invoke_export(*call.signature, entry, call.args, setting_);
+        Outcome outcome = invoke_export(*call.signature, entry, call.args, setting_);
+        describe_outcome(outcome, *call.signature, description(), kalvesta_host::current_card_kind());
         progress.before_output();
         ++reads;
         succeeded = is_success(*call.signature, outcome.code);
@@ -116,15 +149,15 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
             }
             if (outcome.has_record) {
                 if (!axes_read) {
-                    axes = record_axes_of(*call.signature, outcome.header);
+                    axes = plot_axes_of(outcome.record_meaning);
                     axes_read = true;
                 }
                 // Samples go to the file as they come; only what the plot draws is kept.
                 if (!call.csv_path.empty() && csv_good) {
-                    csv_good = csv.add(call.csv_path, outcome);
+                    csv_good = csv.add(call.csv_path, outcome, reads);
                 }
                 if (!call.plot_path.empty() || call.repeat > 1) {
-                    collected.add(outcome);
+                    collected.add(outcome.channels, outcome.record_meaning.first_sample_s);
                 }
             }
         }
@@ -145,7 +178,7 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     if (csv.started()) {
         save(call.csv_path, "samples written to", csv.finish() && csv_good);
     }
-    if (!collected.channels.empty() && !call.plot_path.empty()) {
+    if (!collected.traces.empty() && !call.plot_path.empty()) {
         save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected, axes));
     }
     return succeeded;

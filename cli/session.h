@@ -2,9 +2,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "call_line.h"
+#include "board_description.h"
 #include "invoke.h"
 
 namespace kalvesta_cli {
@@ -13,16 +15,34 @@ namespace kalvesta_cli {
 // file), or "ISA" when there is no such setting.
 [[nodiscard]] std::string default_card_kind();
 
+// The directory the running program was started from (set by main), where descriptions are
+// looked for after the loader's search path.
+void set_program_path(const char* argv0);
+[[nodiscard]] const std::string& program_directory();
+
+// The description a host was told to use (--board-file, else KALVESTA_BOARD_DESCRIPTION), read
+// before the board is touched; `error` when the named file is no description.
+[[nodiscard]] kalvesta_host::DescriptionChoice named_description(const std::string& board_file);
+
 // Starts the board with _WAITBOARDINIT and _APPLI_START; closes and cleans up when it goes.
+// Without a named description, the board's information text (_INFO_APPLI) names the board
+// whose description is looked for.
 class BoardSession {
   public:
-    BoardSession(const BoardSetting& setting, const std::string& card);
+    BoardSession(const BoardSetting& setting, const std::string& card,
+                 kalvesta_host::DescriptionChoice named = {});
     ~BoardSession();
     BoardSession(const BoardSession&) = delete;
     BoardSession& operator=(const BoardSession&) = delete;
 
     // Empty when the board started; else what failed.
     [[nodiscard]] const std::string& failure() const { return failure_; }
+    // The description in use; null: raw values.
+    [[nodiscard]] const kalvesta_host::BoardDescription* description() const {
+        return description_ ? &*description_ : nullptr;
+    }
+    // A found description that could not be read, to be said once.
+    [[nodiscard]] const std::string& description_problem() const { return description_problem_; }
 
     // Makes the call (each of its repeats), prints what it filled and writes its files.
     // Returns true when every read succeeded.
@@ -31,6 +51,8 @@ class BoardSession {
   private:
     BoardSetting setting_;
     std::string failure_;
+    std::optional<kalvesta_host::BoardDescription> description_;
+    std::string description_problem_;
     bool loaded_ = false; // the library is loaded, so it is closed and cleaned up
 };
 

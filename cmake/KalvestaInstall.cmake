@@ -85,10 +85,11 @@ if(WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT library)
   # What a Windows host developer starts from, at the top of the tree beside the README: the
   # host guide, the bindings (the .NET source file, the Python package) and the examples.
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md DESTINATION docs
-          COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md
+                ${CMAKE_SOURCE_DIR}/docs/board-description.md DESTINATION docs COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
-  install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs DESTINATION bindings/dotnet COMPONENT dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs ${CMAKE_SOURCE_DIR}/bindings/dotnet/BoardDescription.cs
+          DESTINATION bindings/dotnet COMPONENT dev)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/bindings/python/kalvesta DESTINATION bindings/python COMPONENT dev
           FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT dev

@@ -15,7 +15,7 @@ kalvesta_fuzz_target(kalvesta_fuzz_cli_calls
   ${CMAKE_SOURCE_DIR}/cli/exports_table.cpp
   ${KALVESTA_CLI_HELP_SOURCE}
 )
-target_include_directories(kalvesta_fuzz_cli_calls PRIVATE ${CMAKE_SOURCE_DIR}/cli)
+target_include_directories(kalvesta_fuzz_cli_calls PRIVATE ${CMAKE_SOURCE_DIR}/cli ${CMAKE_SOURCE_DIR}/hosts)
 
 kalvesta_fuzz_target(kalvesta_fuzz_records
   records_target.cpp

@@ -85,13 +85,30 @@ DecodedRecord decode_data(const KalvestaDataRecord& record, std::size_t header_w
     return out;
 }
 
+std::optional<std::size_t> roll_delivered(std::int32_t count) {
+    if (count < 0 || count > KALVESTA_ROLL_SAMPLES) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(count);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> roll_v1v2_delivered(std::int32_t count1, std::int32_t count2) {
+    const std::int64_t c1 = count1;
+    const std::int64_t c2 = count2;
+    if (c1 < 0 || c2 < 0 || c1 + c2 > KALVESTA_ROLL_SAMPLES) {
+        return std::nullopt;
+    }
+    constexpr auto half = static_cast<std::int64_t>(kHalf);
+    return std::pair<std::size_t, std::size_t>{c2 <= half ? static_cast<std::size_t>(c1) : 0,
+                                               c1 <= half ? static_cast<std::size_t>(c2) : 0};
+}
+
 DecodedRecord decode_roll(const KalvestaRollRecord& record, CardKind card) {
     const RollHeader layout = roll_header(card);
     DecodedRecord out;
     out.header = header_of(record.header, layout.words);
-    const std::int32_t count = record.header[layout.count1_word];
-    const bool delivered = count >= 0 && count <= KALVESTA_ROLL_SAMPLES;
-    out.channels.push_back(samples_at(&record, kSamplesOffset, delivered ? static_cast<std::size_t>(count) : 0));
+    out.channels.push_back(
+        samples_at(&record, kSamplesOffset, roll_delivered(record.header[layout.count1_word]).value_or(0)));
     return out;
 }
 
@@ -99,18 +116,9 @@ DecodedRecord decode_roll_v1v2(const KalvestaRollRecordV1V2& record, CardKind ca
     const RollHeader layout = roll_header(card);
     DecodedRecord out;
     out.header = header_of(record.header, layout.words);
-    const std::int64_t c1 = record.header[layout.count1_word];
-    const std::int64_t c2 = record.header[layout.count2_word];
-    std::size_t n1 = 0;
-    std::size_t n2 = 0;
-    std::size_t channel2_at = kChannel2Offset;
-    if (c1 >= 0 && c2 >= 0 && c1 + c2 <= KALVESTA_ROLL_SAMPLES) {
-        n1 = c2 <= static_cast<std::int64_t>(kHalf) ? static_cast<std::size_t>(c1) : 0;
-        n2 = c1 <= static_cast<std::int64_t>(kHalf) ? static_cast<std::size_t>(c2) : 0;
-        if (n2 > kHalf) {
-            channel2_at = kSamplesOffset;
-        }
-    }
+    const auto [n1, n2] = roll_v1v2_delivered(record.header[layout.count1_word], record.header[layout.count2_word])
+                              .value_or(std::pair<std::size_t, std::size_t>{0, 0});
+    const std::size_t channel2_at = n2 > kHalf ? kSamplesOffset : kChannel2Offset;
     out.channels.push_back(samples_at(&record, kSamplesOffset, n1));
     out.channels.push_back(samples_at(&record, channel2_at, n2));
     return out;

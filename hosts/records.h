@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kalvesta.h"
@@ -53,6 +54,13 @@ struct BlockShape {
 // Two channels: each in its half of the sample area, except that a channel longer than its
 // half takes the whole area from record byte 40 and the other channel is then not delivered.
 [[nodiscard]] DecodedRecord decode_roll_v1v2(const KalvestaRollRecordV1V2& record, CardKind card);
+
+// The samples the library delivers for a rolling reply's counts; none when it refuses them
+// (253): one channel 0 to 1000; two channels each at least 0 and together at most 1000, a
+// channel longer than its half then delivering the other not at all.
+[[nodiscard]] std::optional<std::size_t> roll_delivered(std::int32_t count);
+[[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> roll_v1v2_delivered(std::int32_t count1,
+                                                                                       std::int32_t count2);
 
 // Where a rolling record's counts stand and how many header words it has, per card kind.
 struct RollHeader {

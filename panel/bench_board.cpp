@@ -5,32 +5,39 @@
 #include "exports_table.h"
 #include "library.h"
 #include "output.h"
-#include "record_axes.h"
+#include <tuple>
 
 namespace kalvesta_panel {
 namespace {
 
-using kalvesta_host::SampleAxes;
-using kalvesta_host::SampleUnit;
+using kalvesta_host::Unit;
 
-// The multimeter's result word 0, in the board's convention: microvolts, nanoamperes.
-constexpr double volts_per_raw = 1e-6;
-constexpr double milliamperes_per_raw = 1e-6;
-
-json unit_json(const std::optional<SampleUnit>& unit) {
+json unit_json(const std::optional<Unit>& unit) {
     if (!unit) {
         return nullptr;
     }
-    return {{"symbol", std::string(unit->symbol)}, {"quantity", std::string(unit->quantity)}};
+    return {{"symbol", unit->symbol}, {"quantity", unit->quantity}, {"scale", unit->scale}};
 }
 
 json channel_json(int channel, const std::vector<std::int16_t>& samples, std::size_t count,
-                  const std::optional<SampleUnit>& unit) {
+                  const std::optional<Unit>& unit) {
     count = std::min(count, samples.size());
     return {
         {"channel", channel},
         {"unit", unit_json(unit)},
         {"samples", std::vector<std::int16_t>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(count))}};
+}
+
+// A result word as the description gives it: its value in its unit, else the raw word.
+json reading_json(const kalvesta_host::ResultValue& value) {
+    if (!value.unit) {
+        return {{"value", value.raw}, {"symbol", nullptr}, {"name", value.name}};
+    }
+    return {{"value", value.value}, {"symbol", value.unit->symbol}, {"name", value.name}};
+}
+
+json time_json(const std::optional<double>& seconds, double per_second) {
+    return seconds ? json(*seconds * per_second) : json(nullptr);
 }
 
 json event_of(const char* type) { return {{"type", type}, {"calls", json::array()}, {"errors", json::array()}}; }
@@ -121,12 +128,11 @@ json BenchBoard::read_meters() {
         json reading = {{"channel", channel}};
         const Called voltage = call("_VOLTMETRE_RESULTATS", {channel}, event);
         const Called current = call("_AMPEREMETRE_RESULTATS", {channel}, event);
-        reading["voltage_v"] = voltage.succeeded && !voltage.outcome.words.empty()
-                                   ? json(voltage.outcome.words[0] * volts_per_raw)
-                                   : json(nullptr);
-        reading["current_ma"] = current.succeeded && !current.outcome.words.empty()
-                                    ? json(current.outcome.words[0] * milliamperes_per_raw)
-                                    : json(nullptr);
+        for (const auto& [key, read, name] : {std::tuple{"voltage", &voltage, "_VOLTMETRE_RESULTATS"},
+                                              std::tuple{"current", &current, "_AMPEREMETRE_RESULTATS"}}) {
+            const auto values = kalvesta_host::result_meaning(description_, name, read->outcome.words);
+            reading[key] = read->succeeded && !values.empty() ? reading_json(values[0]) : json(nullptr);
+        }
         event["channels"].push_back(reading);
     }
     return event;
@@ -149,19 +155,16 @@ json BenchBoard::capture_scope(Channels channels, const CaptureWords& words) {
         return event;
     }
     const auto& header = read.outcome.header;
-    SampleAxes axes = kalvesta_host::block_axes(header);
-    // Where the copied header words stop short of the unit, a voltage capture is in
-    // millivolts by the board's convention.
-    for (auto& unit : axes.units) {
-        unit = unit.value_or(kalvesta_host::millivolts);
-    }
+    const kalvesta_host::RecordMeaning meaning = kalvesta_host::record_meaning(
+        description_, kalvesta_host::RecordFamily::block, kalvesta_host::current_card_kind(), header);
     event["header"] = header;
-    event["period_us"] = axes.period_us ? json(*axes.period_us) : json(nullptr);
+    event["period_us"] = time_json(meaning.period_s, 1e6);
+    event["first_sample_s"] = time_json(meaning.first_sample_s, 1.0);
     for (std::size_t c = 0; c < read.outcome.channels.size(); ++c) {
         const auto& samples = read.outcome.channels[c];
         const int number = both ? static_cast<int>(c) + 1 : channel;
-        event["channels"].push_back(
-            channel_json(number, samples, kalvesta_host::block_samples(header, samples.size()), axes.units[c]));
+        event["channels"].push_back(channel_json(number, samples, kalvesta_host::shown_samples(meaning, samples.size()),
+                                                 meaning.units[c % 2]));
     }
     return event;
 }
@@ -181,19 +184,21 @@ RollingRead BenchBoard::read_rolling() {
         return read;
     }
     const auto& header = called.outcome.header;
-    const SampleAxes axes = kalvesta_host::rolling_axes(header, kalvesta_host::current_card_kind());
-    const auto position = kalvesta_host::rolling_position(header, kalvesta_host::current_card_kind());
-    read.event["read"] = position.read_number;
-    read.event["first_index"] = position.first_index;
-    read.event["period_us"] = axes.period_us ? json(*axes.period_us) : json(nullptr);
+    const kalvesta_host::RecordMeaning meaning = kalvesta_host::record_meaning(
+        description_, kalvesta_host::RecordFamily::rolling, kalvesta_host::current_card_kind(), header);
+    read.event["read"] = meaning.read ? json(*meaning.read) : json(nullptr);
+    read.event["period_us"] = time_json(meaning.period_s, 1e6);
+    read.event["first_sample_s"] = time_json(meaning.first_sample_s, 1.0);
     read.event["channels"] = json::array();
     std::size_t longest = 0;
     for (std::size_t c = 0; c < called.outcome.channels.size(); ++c) {
         const auto& samples = called.outcome.channels[c];
         longest = std::max(longest, samples.size());
-        read.event["channels"].push_back(channel_json(static_cast<int>(c) + 1, samples, samples.size(), axes.units[c]));
+        read.event["channels"].push_back(
+            channel_json(static_cast<int>(c) + 1, samples, samples.size(), meaning.units[c % 2]));
     }
-    read.span_us = static_cast<std::uint64_t>(longest) * axes.period_us.value_or(0);
+    // Paced by the period where the description gives it; else read as often as allowed.
+    read.span_us = static_cast<std::uint64_t>(double(longest) * meaning.period_s.value_or(0) * 1e6);
     return read;
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board_description.h"
 #include "invoke.h"
 
 namespace kalvesta_panel {
@@ -36,7 +37,10 @@ struct RollingRead {
 
 class BenchBoard {
   public:
-    explicit BenchBoard(const kalvesta_cli::BoardSetting& setting) : setting_(setting) {}
+    // `description` says what the board's words mean (null: raw values); it outlives the board.
+    explicit BenchBoard(const kalvesta_cli::BoardSetting& setting,
+                        const kalvesta_host::BoardDescription* description = nullptr)
+        : setting_(setting), description_(description) {}
 
     [[nodiscard]] json info_texts();
     [[nodiscard]] json start_meters();
@@ -58,6 +62,7 @@ class BenchBoard {
     Called call(std::string_view name, const std::vector<std::int32_t>& words, json& event);
 
     kalvesta_cli::BoardSetting setting_;
+    const kalvesta_host::BoardDescription* description_;
     std::map<std::string, json, std::less<>> last_;
 };
 

@@ -17,8 +17,9 @@ constexpr auto rolling_most_behind = std::chrono::milliseconds(250);
 
 } // namespace
 
-BoardWorker::BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish)
-    : board_(setting), publish_(std::move(publish)) {
+BoardWorker::BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish,
+                         const kalvesta_host::BoardDescription* description)
+    : board_(setting, description), publish_(std::move(publish)) {
     thread_ = std::thread([this] { run(); });
 }
 

@@ -24,7 +24,8 @@ class BoardWorker {
     // A job runs on the board thread, with the worker's own operations at hand.
     using Job = std::function<void(BoardWorker&)>;
 
-    BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish);
+    BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish,
+                const kalvesta_host::BoardDescription* description = nullptr);
     ~BoardWorker();
     BoardWorker(const BoardWorker&) = delete;
     BoardWorker& operator=(const BoardWorker&) = delete;

@@ -1,5 +1,5 @@
 // kalvesta-panel: the board's readings, a scope trace and a rolling chart in a browser.
-//   kalvesta-panel [--card KIND] [--board N] [--port N] [--listen ADDRESS] | --help | --version
+//   kalvesta-panel [--card KIND] [--board N] [--board-file FILE] [--port N] [--listen ADDRESS] | --help | --version
 // Starts the board as kalvesta-cli does, serves one page on 127.0.0.1 (or ADDRESS), prints
 // the address to open, with the token every request must carry, and runs until the page's
 // Quit or an interrupt. Exit status: 0 after a clean stop, 1 when the board or the server
@@ -17,6 +17,7 @@
 #include "call_line.h"
 #include "event_stream.h"
 #include "http_server.h"
+#include "records.h"
 #include "session.h"
 
 namespace {
@@ -29,15 +30,20 @@ constexpr int exit_usage = 2;
 constexpr std::uint16_t default_port = 8719;
 
 constexpr const char* usage_text =
-    "usage: kalvesta-panel [--card KIND] [--board N] [--port N] [--listen ADDRESS]\n"
+    "usage: kalvesta-panel [--card KIND] [--board N] [--board-file FILE] [--port N] [--listen ADDRESS]\n"
     "  or:  kalvesta-panel --help | --version\n"
-    "  --card KIND       the card kind to start the board with (default: the virtual board's card, else ISA)\n"
+    "  --card KIND       the card kind to start the board with: ISA, USB or USB_JOV (default: the\n"
+    "                    virtual board's card, else ISA)\n"
     "  --board N         the board handle (default 0)\n"
+    "  --board-file FILE the board description that says what the board's words mean (default:\n"
+    "                    KALVESTA_BOARD_DESCRIPTION, else the one of the board its information\n"
+    "                    text names; none: raw values)\n"
     "  --port N          the port to serve on (default 8719; 0 picks a free one)\n"
     "  --listen ADDRESS  serve on this address instead of 127.0.0.1 (the token is still required)\n";
 
 struct Options {
     std::string card;
+    std::string board_file;
     kalvesta_cli::BoardSetting board;
     std::uint16_t port = default_port;
     std::string listen = "127.0.0.1";
@@ -51,7 +57,7 @@ int usage_error(const std::string& message) {
 std::optional<std::string> parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word != "--card" && word != "--board" && word != "--port" && word != "--listen") {
+        if (word != "--card" && word != "--board" && word != "--board-file" && word != "--port" && word != "--listen") {
             return "unknown option '" + word + "'";
         }
         if (i + 1 == argc) {
@@ -59,7 +65,12 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
         }
         const std::string value = argv[++i];
         if (word == "--card") {
+            if (!kalvesta_host::card_kind_named(value)) {
+                return "--card takes ISA, USB or USB_JOV, not '" + value + "'";
+            }
             options.card = value;
+        } else if (word == "--board-file") {
+            options.board_file = value;
         } else if (word == "--listen") {
             options.listen = value;
         } else if (word == "--board") {
@@ -87,10 +98,17 @@ std::string url_host(const boost::asio::ip::address& address) {
 }
 
 int serve_panel(const Options& options, const boost::asio::ip::address& address) {
-    kalvesta_cli::BoardSession session(options.board, options.card);
+    kalvesta_host::DescriptionChoice named = kalvesta_cli::named_description(options.board_file);
+    if (!named.error.empty()) {
+        return usage_error(named.error);
+    }
+    kalvesta_cli::BoardSession session(options.board, options.card, std::move(named));
     if (!session.failure().empty()) {
         std::cerr << "kalvesta-panel: " << session.failure() << '\n';
         return exit_failed;
+    }
+    if (!session.description_problem().empty()) {
+        std::cerr << "kalvesta-panel: " << session.description_problem() << "; raw values\n";
     }
     boost::asio::io_context io;
     tcp::acceptor acceptor(io);
@@ -118,15 +136,19 @@ int serve_panel(const Options& options, const boost::asio::ip::address& address)
     const std::uint16_t port = acceptor.local_endpoint().port();
 
     EventHub hub(io);
-    BoardWorker worker(options.board,
-                       [&hub](const std::string& name, const std::string& data) { hub.publish(name, data); });
+    BoardWorker worker(
+        options.board, [&hub](const std::string& name, const std::string& data) { hub.publish(name, data); },
+        session.description());
     const auto context = std::make_shared<ServerContext>(ServerContext{io, hub, worker, make_token(), port});
     serve(context, acceptor);
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
 
     const std::string host = address.is_unspecified() ? "ADDRESS-OF-THIS-MACHINE" : url_host(address);
-    std::cout << "kalvesta-panel: board started (card " << options.card << "), serving on " << url_host(address) << ':'
+    std::cout << "kalvesta-panel: board started (card " << options.card << ", "
+              << (session.description() != nullptr ? "board description " + session.description()->path
+                                                   : std::string("no board description: raw values"))
+              << "), serving on " << url_host(address) << ':'
               << port << "\nopen http://" << host << ':' << port << "/?token=" << context->token << std::endl;
     io.run();
     worker.stop();
@@ -137,6 +159,7 @@ int serve_panel(const Options& options, const boost::asio::ip::address& address)
 } // namespace
 
 int main(int argc, char** argv) {
+    kalvesta_cli::set_program_path(argc > 0 ? argv[0] : nullptr);
     Options options;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << usage_text;

@@ -107,6 +107,10 @@ void open_recording(Session& s) {
     const auto size = std::filesystem::file_size(s.driver_path, ignored);
     header.driver_size = ignored ? 0 : size;
     header.started = utc_now();
+    if (const auto description = environment_path("KALVESTA_BOARD_DESCRIPTION")) {
+        header.board_description =
+            *description == "none" ? description->string() : std::filesystem::absolute(*description, ignored).string();
+    }
     s.recording = s.file.write(drivers::header_line(header));
     if (!s.recording) {
         say("cannot write the recording " + s.file.path().string() + "; the calls go on unrecorded");

@@ -38,6 +38,10 @@ struct RecordingHeader {
     std::string driver_path; // the real driver
     uint64_t driver_size = 0;
     std::string started; // UTC, ISO 8601
+    // The board description the host was told to use (KALVESTA_BOARD_DESCRIPTION), when one
+    // was named; empty otherwise (the host then took the one its board's information text
+    // names, which the recording holds).
+    std::string board_description;
 };
 
 struct RecordedCall {

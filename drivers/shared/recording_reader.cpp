@@ -78,6 +78,7 @@ RecordingHeader parse_header(const json& line) {
     header.recorder = optional_text(line, "recorder");
     header.platform = optional_text(line, "platform");
     header.started = optional_text(line, "started");
+    header.board_description = optional_text(line, "board_description");
     if (const auto driver = line.find("driver"); driver != line.end() && driver->is_object()) {
         header.driver_path = optional_text(*driver, "path");
         header.driver_size = optional_number(*driver, "size");

@@ -45,7 +45,7 @@ std::filesystem::path per_process_name(const std::filesystem::path& name, uint64
 }
 
 std::string header_line(const RecordingHeader& header) {
-    const nlohmann::ordered_json line = {
+    nlohmann::ordered_json line = {
         {"format", kRecordingFormatName},
         {"version", kRecordingFormatVersion},
         {"recorder", header.recorder},
@@ -53,6 +53,9 @@ std::string header_line(const RecordingHeader& header) {
         {"driver", {{"path", header.driver_path}, {"size", header.driver_size}}},
         {"started", header.started},
     };
+    if (!header.board_description.empty()) {
+        line["board_description"] = header.board_description; // a field older readers skip
+    }
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

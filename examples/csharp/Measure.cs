@@ -2,9 +2,11 @@
 // channels, capture channel 1 with the oscilloscope, print the firmware text, close.
 //
 // Linux (mono), against the virtual board of the default build tree, from the source tree:
-//   mcs -out:build/measure.exe bindings/dotnet/Kalvesta.cs examples/csharp/Measure.cs
+//   mcs -r:System.Json -out:build/measure.exe bindings/dotnet/Kalvesta.cs bindings/dotnet/BoardDescription.cs examples/csharp/Measure.cs
 //   LD_LIBRARY_PATH=build/linux/sim:build/linux/lib mono build/measure.exe
-// Windows: the same two files, built for x86 (Kalvesta.dll is 32-bit).
+// Windows: the same three files, built for x86 (Kalvesta.dll is 32-bit).
+// Values carry the units the board's description gives (the virtual board ships its own),
+// raw values labelled raw where there is none.
 // The one argument is the card kind (ISA, USB or USB_JOV; ISA, the virtual board's default,
 // when none is given).
 using System;
@@ -54,21 +56,28 @@ static class Measure
             Check("_WAITBOARDINIT", Native.WAITBOARDINIT(0, 0, out drivers));
             Console.WriteLine($"{drivers} board driver(s)");
             Check("_APPLI_START", Native.APPLI_START(Board, card));
+            BoardDescription description = BoardDescription.ForBoard(Board);
             foreach (int channel in new[] { 1, 2 })
             {
                 Check("_VOLTMETRE_START", Native.VOLTMETRE_START(Board, channel, 1, 0, 0, 0, 0));
                 var words = new int[Native.VOLTMETRE_RESULTATS_WORDS];
                 Check("_VOLTMETRE_RESULTATS", Native.VOLTMETRE_RESULTATS(Board, channel, words));
-                Console.WriteLine($"channel {channel}: {words[0] / 1e6:F3} V");
+                ResultValue reading = BoardDescription.Results(description, "_VOLTMETRE_RESULTATS", words)[0];
+                Console.WriteLine(reading.Unit != null ? $"channel {channel}: {reading.Value:F3} {reading.Unit.Symbol}"
+                                                       : $"channel {channel}: {reading.Raw} (raw)");
             }
 
             Check("_SCOPE_INIT_ACQUIS", Native.SCOPE_INIT_ACQUIS(Board, 1, 0, 0, 0, 0, 0));
             Check("_SCOPE_RUN", Native.SCOPE_RUN(Board, 1));
             var capture = KalvestaBlockRecord.Create();
             Check("_SCOPE_RESULTATS", Native.SCOPE_RESULTATS(Board, 1, ref capture));
-            short[] samples = capture.Channel(1, 1);
-            Console.WriteLine($"scope: {samples.Length} samples every {capture.Header[1]} us, " +
-                              $"from {samples.Min()} to {samples.Max()} mV");
+            int headerWords = card == "USB" || card == "USB_JOV" ? 3 : 2; // what _SCOPE_RESULTATS fills
+            short[] samples = capture.Shown(1, 1, description, headerWords);
+            RecordMeaning meaning = BoardDescription.Meaning(description, RecordFamily.Block, Native.Card,
+                                                             capture.Header.Take(headerWords).ToArray());
+            string every = meaning.PeriodS.HasValue ? $" every {meaning.PeriodS.Value * 1e6:G} us" : "";
+            string unit = meaning.Units[0] != null ? meaning.Units[0].Symbol : "(raw)";
+            Console.WriteLine($"scope: {samples.Length} samples{every}, from {samples.Min()} to {samples.Max()} {unit}");
             Check("_SCOPE_STOP", Native.SCOPE_STOP(Board, 1));
 
             var text = new byte[Native.REPLY_BUFFER_BYTES];

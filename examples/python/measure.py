@@ -8,12 +8,20 @@ Run it against the virtual board of the default build tree, from the source tree
 
 or name the library with KALVESTA_LIBRARY=/path/to/libkalvesta.so. The one argument is the
 card kind (ISA, USB or USB_JOV; ISA, the virtual board's default, when none is given).
+Values carry the units the board's description gives (the virtual board ships its own),
+raw values labelled raw where there is none.
 """
 import sys
 
 import kalvesta
+from kalvesta import board
 
 BOARD = 0
+
+
+def shown(value):
+    """A result word in its unit, or raw."""
+    return f"{value.value:.3f} {value.unit.symbol}" if value.unit else f"{value.raw} (raw)"
 
 
 def check(outcome):
@@ -31,15 +39,17 @@ def main():
     try:
         for channel in (1, 2):
             check(lib.VOLTMETRE_START(BOARD, channel, 1, 0, 0, 0, 0))
-            words = check(lib.VOLTMETRE_RESULTATS(BOARD, channel)).value
-            print(f"channel {channel}: {words[0] / 1e6:.3f} V")
+            reading = check(lib.VOLTMETRE_RESULTATS(BOARD, channel)).results[0]
+            print(f"channel {channel}: {shown(reading)}")
 
         check(lib.SCOPE_INIT_ACQUIS(BOARD, 1, 0, 0, 0, 0, 0))
         check(lib.SCOPE_RUN(BOARD, 1))
         capture = check(lib.SCOPE_RESULTATS(BOARD, 1))
         [samples] = capture.samples
-        print(f"scope: {len(samples)} samples every {capture.header[1]} us, "
-              f"from {min(samples)} to {max(samples)} mV")
+        meaning = capture.meaning
+        every = f" every {meaning.period_s * 1e6:g} us" if meaning.period_s else ""
+        unit = meaning.units[0].symbol if meaning.units[0] else "(raw)"
+        print(f"scope: {len(samples)} samples{every}, from {min(samples)} to {max(samples)} {unit}")
         check(lib.SCOPE_STOP(BOARD, 1))
 
         print(f"firmware: {check(lib.INFO_APPLI(BOARD)).value}")

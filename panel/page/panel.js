@@ -146,34 +146,52 @@ function drawPlot(canvas, series, x, yTitle) {
   return points;
 }
 
-// The axes' titles from what the record said: time where it gave the sample period, the
-// unit where it gave (or the board's convention fixes) one, raw values where not.
+// The axes' titles from what the board description says of the record: time where it gives
+// the sample period, the unit where it gives one, raw values where not.
 function timeAxis(periodUs, firstIndex) {
   if (!periodUs) return { start: firstIndex, step: 1, title: "sample index" };
   return { start: (firstIndex * periodUs) / 1000, step: periodUs / 1000, title: "time (ms)" };
 }
 
 function valueTitle(channels) {
-  const units = [...new Set(channels.map((c) => (c.unit ? `${c.unit.quantity} (${c.unit.symbol})` : "raw value")))];
+  const units = [...new Set(channels.map((c) => (c.unit ? `${c.unit.quantity} (${c.unit.symbol})` : "raw")))];
   return units.join(" / ");
 }
 
-function unitName(unit) { return unit ? " " + unit.symbol : ""; }
+function unitName(unit) { return unit ? " " + unit.symbol : " raw"; }
+
+// Samples in the unit the description gives (its scale applied), raw where it gives none.
+function scaled(samples, unit) { return unit && unit.scale !== 1 ? samples.map((s) => s * unit.scale) : samples; }
+
+// A meter reading: its value in the description's unit, or the raw word labelled raw.
+function showReading(id, reading) {
+  const unit = $(id + "-unit");
+  if (reading === null) {
+    $(id).textContent = "error";
+    unit.textContent = "";
+  } else if (reading.symbol === null) {
+    $(id).textContent = String(reading.value);
+    unit.textContent = "raw";
+  } else {
+    $(id).textContent = reading.value.toFixed(4);
+    unit.textContent = reading.symbol;
+  }
+}
 
 // ---- What the events carry -------------------------------------------------------------
 function showReadings(event) {
   for (const reading of event.channels) {
     const n = reading.channel;
-    $("v" + n).textContent = reading.voltage_v === null ? "error" : reading.voltage_v.toFixed(4);
-    $("i" + n).textContent = reading.current_ma === null ? "error" : reading.current_ma.toFixed(4);
+    showReading("v" + n, reading.voltage);
+    showReading("i" + n, reading.current);
   }
   count("readings", 1);
 }
 
 let lastCapture = null;
 
-// The last capture's samples as the command-line tool writes them: index, then one column
-// per channel, raw sample values.
+// The last capture's samples: index, then one column per channel, raw sample values (one
+// capture, so no read column as the command-line tool's repeated reads have).
 function captureCsv(capture) {
   const lines = ["index," + capture.channels.map((c) => `channel_${c.channel}`).join(",")];
   const longest = Math.max(...capture.channels.map((c) => c.samples.length));
@@ -199,16 +217,16 @@ function showScope(event) {
   lastCapture = event;
   if (!stopped) $("scope-csv").disabled = false;
   const series = event.channels.map((c) => ({
-    values: c.samples, name: `channel ${c.channel} (${c.unit ? c.unit.symbol + ", " : ""}${c.samples.length} samples)` }));
+    values: scaled(c.samples, c.unit), name: `channel ${c.channel} (${c.unit ? c.unit.symbol : "raw"}, ${c.samples.length} samples)` }));
   const drawn = drawPlot($("scope"), series, timeAxis(event.period_us, 0), valueTitle(event.channels));
   body.dataset.scopePoints = String(drawn);
 }
 
-const rolling = { channels: [[], []], units: [null, null], period: null, first: 0, lastRead: null, dirty: false };
+const rolling = { channels: [[], []], units: [null, null], period: null, first: 0, drawn: 0, lastRead: null, dirty: false };
 
 function showRolling(event) {
   if (!event.channels) return;
-  if (rolling.lastRead !== null && event.read !== rolling.lastRead + 1) {
+  if (event.read !== null && rolling.lastRead !== null && event.read !== rolling.lastRead + 1) {
     showError(`rolling read ${event.read} follows read ${rolling.lastRead}: reads were missed`);
   }
   rolling.lastRead = event.read;
@@ -219,7 +237,12 @@ function showRolling(event) {
     if (kept.length > rollingWindow) kept.splice(0, kept.length - rollingWindow);
     rolling.units[i] = c.unit;
   });
-  rolling.first = event.first_index + event.channels[0].samples.length - rolling.channels[0].length;
+  // Where the description gives the first sample's time, the window's start follows it;
+  // else the samples are counted from the first one the panel drew.
+  const firstIndex = event.first_sample_s !== null && event.period_us ? Math.round((event.first_sample_s * 1e6) / event.period_us)
+    : rolling.drawn;
+  rolling.drawn = (rolling.drawn || 0) + event.channels[0].samples.length;
+  rolling.first = firstIndex + event.channels[0].samples.length - rolling.channels[0].length;
   count("rollingReads", 1);
   if (!rolling.dirty) {
     rolling.dirty = true;
@@ -230,7 +253,7 @@ function showRolling(event) {
 function drawRolling() {
   rolling.dirty = false;
   const channels = rolling.channels.map((values, i) => ({ unit: rolling.units[i], values }));
-  const series = channels.map((c, i) => ({ values: c.values, name: `channel ${i + 1}${unitName(c.unit)}` }));
+  const series = channels.map((c, i) => ({ values: scaled(c.values, c.unit), name: `channel ${i + 1}${unitName(c.unit)}` }));
   const drawn = drawPlot($("rolling"), series, timeAxis(rolling.period, Math.max(rolling.first, 0)), valueTitle(channels));
   body.dataset.rollingPoints = String(drawn);
 }
@@ -309,6 +332,7 @@ $("scope-csv").onclick = downloadCapture;
 $("rolling-start").onclick = () => {
   rolling.channels = [[], []];
   rolling.lastRead = null;
+  rolling.drawn = 0;
   call("/api/rolling/start", { period_us: wordOf("rolling-period"), samples: wordOf("rolling-samples") });
 };
 $("rolling-stop").onclick = () => call("/api/rolling/stop", {});

@@ -6,9 +6,11 @@ GROUP is one of the test classes below; CLI_COMMAND runs kalvesta-cli (under Win
 Windows build). Every case runs in a scratch directory with a configuration of its own.
 """
 import csv
+import json
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -88,6 +90,15 @@ class Usage(CliCase):
         (["call", "_SCOPE_RESULTATS", "1", "--plot", "no-such-dir/x.svg"], "cannot write 'no-such-dir/x.svg'"),
         (["call", "_VOLTMETRE_RESULTATS", "1", "--csv", "x.csv"], "fills no record"),
         (["call", "_SCOPE_RESULTATS", "1", "--repeat", "0"], "--repeat needs a count"),
+        # The board takes one byte of each: the library would send 260 as 4 and 300 as 44.
+        (["call", "_READ_EEPROM", "0", "260"], "the board takes one byte of length (0 to 255), not 260"),
+        (["call", "_READ_EEPROM", "300", "2"], "the board takes one byte of address (0 to 255), not 300"),
+        (["call", "_SCOPE_RESULTATS", "1", "--csv", "x.svg", "--plot", "./x.svg"], "name the same file"),
+        (["call", "_SCOPE_RESULTATS", "1", "--plot", "x.png"], "name the file FILE.svg, not 'x.png'"),
+        (["--card", "usb", "call", "_INFO_BOOT"], "--card takes ISA, USB or USB_JOV, not 'usb'"),
+        (["--card", "FOO", "call", "_INFO_BOOT"], "--card takes ISA, USB or USB_JOV, not 'FOO'"),
+        (["--board-file", "no-such.board.json", "call", "_INFO_BOOT"], "no-such.board.json: cannot be read"),
+        (["decode", "x.jsonl", "--plot", "x.png"], "name the file FILE.svg"),
         (["call", "_SCOPE_RESULTATS", "1", "--frobnicate"], "unknown option"),
         (["run", "no-such-file.txt"], "cannot read"),
         (["run", "."], "cannot read '.': it is a directory"),
@@ -152,8 +163,13 @@ class Results(CliCase):
         self.config(QUIET_SINE_FREE)
         out = self.ok("call", "_VOLTMETRE_RESULTATS", "1")
         self.assertIn("_VOLTMETRE_RESULTATS 1 -> 0 (KALVESTA_OK: success)", out)
-        self.assertIn("result word 0: 1500000\n", out)  # 1.5 V in microvolts
-        self.assertIn("result word 5: 1\n", out)        # the channel
+        # The virtual board's description: microvolts, the counter, the channel left raw.
+        self.assertIn("result word 0: 1500000 (voltage: 1.5 V)\n", out)
+        self.assertIn("result word 4: 1 (reads since the start)\n", out)
+        self.assertIn("result word 5: 1 (raw)\n", out)
+        raw = self.ok("--board-file", "none", "call", "_VOLTMETRE_RESULTATS", "1")
+        self.assertIn("result word 0: 1500000 (raw)\n", raw)
+        self.assertNotIn(" V)", raw)
         out = self.ok("call", "_OHMMETRE_RESULTATS")
         self.assertEqual(len(re.findall(r"result word \d+:", out)), 6)
 
@@ -225,6 +241,25 @@ class Results(CliCase):
     def test_eeprom_read_shows_the_length_asked_for(self):
         self.ok("call", "_WRITE_EEPROM", "0,4,1,0,0,0")
         self.assertIn("bytes (4 bytes): 01 00 00 00", self.ok("call", "_READ_EEPROM", "0", "4"))
+        self.assertIn("bytes (255 bytes):", self.ok("call", "_READ_EEPROM", "0", "255"))
+
+    def test_block_samples_are_those_the_header_announces(self):
+        # The header announces 100 samples; the other 900 of the block were never sent.
+        self.write("scope.txt", "_SCOPE_INIT_ACQUIS 1 0 100 0 0 0\n_SCOPE_RESULTATS 1 --csv s.csv\n")
+        out = self.ok("run", "scope.txt")
+        self.assertEqual(self.summary(out, 1)[0], 100)
+        self.assertIn("header says (TARVION-SIM): 100 samples announced, period 100 \u00b5s", out)
+        self.assertEqual(len(self.read_csv("s.csv")[1]), 100)
+        # Without a description nothing says which word counts: the whole block, raw.
+        raw = self.ok("--board-file", "none", "run", "scope.txt")
+        self.assertEqual(self.summary(raw, 1)[0], 1000)
+        self.assertIn("(raw: no board description)", raw)
+
+    def test_a_board_that_names_no_description_is_raw(self):
+        self.config("fault.system.250 = fetch\n")  # _INFO_APPLI fails: the board is not known
+        out = self.ok("call", "_VOLTMETRE_RESULTATS", "1")
+        self.assertIn("result word 0:", out)
+        self.assertNotIn(" V)", out)
 
     def test_card_kind_is_the_last_good_line_of_the_configuration(self):
         # The virtual board keeps USB; so must the tool, or it reads the counts from the
@@ -263,7 +298,7 @@ class Results(CliCase):
 class Records(CliCase):
     """--csv and --plot: well-formed files holding exactly the record's samples."""
 
-    def check_svg(self, name, channels, x_title="time (ms)", y_title="raw value"):
+    def check_svg(self, name, channels, x_title="time (ms)", y_title="raw"):
         root = ET.parse(self.path(name)).getroot()
         ns = {"s": "http://www.w3.org/2000/svg"}
         texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
@@ -283,25 +318,25 @@ class Records(CliCase):
     def test_two_channel_scope_capture(self):
         out = self.ok("call", "_SCOPE_RESULTATS_V1V2", "--csv", "scope.csv", "--plot", "scope.svg")
         header, rows = self.read_csv("scope.csv")
-        self.assertEqual(header, ["index", "channel_1", "channel_2"])
+        self.assertEqual(header, ["read", "index", "channel_1", "channel_2"])
         self.assertEqual(len(rows), 500)
         for channel in (1, 2):
-            values = [int(r[channel]) for r in rows]
+            values = [int(r[channel + 1]) for r in rows]
             count, low, high, first = self.summary(out, channel)
             self.assertEqual((count, low, high), (len(values), min(values), max(values)))
             self.assertEqual(first, values[:len(first)])
         # The default sines: 1 V on channel 1, 0.25 V around 0.5 V on channel 2, in millivolts.
-        self.assertGreater(max(int(r[1]) for r in rows), 900)
-        self.assertLess(min(int(r[2]) for r in rows), 300)
+        self.assertGreater(max(int(r[2]) for r in rows), 900)
+        self.assertLess(min(int(r[3]) for r in rows), 300)
         self.check_svg("scope.svg", [500, 500])
 
     def test_constant_signal_reaches_the_file_unchanged(self):
         self.config(QUIET_SINE_FREE)
         self.ok("call", "_SCOPE_RESULTATS", "2", "--csv", "ch2.csv", "--plot", "ch2.svg")
         header, rows = self.read_csv("ch2.csv")
-        self.assertEqual(header, ["index", "channel_1"])
-        self.assertEqual({r[1] for r in rows}, {"-250"})
-        self.assertEqual([int(r[0]) for r in rows], list(range(1000)))
+        self.assertEqual(header, ["read", "index", "channel_1"])
+        self.assertEqual({r[2] for r in rows}, {"-250"})
+        self.assertEqual([int(r[1]) for r in rows], list(range(1000)))
         (line,) = self.check_svg("ch2.svg", [1000])
         self.assertEqual(len({p.split(",")[1] for p in line.get("points").split()}), 1)
 
@@ -310,24 +345,28 @@ class Records(CliCase):
         # Where the copied header words hold the period and the unit, the axes show them.
         cases = [
             ("ISA scope, 4 header words: no unit", "ISA", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)",
-             "raw value", "channel 1 (500 samples)"),
+             "raw", "channel 1 (500 samples, raw)"),
             ("USB scope, 6 header words", "USB", ["_SCOPE_RESULTATS_V1V2"], [500, 500], "time (ms)", "voltage (mV)",
              "channel 2 (500 samples, mV)"),
             ("ISA current scope, 4 header words", "ISA", ["_SCOPE_AMP_RESULTATS_V1V2"], [500, 500], "time (ms)",
-             "raw value", "channel 2 (500 samples)"),
-            ("7 header words on any card", "ISA", ["_SCOPE_RESULT_MEASURE"], [1000], "time (ms)", "voltage (mV)",
-             "channel 1 (1000 samples, mV)"),
-            ("ISA rolling, unit in word 6", "ISA", ["_ROLLING_RESULTATS_V1V2", "--repeat", "2"], [200, 200],
-             "time (ms)", "voltage (mV)", "channel 1 (200 samples, mV)"),
+             "raw", "channel 2 (500 samples, raw)"),
+            # The board captures both channels (500 samples each); the header announces 500.
+            ("7 header words on any card", "ISA", ["_SCOPE_RESULT_MEASURE"], [500], "time (ms)", "voltage (mV)",
+             "channel 1 (500 samples, mV)"),
+            ("ISA rolling, unit in word 6, two reads", "ISA", ["_ROLLING_RESULTATS_V1V2", "--repeat", "2"],
+             [100, 100, 100, 100], "time (ms)", "voltage (mV)", "channel 1 (200 samples, mV, 2 reads)"),
             ("USB_JOV rolling, unit in word 5", "USB_JOV", ["_ROLLING_RESULTATS_V1V2"], [100, 100], "time (ms)",
              "voltage (mV)", "channel 2 (100 samples, mV)"),
-            ("transponder bytes", "USB", ["_READ_TRANSPONDEUR", "0"], [4000], "sample index", "raw value",
-             "channel 1 (4000 samples)"),
+            ("transponder bytes", "USB", ["_READ_TRANSPONDEUR", "0"], [4000], "sample index", "raw",
+             "channel 1 (4000 samples, raw)"),
+            ("no description: raw, by sample index", "USB", ["--board-file", "none", "_SCOPE_RESULTATS_V1V2"],
+             [500, 500], "sample index", "raw", "channel 2 (500 samples, raw)"),
         ]
         for name, card, call, channels, x_title, y_title, legend in cases:
             with self.subTest(name):
                 self.config(f"card = {card}\n")
-                self.ok("call", *call, "--plot", "p.svg")
+                options = call[:2] if call[0] == "--board-file" else []
+                self.ok(*options, "call", *call[len(options):], "--plot", "p.svg")
                 root = ET.parse(self.path("p.svg")).getroot()
                 texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
                 self.assertIn(legend, texts)
@@ -346,7 +385,45 @@ class Records(CliCase):
     def test_transponder_block_is_bytes(self):
         self.ok("call", "_READ_TRANSPONDEUR", "3", "--csv", "t.csv")
         _, rows = self.read_csv("t.csv")
-        self.assertEqual([int(r[1]) for r in rows], [(i + 3) % 256 for i in range(4000)])
+        self.assertTrue([int(r[2]) for r in rows] == [(i + 3) % 256 for i in range(4000)])
+
+    def write_recording(self, name, code, words, samples=1000):
+        """A recording of one rolling read (class 1, code 65 or 62) whose reply holds these
+        header words and `samples` distinct samples."""
+        reply = struct.pack(f"<{len(words)}i{samples}h", *words, *range(samples))
+        lines = [{"format": "kalvesta-recording", "version": 1, "recorder": "3.1.1", "platform": "linux-x86_64",
+                  "driver": {"path": "/nowhere/libtarvion.so", "size": 1}, "started": "2026-12-24T09:49:02Z"},
+                 {"seq": 1, "t_us": 0, "dur_us": 1, "call": "SendMeasBoardCmd", "board": 0,
+                  "command": {"class": 1, "code": code, "marker": 170, "reserved": 0, "timeout": 5000, "data_size": 0},
+                  "payload": None, "status": {"general": 0, "comm": 0, "size": len(reply)}, "result": 1},
+                 {"seq": 2, "t_us": 1, "dur_us": 1, "call": "GetMeasBoardResult", "board": 0, "size": len(reply),
+                  "reply": reply.hex(), "result": 1}]
+        self.write(name, "".join(json.dumps(line) + "\n" for line in lines))
+
+    def test_decode_plots_what_the_library_delivers_for_the_card(self):
+        # A kalvesta-sim.ini in the current directory says USB; decode's card stays ISA.
+        self.write("kalvesta-sim.ini", "card = USB\n")
+        isa = [1, 100, 40, 0, 3, 40, 1, 0, 0]   # counts in words 2 and 5
+        usb = [1, 100, 0, 100, 3, 1, 0, 700, 0]  # counts in words 3 and 7
+        cases = [
+            ("ISA by default", [], 65, isa, 0, [40, 40]),
+            ("USB 100 + 700: channel 2 takes the area, channel 1 is not delivered", ["--card", "USB"], 65, usb, 0,
+             [0, 700]),
+            ("ISA 501 + 500: refused", [], 65, [1, 100, 501, 0, 3, 500, 1, 0, 0], 1, None),
+            ("ISA one channel, 1001: refused", [], 62, [1, 100, 1001, 0, 1, 0, 1, 0, 0], 1, None),
+        ]
+        for name, options, code, words, status, counts in cases:
+            with self.subTest(name):
+                self.write_recording("rec.jsonl", code, words, samples=1200)
+                done, out, err = self.cli(*options, "decode", "rec.jsonl", "--plot", "p.svg")
+                self.assertEqual(done, status, out + err)
+                if counts is None:
+                    self.assertIn("refused by the library (253)", err)
+                    continue
+                self.assertIn(", ".join(f"channel {c + 1}: {n} samples" for c, n in enumerate(counts)), out)
+                root = ET.parse(self.path("p.svg")).getroot()
+                lines = root.findall("{http://www.w3.org/2000/svg}polyline")
+                self.assertEqual([len(line.get("points").split()) for line in lines], [n for n in counts if n])
 
     def test_header_words_follow_the_card_kind(self):
         for card, words in (("ISA", 2), ("USB", 3), ("USB_JOV", 3)):
@@ -373,7 +450,9 @@ class Rolling(CliCase):
                 self.assertEqual(self.summary(out.split("collected")[1], 1)[0], 120)
                 _, rows = self.read_csv("roll.csv")
                 self.assertEqual(len(rows), 120)
-                self.assertTrue(all(r[1] != "" and r[2] != "" for r in rows))
+                self.assertTrue(all(r[2] != "" and r[3] != "" for r in rows))
+                self.assertEqual([(int(r[0]), int(r[1])) for r in rows],
+                                 [(read, i) for read in (1, 2, 3) for i in range(40)])
 
     def test_repeat_streams_its_samples_and_bounds_the_plot(self):
         self.config(QUIET_SINE_FREE + "rolling_chunk = 500\n")
@@ -385,14 +464,33 @@ class Rolling(CliCase):
         self.assertEqual(self.summary(collected, 2)[:3], (50000, -250, -250))
         _, rows = self.read_csv("roll.csv")
         self.assertEqual(len(rows), 50000)
-        self.assertEqual(rows[-1], ["49999", "1500", "-250"])
+        self.assertEqual(rows[-1], ["100", "499", "1500", "-250"])
         root = ET.parse(self.path("roll.svg")).getroot()
         lines = root.findall("{http://www.w3.org/2000/svg}polyline")
-        self.assertEqual(len(lines), 2)
-        for line in lines:
-            points = line.get("points").split()
-            self.assertLessEqual(len(points), 20000)
-            self.assertGreater(len(points), 10000)
+        # One trace per read and channel, each its own line; the points stay bounded.
+        self.assertEqual(len(lines), 200)
+        self.assertEqual(sorted({int(line.get("data-read")) for line in lines}), list(range(1, 101)))
+        points = sum(len(line.get("points").split()) for line in lines)
+        self.assertLessEqual(points, 40000)
+        self.assertGreater(points, 20000)
+
+    def test_repeated_captures_are_separate_traces_at_their_own_times(self):
+        # A USB_JOV scope read copies the first sample's board time: three 5 ms captures taken
+        # a few ms apart stand where they were taken, none joined to the next.
+        self.config("card = USB_JOV\n")
+        self.write("scope.txt", "_SCOPE_INIT_ACQUIS_V1V2 100 50 0 0 0 0 0 0\n"
+                                "_SCOPE_RESULTATS_V1V2 --repeat 3 --plot s.svg --csv s.csv\n")
+        self.ok("run", "scope.txt")
+        root = ET.parse(self.path("s.svg")).getroot()
+        lines = [line for line in root.findall("{http://www.w3.org/2000/svg}polyline")
+                 if line.get("data-read") is not None]
+        self.assertEqual(len(lines), 6)
+        starts = sorted({float(line.get("points").split()[0].split(",")[0]) for line in lines})
+        self.assertEqual(len(starts), 3)  # each read starts at its own time
+        ends = {float(line.get("points").split()[-1].split(",")[0]) for line in lines}
+        self.assertEqual(len(ends), 3)
+        _, rows = self.read_csv("s.csv")
+        self.assertEqual([(int(r[0]), int(r[1])) for r in rows], [(read, i) for read in (1, 2, 3) for i in range(50)])
 
     def test_repeat_stops_at_the_first_failing_read(self):
         self.config("fault.measure.62 = status 9\n")
@@ -524,6 +622,8 @@ class Names(CliCase):
                      "  address: typed as ADDRESS", "fills: byte buffer: the EEPROM bytes the board sends"):
             self.assertIn(line, out)
         self.assertIn("_READ_EEPROM ADDRESS LENGTH  -> byte buffer", self.ok("list"))
+        for name in ("address", "length"):  # the library sends only the low byte of each
+            self.assertIn(f"  {name}: typed as {name.upper()}; the board takes one byte of it (0 to 255)\n", out)
 
     def test_version_and_help_of_the_tool(self):
         self.assertRegex(self.ok("--version"), r"^kalvesta-cli \d+\.\d+\.\d+\n")

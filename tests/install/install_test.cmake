@@ -50,7 +50,7 @@ debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
 debian_docs(panel _docs_panel)
-set(python_modules __init__ _calls _exports _header _loader _version codes library records)
+set(python_modules __init__ board _calls _exports _header _loader _version codes library records)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
@@ -65,7 +65,7 @@ set(Linux_dev
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
 set(Linux_panel "bin/kalvesta-panel" "share/man/man1/kalvesta-panel.1.gz" ${_docs_panel})
 # The virtual board, and the recording driver that is put in front of a real driver.
-set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
+set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/sim/TARVION-SIM.board.json" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python})
 set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
@@ -76,15 +76,17 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc"
     # What a Windows host developer starts from: the guides, both bindings, the examples.
-    "docs/host-guide.md" "docs/recording.md" "bindings/README.md" "bindings/dotnet/Kalvesta.cs"
+    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
+    "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
     "examples/python/measure.py" "examples/csharp/Measure.cs")
 list(TRANSFORM python_modules REPLACE "^lib/python3/dist-packages/" "bindings/python/" OUTPUT_VARIABLE _windows_python)
 list(APPEND Windows_dev ${_windows_python})
 set(Windows_cli "bin/kalvesta-cli.exe")
 set(Windows_panel "bin/kalvesta-panel.exe")
-# The 32-bit virtual board and recorder in both zips: a 64-bit host records behind the bridge.
-set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/record/Tarvion.dll")
+# The 32-bit virtual board (with its board description) and recorder in both zips: a 64-bit
+# host records behind the bridge.
+set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/sim/TARVION-SIM.board.json" "lib/kalvesta/record/Tarvion.dll")
 if(SYSTEM STREQUAL "Windows")
   set(components library dev cli panel sim)
 else()

@@ -336,10 +336,12 @@ class Readings(PanelCase):
         readings = self.panel.json("GET", "/api/readings")
         self.assertEqual(readings["errors"], [])
         by_channel = {r["channel"]: r for r in readings["channels"]}
-        # 1 V across the board's 1 kOhm load reads 1 mA.
-        self.assertAlmostEqual(by_channel[1]["voltage_v"], 1.5, places=6)
-        self.assertAlmostEqual(by_channel[1]["current_ma"], 1.5, places=6)
-        self.assertAlmostEqual(by_channel[2]["voltage_v"], -0.25, places=6)
+        # 1 V across the board's 1 kOhm load reads 1 mA; the units are the virtual board's
+        # description's.
+        self.assertEqual((by_channel[1]["voltage"]["symbol"], by_channel[1]["current"]["symbol"]), ("V", "mA"))
+        self.assertAlmostEqual(by_channel[1]["voltage"]["value"], 1.5, places=6)
+        self.assertAlmostEqual(by_channel[1]["current"]["value"], 1.5, places=6)
+        self.assertAlmostEqual(by_channel[2]["voltage"]["value"], -0.25, places=6)
         self.assertEqual({c["name"]: c["code"] for c in readings["calls"]},
                          {"_VOLTMETRE_RESULTATS 1": 0, "_AMPEREMETRE_RESULTATS 1": 0,
                           "_VOLTMETRE_RESULTATS 2": 0, "_AMPEREMETRE_RESULTATS 2": 0})
@@ -366,12 +368,15 @@ class Readings(PanelCase):
 
 class Scope(PanelCase):
     def test_captures_in_the_records_units(self):
+        # On a USB card the two-channel read copies the unit word; the one-channel read copies
+        # three header words, so its unit is not known and its values are raw.
         cases = [
-            ("both", {}, [1, 2], 500, [1500, -250]),
-            ("channel 2", {"channels": "2"}, [2], 1000, [-250]),
-            ("both, 200 samples at 50 us", {"samples": 200, "period_us": 50}, [1, 2], 200, [1500, -250]),
+            ("both", {}, [1, 2], 500, [1500, -250], "mV"),
+            ("channel 2", {"channels": "2"}, [2], 1000, [-250], None),
+            ("both, 200 samples at 50 us", {"samples": 200, "period_us": 50}, [1, 2], 200, [1500, -250], "mV"),
+            ("channel 1, 100 samples announced", {"channels": "1", "samples": 100}, [1], 100, [1500], None),
         ]
-        for name, body, channels, count, levels in cases:
+        for name, body, channels, count, levels, unit in cases:
             with self.subTest(name):
                 scope = self.panel.json("POST", "/api/scope", body)
                 self.assertEqual(scope["errors"], [])
@@ -380,7 +385,7 @@ class Scope(PanelCase):
                 for c, level in zip(scope["channels"], levels):
                     self.assertEqual(len(c["samples"]), count)
                     self.assertEqual(set(c["samples"]), {level})
-                    self.assertEqual(c["unit"]["symbol"], "mV")
+                    self.assertEqual(c["unit"]["symbol"] if c["unit"] else None, unit)
                 self.assertEqual([c["name"].split()[0] for c in scope["calls"]][1:],
                                  ["_SCOPE_RUN", "_SCOPE_RESULTATS_V1V2" if len(channels) == 2 else "_SCOPE_RESULTATS",
                                   "_SCOPE_STOP"])
@@ -419,7 +424,7 @@ class Rolling(PanelCase):
         # Every read follows the one before, its samples where the previous ones ended.
         for before, after in zip(reads, reads[1:]):
             self.assertEqual(after["read"], before["read"] + 1)
-            self.assertEqual(after["first_index"], before["first_index"] + 100)
+            self.assertAlmostEqual(after["first_sample_s"], before["first_sample_s"] + 0.01, places=9)
         for data in reads:
             self.assertEqual([len(c["samples"]) for c in data["channels"]], [100, 100])
             self.assertEqual(set(data["channels"][0]["samples"]), {1500})
@@ -458,8 +463,8 @@ class Faults(PanelCase):
     def test_failed_calls_are_reported_with_their_meaning(self):
         readings = self.panel.json("GET", "/api/readings")
         by_channel = {r["channel"]: r for r in readings["channels"]}
-        self.assertIsNone(by_channel[1]["voltage_v"])
-        self.assertAlmostEqual(by_channel[2]["voltage_v"], -0.25, places=6)
+        self.assertIsNone(by_channel[1]["voltage"])
+        self.assertAlmostEqual(by_channel[2]["voltage"]["value"], -0.25, places=6)
         self.assertEqual(readings["errors"],
                          ["_VOLTMETRE_RESULTATS 1 -> 7: board status 7, passed through: the call failed"])
         # A rolling read that fails stops the acquisition and says why.
@@ -481,6 +486,9 @@ class Options(unittest.TestCase):
             (["--listen", "bench.local"], "--listen needs an IPv4 or IPv6 address"),
             (["--frobnicate"], "unknown option"),
             (["--card"], "--card needs a value"),
+            (["--card", "usb"], "--card takes ISA, USB or USB_JOV, not 'usb'"),
+            (["--card", "FOO"], "--card takes ISA, USB or USB_JOV, not 'FOO'"),
+            (["--board-file", "no-such.board.json"], "no-such.board.json: cannot be read"),
         ]:
             with self.subTest(args):
                 done = subprocess.run(COMMAND + args, capture_output=True, text=True, timeout=120,
@@ -505,6 +513,18 @@ class Options(unittest.TestCase):
             self.assertEqual(panel.request("GET", "/api/state", token=False)[0], 403)
             with self.assertRaises(OSError):  # not on 127.0.0.1 as well
                 http.client.HTTPConnection("127.0.0.1", panel.port, timeout=5).connect()
+        finally:
+            self.assertEqual(panel.stop(), 0, panel.errors)
+
+    def test_without_a_description_values_are_raw(self):
+        panel = Panel(COMMAND, QUIET, ["--board-file", "none"])
+        try:
+            readings = panel.json("GET", "/api/readings")
+            reading = {r["channel"]: r for r in readings["channels"]}[1]
+            self.assertEqual(reading["voltage"], {"value": 1500000, "symbol": None, "name": "raw"})
+            scope = panel.json("POST", "/api/scope", {})
+            self.assertIsNone(scope["period_us"])
+            self.assertEqual([c["unit"] for c in scope["channels"]], [None, None])
         finally:
             self.assertEqual(panel.stop(), 0, panel.errors)
 

@@ -62,6 +62,8 @@ class RecordReplay(unittest.TestCase):
             for name in ("kalvesta-cli.exe", "Kalvesta.dll"):
                 shutil.copy(os.path.join(SIM_DIR, name), self.host)
             shutil.copy(os.path.join(RECORD_DIR, "Tarvion.dll"), self.host)
+            # The board's description stays with the host, beside its driver, as it was.
+            shutil.copy(os.path.join(SIM_DIR, "TARVION-SIM.board.json"), self.host)
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -159,9 +161,10 @@ class RecordReplay(unittest.TestCase):
         code, out, err, _ = self.run_host("run", "first.txt", replay="rec.jsonl")
         self.assertEqual(code, 0, err)
         calls = len(self.read("rec.jsonl").splitlines()) - 1
-        # Load, enumerate, initialise, four exchanges of a send and a fetch but the start's one
-        # send; then the clean-up, which strict replay finds in place of the next exchange.
-        replayed = 3 + 4 * 2 - 1
+        # Load, enumerate, initialise, the tool's _INFO_APPLI (the board's name, for its
+        # description), four exchanges of a send and a fetch but the start's one send; then the
+        # clean-up, which strict replay finds in place of the next exchange.
+        replayed = 3 + 2 + 4 * 2 - 1
         self.assertIn(f"{replayed} calls replayed, 1 mismatched, 0 skipped, {calls - replayed - 2} recorded calls "
                       "not reached", err)
 
@@ -181,7 +184,9 @@ class RecordReplay(unittest.TestCase):
         self.record_session(session="read.txt")
         lines = self.read("rec.jsonl").decode().splitlines(keepends=True)
         fetches = [i for i, line in enumerate(lines) if '"call":"GetMeasBoardResult"' in line]
-        self.assertEqual(len(fetches), 1, lines)
+        # The tool's _INFO_APPLI after the start (the board's name, for its description), then the read.
+        self.assertEqual(len(fetches), 2, lines)
+        fetches = fetches[1:]
         call = json.loads(lines[fetches[0]])
         call["reply"] += "ee" * 256  # bytes past the size the fetch asked for
         lines[fetches[0]] = json.dumps(call, separators=(",", ":")) + "\n"
@@ -299,13 +304,28 @@ class RecordReplay(unittest.TestCase):
         for shown in (decoded, err, replayed):
             self.assertFalse(re.search("[\x00-\x1f\x7f-\x9f]", shown.replace("\r\n", "").replace("\n", "")), shown)
 
+    def test_the_recording_names_the_description_it_was_made_with(self):
+        description = native(os.path.join(SIM_DIR, "TARVION-SIM.board.json"))
+        self.write("scope.txt", "_SCOPE_INIT_ACQUIS 1 0 100 0 0 0\n_SCOPE_RESULTATS 1\n")
+        code, out, err, _ = self.run_host("run", "scope.txt", recorder="rec.jsonl",
+                                          extra_env={"KALVESTA_BOARD_DESCRIPTION": description})
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("header says (TARVION-SIM): 100 samples announced", out)
+        header = json.loads(self.read("rec.jsonl").splitlines()[0])
+        self.assertTrue(header["board_description"].endswith("TARVION-SIM.board.json"), header)
+        # decode takes it from the recording: the plot holds the 100 samples announced.
+        code, out, err, _ = self.run_host("decode", "rec.jsonl", "--plot", "scope.svg")
+        self.assertEqual(code, 0, err)
+        self.assertIn("board description ", out.splitlines()[0])
+        self.assertIn("channel 1: 100 samples", out)
+
     def test_decode_names_every_export_of_the_session(self):
         self.record_session()
         code, out, err, _ = self.run_host("--card", "USB", "decode", "rec.jsonl", "--plot", "rolling.svg",
                                           "--csv", "table.csv")
         self.assertEqual(code, 0, err)
         exports = re.findall(r"^\s*\d+\s+[\d.]+\s+(_\S+(?: ch[12])?)", out, re.M)
-        expected = []
+        expected = ["_INFO_APPLI"]  # asked by the tool after the start: the board names itself
         for line in SESSION.splitlines():
             name, *words = line.split()
             repeat = int(words[words.index("--repeat") + 1]) if "--repeat" in words else 1

@@ -71,7 +71,8 @@ std::vector<RecordedCall> every_kind() {
 }
 
 std::string recording_text(const std::vector<RecordedCall>& calls) {
-    RecordingHeader header{"3.1.1", "linux-x86_64", "/opt/driver/libtarvion.so", 12345, "2026-01-02T03:04:05Z"};
+    RecordingHeader header{"3.1.1", "linux-x86_64", "/opt/driver/libtarvion.so", 12345, "2026-01-02T03:04:05Z",
+                           "/opt/boards/B.board.json"};
     std::string text = header_line(header);
     for (const RecordedCall& c : calls) {
         text += call_line(c);
@@ -111,6 +112,7 @@ TEST(RecordingFormat, EveryKindOfCallReadsBackAsWritten) {
     EXPECT_EQ(read.header.driver_path, "/opt/driver/libtarvion.so");
     EXPECT_EQ(read.header.driver_size, 12345u);
     EXPECT_EQ(read.header.platform, "linux-x86_64");
+    EXPECT_EQ(read.header.board_description, "/opt/boards/B.board.json");
     ASSERT_EQ(read.calls.size(), calls.size());
     for (size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));

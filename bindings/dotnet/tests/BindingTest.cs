@@ -1,10 +1,11 @@
 // The .NET binding checked against the export table and run against the virtual board.
-// usage: mono kalvesta_binding_test.exe EXPORTS_TSV RECORD_LAYOUT_CASES_TSV
+// usage: mono kalvesta_binding_test.exe EXPORTS_TSV RECORD_LAYOUT_CASES_TSV SOURCE_DIR
 // (KALVESTA_SIM_CONFIG names a USB card)
 // Prints one line per failed check and "N passed, N failed".
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Json;
 using System.Linq;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -133,6 +134,77 @@ static class BindingTest
         Expect(Native.TextBytes("\u00e9").SequenceEqual(new byte[] { 0xE9, 0 }), "a text as Latin-1 bytes");
     }
 
+    static double? Number(JsonValue value)
+    {
+        return value == null ? (double?)null : (double)value;
+    }
+
+    static bool Close(double? expected, double? got)
+    {
+        if (!expected.HasValue || !got.HasValue)
+            return expected.HasValue == got.HasValue;
+        return Math.Abs(expected.Value - got.Value) <= 1e-9 * Math.Max(1.0, Math.Abs(expected.Value));
+    }
+
+    static BoardDescription Described(JsonValue descriptions, JsonValue name, string source)
+    {
+        if (name == null)
+            return null;
+        JsonValue given = descriptions[(string)name];
+        return given.JsonType == JsonType.String ? BoardDescription.Read(Path.Combine(source, (string)given))
+                                                 : BoardDescription.Parse(given.ToString(), (string)name);
+    }
+
+    // The hosts' case table: every record form on every card kind, result words, board names,
+    // refused files; the same answers as the C++ and Python readers.
+    static void DescriptionCases(string source)
+    {
+        var table = JsonValue.Parse(File.ReadAllText(Path.Combine(source, "hosts", "board_description_cases.json")));
+        var cards = new Dictionary<string, CardKind> { { "ISA", CardKind.Isa }, { "USB", CardKind.Usb }, { "USB_JOV", CardKind.UsbJov } };
+        var families = new Dictionary<string, RecordFamily> {
+            { "block", RecordFamily.Block }, { "data", RecordFamily.Data }, { "rolling", RecordFamily.Rolling } };
+        foreach (JsonValue c in (JsonArray)table["records"])
+        {
+            string name = (string)c["name"];
+            var header = ((JsonArray)c["header"]).Select(w => (int)w).ToArray();
+            var meaning = BoardDescription.Meaning(Described(table["descriptions"], c["description"], source),
+                                                   families[(string)c["family"]], cards[(string)c["card"]], header);
+            JsonValue expect = c["expect"];
+            Expect(((JsonArray)c["delivered"]).Select(n => meaning.Shown((int)n))
+                       .SequenceEqual(((JsonArray)expect["samples"]).Select(n => (int)n)), name + ": samples");
+            Expect(Close(Number(expect["period_s"]), meaning.PeriodS), name + ": period " + meaning.PeriodS);
+            Expect(Close(Number(expect["first_sample_s"]), meaning.FirstSampleS), name + ": first sample " + meaning.FirstSampleS);
+            Equal(expect["read"] == null ? (int?)null : (int)expect["read"], meaning.Read, name + ": read");
+            Equal((string)expect["units"][0] + "|" + (string)expect["units"][1],
+                  Unit.Label(meaning.Units[0]) + "|" + Unit.Label(meaning.Units[1]), name + ": units");
+        }
+        foreach (JsonValue c in (JsonArray)table["results"])
+        {
+            string name = (string)c["name"];
+            var words = ((JsonArray)c["words"]).Select(w => (int)w).ToArray();
+            var values = BoardDescription.Results(Described(table["descriptions"], c["description"], source),
+                                                  (string)c["export"], words);
+            var expected = (JsonArray)c["expect"];
+            Equal(expected.Count, values.Length, name + ": words");
+            for (int i = 0; i < Math.Min(expected.Count, values.Length); ++i)
+            {
+                Equal((string)expected[i]["name"], values[i].Name, $"{name}: word {i}'s name");
+                Equal(expected[i]["symbol"] == null ? null : (string)expected[i]["symbol"],
+                      values[i].Unit == null ? null : values[i].Unit.Symbol, $"{name}: word {i}'s unit");
+                Expect(Close((double)expected[i]["value"], values[i].Value), $"{name}: word {i}'s value {values[i].Value}");
+            }
+        }
+        foreach (JsonValue c in (JsonArray)table["board_names"])
+            Equal((string)c["name"], BoardDescription.BoardNameOf((string)c["text"]), "board name of " + (string)c["text"]);
+        foreach (JsonValue c in (JsonArray)table["refused"])
+        {
+            string message = null;
+            try { BoardDescription.Parse((string)c["text"], "bad.json"); }
+            catch (DescriptionException error) { message = error.Message; }
+            Expect(message != null && message.StartsWith("bad.json: "), "refused: " + (string)c["name"] + " (" + message + ")");
+        }
+    }
+
     // Every array the library writes into is checked against what the export writes before the
     // call: a short one is refused, never written past (the process would die at the next
     // collection, or at once).
@@ -225,6 +297,20 @@ static class BindingTest
         Expect(block.Channel(1, 2).All(s => s == 1500) && block.Channel(2, 2).All(s => s == -250),
                "channel 1 then channel 2 in the sample block");
 
+        // The virtual board's own description, found through its information text: a scope
+        // read shows the samples its header announces.
+        var description = BoardDescription.ForBoard(Board);
+        Expect(description != null && description.Board == "TARVION-SIM", "the virtual board's description");
+        Native.SCOPE_INIT_ACQUIS(Board, 1, 0, 100, 0, 0, 0);
+        var scope = KalvestaBlockRecord.Create();
+        Equal(0, Native.SCOPE_RESULTATS(Board, 1, ref scope), "_SCOPE_RESULTATS");
+        Equal(100, scope.Shown(1, 1, description, 3).Length, "samples the header announces");
+        Equal(1000, scope.Shown(1, 1, null, 3).Length, "without a description, the whole block");
+        var volts = new int[Native.VOLTMETRE_RESULTATS_WORDS];
+        Native.VOLTMETRE_RESULTATS(Board, 1, volts);
+        var value = BoardDescription.Results(description, "_VOLTMETRE_RESULTATS", volts)[0];
+        Expect(value.Unit != null && value.Unit.Symbol == "V" && Close(1.5, value.Value), "the voltmeter's volts");
+
         Native.START_ROLLING_V1V2(Board, 0, 0, 0, 0, 0);
         var roll = KalvestaRollRecordV1V2.Create();
         Equal(0, Native.ROLLING_RESULTATS_V1V2(Board, ref roll), "_ROLLING_RESULTATS_V1V2");
@@ -295,6 +381,7 @@ static class BindingTest
         Layout();
         Declarations(args[0]);
         RecordLayout(args[1]);
+        DescriptionCases(args[2]);
         Arguments();
         ShortArrays();
         Measurements();

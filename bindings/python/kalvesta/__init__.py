@@ -8,8 +8,10 @@
     code, words = k.VOLTMETRE_RESULTATS(0, 1)
 
 Every export is a method named without its leading underscore; it takes the board and the
-values the host chooses, allocates what the export fills and returns an Outcome.
+values the host chooses, allocates what the export fills and returns an Outcome. What the
+board's words mean comes from its board description (kalvesta.board).
 """
+from . import board
 from ._calls import Arg, Card, Outcome, Row
 from ._version import __version__
 from ._exports import ROWS
@@ -20,7 +22,7 @@ from .records import (KalvestaBlockRecord, KalvestaDataRecord, KalvestaRollRecor
                       KalvestaRollRecordV1V2, numpy_view)
 
 __all__ = [
-    "Arg", "Card", "ENVIRONMENT_VARIABLE", "IncompleteLibrary", "Kalvesta", "KalvestaBlockRecord",
+    "Arg", "Card", "board", "ENVIRONMENT_VARIABLE", "IncompleteLibrary", "Kalvesta", "KalvestaBlockRecord",
     "KalvestaDataRecord", "KalvestaRollRecord", "KalvestaRollRecordV1V2", "LibraryNotFound",
     "Outcome", "REPLY_BUFFER_BYTES", "ROWS", "Result", "Row", "__version__", "describe", "numpy_view",
 ]

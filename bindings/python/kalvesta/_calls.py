@@ -11,7 +11,7 @@ import os
 import threading
 from typing import NamedTuple, Tuple
 
-from . import records
+from . import board, records
 from .codes import Result
 
 # The library keeps one unprotected context for the whole process, and ctypes lets other
@@ -124,8 +124,11 @@ class Outcome:
     `value` is the ctypes array of result words, the record, the text (str), the byte
     buffer (a ctypes array as long as the largest reply), the serial reply (bytes, or None
     when none was received) or the driver count, by the export; None when it fills nothing.
-    Unpacks as (code, value).
+    Unpacks as (code, value). `description` is the board description in force at the call
+    (None: raw values); `meaning` and `results` read the words through it.
     """
+
+    description = None
 
     def __init__(self, row, code, value, arg, card):
         self.name = row.name
@@ -156,20 +159,45 @@ class Outcome:
         return self.value.header_words(self._arg.header_words(self._card))
 
     @property
+    def meaning(self):
+        """What the board description says of a record's header words (a board.RecordMeaning;
+        empty without a description); None for other exports."""
+        kind = self._arg.kind if self._arg is not None else None
+        if kind not in _RECORD_KINDS:
+            return None
+        family = "rolling" if kind.startswith("roll") else "data" if kind == "data_record" else "block"
+        return board.record_meaning(self.description, family, self._card, self.header)
+
+    @property
+    def results(self):
+        """The result words with their meaning (board.ResultValue each; "raw" where the
+        description says nothing, or there is none); None for other exports."""
+        if self._arg is None or self._arg.kind != "result_words":
+            return None
+        return board.result_meaning(self.description, self.name, list(self.value))
+
+    @property
     def samples(self):
         """A record's samples as ctypes arrays, one per channel (None for other exports).
 
-        Block records give their whole sample block; rolling records only the samples this
-        read delivered, by the counts where the card kind puts them.
+        Block records give the samples their header announces where the board description
+        says which word announces them (never more than the record holds), else the whole
+        sample block; rolling records the samples this read delivered, by the counts where
+        the card kind puts them.
         """
         kind = self._arg.kind if self._arg is not None else None
         if kind in ("block_record", "data_record"):
-            return self.value.channels(1)
-        if kind == "block_record_v1v2":
-            return self.value.channels(2)
-        if kind in ("roll_record", "roll_record_v1v2"):
+            channels = self.value.channels(1)
+        elif kind == "block_record_v1v2":
+            channels = self.value.channels(2)
+        elif kind in ("roll_record", "roll_record_v1v2"):
             return self.value.channels(usb=self._card.usb)
-        return None
+        else:
+            return None
+        meaning = self.meaning
+        return [channel if board.shown_samples(meaning, len(channel)) == len(channel)
+                else (channel._type_ * board.shown_samples(meaning, len(channel))).from_buffer(channel)
+                for channel in channels]
 
     def arrays(self):
         """The samples as numpy arrays over the record's memory; needs numpy."""

@@ -1,5 +1,8 @@
 """The loaded library: one typed method per export (see _exports.py)."""
-from . import _calls, _loader
+import os
+import warnings
+
+from . import _calls, _loader, board
 from ._exports import ROWS, Exports
 from ._header import HEADER_CONSTANTS
 
@@ -18,9 +21,17 @@ class Kalvesta(Exports):
     Methods carry the export names without their leading underscore
     (`_VOLTMETRE_RESULTATS` is `VOLTMETRE_RESULTATS`) and return an Outcome. The library
     holds one context for the whole process: a second Kalvesta object shares it.
+
+    `board_description` names the board description that says what the board's words mean
+    (a path, or "none" for raw values); without it, $KALVESTA_BOARD_DESCRIPTION, else the
+    description of the board that names itself in _INFO_APPLI's text, which the binding asks
+    for once after each successful APPLI_START. `description` is the one in force (None: raw).
     """
 
-    def __init__(self, path=None):
+    def __init__(self, path=None, board_description=None):
+        self._named_description = board_description
+        self.description = board.choose_description(board_description) \
+            if board_description or os.environ.get(board.ENVIRONMENT_VARIABLE) else None
         self._library, self.loaded_from = _loader.load(path)
         self._functions = {}
         missing = []
@@ -39,4 +50,16 @@ class Kalvesta(Exports):
         return _calls.started_card()
 
     def _call(self, row, *values):
-        return _calls.call(self._functions[row.name], row, values, REPLY_BUFFER_BYTES)
+        outcome = _calls.call(self._functions[row.name], row, values, REPLY_BUFFER_BYTES)
+        if row.name == "_APPLI_START" and outcome.ok and not self._description_named():
+            info = _calls.call(self._functions["_INFO_APPLI"], ROWS["_INFO_APPLI"], values[:1], REPLY_BUFFER_BYTES)
+            try:
+                self.description = board.choose_description(information_text=info.value) if info.ok else None
+            except board.DescriptionError as error:  # the start succeeded: raw values, said once
+                warnings.warn(f"{error}; raw values", RuntimeWarning, stacklevel=2)
+                self.description = None
+        outcome.description = self.description
+        return outcome
+
+    def _description_named(self):
+        return bool(self._named_description or os.environ.get(board.ENVIRONMENT_VARIABLE))
