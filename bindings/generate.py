@@ -321,24 +321,21 @@ def dotnet_block(rows, constants):
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
     lines.append("")
     lines += [dotnet_wrapper(row) + "\n" for row in rows]
-    lines.append("    // Every call into the library is made from a method of its own, compiled at its first")
-    lines.append("    // call: by then the static constructor has mapped the library's name (Loading), which")
-    lines.append("    // mono reads when it compiles a method that calls a raw declaration.")
-    lines.append("    static class Late")
-    lines.append("    {")
-    lines += [dotnet_forwarder(row) + "\n" for row in rows]
-    lines[-1] = lines[-1].rstrip("\n")
-    lines.append("    }")
+    lines += nested_class("Late", ["Every call into the library is made from a method of its own, compiled at its first",
+                                   "call: by then the static constructor has mapped the library's name (Loading), which",
+                                   "mono reads when it compiles a method that calls a raw declaration."],
+                          [dotnet_forwarder(row) for row in rows])
     lines.append("")
-    lines.append("    // The raw declarations.")
-    lines.append("    static class Raw")
-    lines.append("    {")
-    lines += [dotnet_declaration(row) + "\n" for row in rows]
-    lines[-1] = lines[-1].rstrip("\n")
-    lines.append("    }")
+    lines += nested_class("Raw", ["The raw declarations."], [dotnet_declaration(row) for row in rows])
     lines.append("")
     lines.append(DOTNET_END)
     return "\n".join(lines)
+
+
+def nested_class(name, comment, members):
+    """A static class inside Native, its members a blank line apart."""
+    return ([f"    // {line}" for line in comment] + [f"    static class {name}", "    {"]
+            + "\n\n".join(members).split("\n") + ["    }"])
 
 
 def dotnet_source(current, rows, constants):

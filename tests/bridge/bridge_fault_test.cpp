@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "busy_wait.h"
 #include "transport/driver.h"
 
 namespace {
@@ -211,14 +212,7 @@ void pause_for(uint32_t nanoseconds) {
         Sleep(nanoseconds / 1000000);
         return;
     }
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER began;
-    LARGE_INTEGER now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&began);
-    do {
-        QueryPerformanceCounter(&now);
-    } while ((now.QuadPart - began.QuadPart) * 1000000000 < frequency.QuadPart * nanoseconds);
+    busy_for(nanoseconds);
 }
 
 // Each side polls for some tens of microseconds, then sleeps until the other wakes it: a

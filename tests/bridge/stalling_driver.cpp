@@ -5,19 +5,13 @@
 // count, so that a test can tell each call's answer from another's.
 #include <windows.h>
 
+#include "busy_wait.h"
 #include "transport/driver.h"
 
 extern "C" {
 uint8_t TARVION_CALL LoadMeasDrivers(void) { return 1; }
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t nanoseconds, uint32_t answer, uint32_t* count) {
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER began;
-    LARGE_INTEGER now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&began);
-    do {
-        QueryPerformanceCounter(&now);
-    } while ((now.QuadPart - began.QuadPart) * 1000000000 < frequency.QuadPart * nanoseconds);
+    busy_for(nanoseconds);
     *count = answer;
     return 1;
 }
