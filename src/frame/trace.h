@@ -61,13 +61,4 @@ void write_channel(int32_t channel) noexcept;
     }
 }
 
-// A body written once for both states of the trace, as a template on bool traced: the
-// untraced instantiation holds no trace code, so the hot path keeps no values across trace
-// calls and needs no frame for them. This runs the traced one, out of line and off the hot
-// path. Nothing during a call changes the flag (a second call is refused while it runs),
-// so testing it once on entry picks the instantiation that behaves as the flag says.
-template <auto body, typename... Args> [[gnu::noinline]] auto run_traced(Args... args) noexcept {
-    return body(args...);
-}
-
 } // namespace kalvesta

@@ -12,9 +12,10 @@
 
 namespace kalvesta::testing {
 
-// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), one
-// with a pause configured, or a traced one (paced too). Each runs an instance of its own of
-// the exchange, so a table of cases that matters on every path runs on each.
+// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), which
+// runs the plain path, or one with a pause configured or the trace on (paced too), which run
+// the checked path, with the trace off and on. A table of cases that matters on every path
+// runs on each.
 struct Entry {
     const char* name;
     bool traced;

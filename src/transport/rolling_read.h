@@ -1,5 +1,5 @@
-// The body of the rolling reads, untraced or traced (see run_traced), for the transport and
-// for exports that compile it inline.
+// The rolling reads: a header whose size depends on the card kind, with the element counts
+// that say how many 16-bit samples follow, copied into a rolling record.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include "frame/context.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "transport/block_reads.h"
+#include "frame/path.h"
+#include "transport/block_read.h"
 #include "transport/exchange.h"
-#include "transport/rolling_reads.h"
 #include "transport/wire_limits.h"
 
 namespace kalvesta {
@@ -32,11 +32,11 @@ inline constexpr RollLayout kIsaLayout{kBlockHeaderWords, 2, 5};
 inline constexpr RollLayout kUsbLayout{kBlockHeaderWords, 3, 7};
 inline constexpr RollLayout kUsbJovLayout{kUsbJovRollHeaderWords, 3, 7}; // a USB_JOV card is a USB card too
 
-// Runs use(layout) with the last started card's layout. For a plain call's body it is a
-// constant in each of the three copies of use the compiler makes, so every offset and size
-// in them is fixed; the other bodies, out of line, keep one copy with the layout computed.
-template <bool fixed, typename Use> [[gnu::always_inline]] inline int32_t with_layout(Use use) noexcept {
-    if constexpr (fixed) {
+// Runs use(layout) with the last started card's layout. On the plain path use is written
+// out once per layout, each with its offsets and sizes fixed, so that no copy has a size
+// chosen at run time; the checked path keeps one use, the layout computed.
+template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_layout(Use use) noexcept {
+    if constexpr (path == Path::plain) {
         if (g_context.RG_bUSBCard == 0) {
             return use(kIsaLayout);
         }
@@ -53,7 +53,8 @@ template <bool fixed, typename Use> [[gnu::always_inline]] inline int32_t with_l
 }
 
 // The header into the record: the nine words every card sends, then the tenth of a
-// USB_JOV card. Fixed-size copies, so that neither becomes a loop.
+// USB_JOV card. Two copies of fixed size rather than one of header_bytes, which would be a
+// loop.
 [[gnu::always_inline]] inline void copy_roll_header(uint8_t* out, const uint8_t* reply,
                                                     uint32_t header_bytes) noexcept {
     std::memcpy(out, reply, kBlockHeaderBytes);
@@ -81,7 +82,7 @@ inline constexpr const char* kRollV1V2Pause = "ReadRollV1V2 GetMeasBoardResult\n
 struct RollVX {
     static constexpr const char* kSendPrefix = "ReadRollVX SendMeasBoardCmd \n   ";
     static constexpr const char* kPauseLine = kRollVXPause;
-    template <bool traced>
+    template <Path path>
     static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
                         const MeasBoardStatus& announced) noexcept;
 };
@@ -89,12 +90,12 @@ struct RollVX {
 struct RollV1V2 {
     static constexpr const char* kSendPrefix = "ReadRollV1V2 SendMeasBoardCmd \n    ";
     static constexpr const char* kPauseLine = kRollV1V2Pause;
-    template <bool traced>
+    template <Path path>
     static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
                         const MeasBoardStatus& announced) noexcept;
 };
 
-template <bool traced>
+template <Path path>
 [[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply,
                                                    uint32_t reply_size, uint8_t got,
                                                    const MeasBoardStatus& announced) noexcept {
@@ -103,7 +104,7 @@ template <bool traced>
     // Without a whole header (nine words, ten on a USB_JOV card) there is no count to show:
     // the line shows 0.
     const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    if (traced) {
+    if constexpr (path == Path::checked) {
         char line[500];
         trace_format(line, sizeof line,
                      "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
@@ -130,11 +131,11 @@ template <bool traced>
     return status_result(announced);
 }
 
-template <bool traced>
+template <Path path>
 [[gnu::always_inline]] inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply,
                                                      uint32_t reply_size, uint8_t got,
                                                      const MeasBoardStatus& announced) noexcept {
-    if (traced) {
+    if constexpr (path == Path::checked) {
         write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
     }
     const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
@@ -169,61 +170,41 @@ template <bool traced>
 
 // The sequence both reads share: the send and its line; when the reply is not ready, the
 // 10 ms pause and the result; else the fetch, and the reply taken for the card's layout.
-// Inlined always, as with_reply is: with three card layouts the bodies outgrow the
-// compiler's inlining limits and would cost the export a call and a frame of their own.
-template <typename Read, bool traced, bool paced>
+// Always inlined, as with_reply is: the three layouts' copies of take are large enough that
+// the compiler's own limits would otherwise leave the plain path a call and a frame.
+template <typename Read, Path path>
 [[gnu::always_inline]] inline int32_t roll_read(uint32_t board, void* record, const MeasBoardCmd& command) noexcept {
     MeasBoardStatus status;
-    const uint8_t sent = send_command<paced>(board, command, status, nullptr);
-    if (traced) {
+    const uint8_t sent = send_command<path>(board, command, status, nullptr);
+    if constexpr (path == Path::checked) {
         write_send_line(Read::kSendPrefix, status, sent);
     }
     if (!ready(sent, status)) {
         pause_after_empty_read(Read::kPauseLine);
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
-    return with_reply<paced>(
+    return with_reply<path>(
         board, status,
         [=](const uint8_t* reply, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
-            return with_layout<!paced>([&](const RollLayout layout) noexcept {
-                return Read::template take<traced>(layout, record, reply, size, got, announced);
+            return with_layout<path>([&](const RollLayout layout) noexcept {
+                return Read::template take<path>(layout, record, reply, size, got, announced);
             });
         });
 }
 
-template <bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
-    if (traced) {
+// ReadRollVX: one channel, its own timeout.
+template <Path path> [[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
+    if constexpr (path == Path::checked) {
         trace_piece("Kalvesta : ReadRollVX : \n");
     }
-    return roll_read<RollVX, traced, paced>(board, record, make_command(kClassMeasure, code, kRollVXTimeout, 0));
+    return roll_read<RollVX, path>(board, record, make_command(kClassMeasure, code, kRollVXTimeout, 0));
 }
 
-template <bool traced, bool paced = true>
+// ReadRollV1V2: both channels.
+template <Path path>
 [[gnu::always_inline]] inline int32_t roll_v1v2(uint32_t board, void* record, uint32_t code,
                                                 uint32_t timeout_ms) noexcept {
-    return roll_read<RollV1V2, traced, paced>(board, record, make_command(kClassMeasure, code, timeout_ms, 0));
-}
-
-// For a caller that knows the trace state where it is compiled: the untraced body inline,
-// the traced one out of line.
-template <bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t roll_vx_as(uint32_t board, void* record, uint32_t code) noexcept {
-    if (traced) {
-        return run_traced<&roll_vx<true>>(board, record, code);
-    } else {
-        return roll_vx<false, paced>(board, record, code);
-    }
-}
-
-template <bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t roll_v1v2_as(uint32_t board, void* record, uint32_t code,
-                                                   uint32_t timeout_ms) noexcept {
-    if (traced) {
-        return run_traced<&roll_v1v2<true>>(board, record, code, timeout_ms);
-    } else {
-        return roll_v1v2<false, paced>(board, record, code, timeout_ms);
-    }
+    return roll_read<RollV1V2, path>(board, record, make_command(kClassMeasure, code, timeout_ms, 0));
 }
 
 } // namespace kalvesta
