@@ -9,9 +9,9 @@
 
 #include "frame/context.h"
 #include "frame/dispatch.h"
+#include "frame/path.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "frame/path.h"
 #include "transport/block_read.h"
 #include "transport/read_results.h"
 #include "transport/rolling_read.h"
@@ -174,7 +174,7 @@ constexpr HeaderWords header_words_of(const CommandRow& row) {
 
 [[gnu::always_inline]] inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
     const HeaderWords words = header_words_of(row);
-    return g_context.RG_bUSBCard == 1 ? words.usb : words.isa;
+    return g_context.usb_card == 1 ? words.usb : words.isa;
 }
 
 // The one body of every measurement export: banner and channel trace, the channel or

@@ -44,7 +44,7 @@ static_assert(kData.sample_bytes == kStageBytes, "the largest sample block is th
 [[gnu::always_inline]] inline void stage_samples(const uint8_t* reply, uint32_t reply_size,
                                                  uint32_t data_offset) noexcept {
     const uint32_t data_size = reply_size - data_offset;
-    std::memcpy(g_context.RG_tSamples, reply + data_offset, std::min<uint32_t>(data_size, kStageBytes));
+    std::memcpy(g_context.sample_stage, reply + data_offset, std::min<uint32_t>(data_size, kStageBytes));
 }
 
 // The header words a block read copies into the record: on an ISA card, and on a USB card
@@ -56,7 +56,7 @@ struct HeaderWords {
 };
 
 [[gnu::always_inline]] inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords words) noexcept {
-    if (words.usb != words.isa && g_context.RG_bUSBCard == 1) {
+    if (words.usb != words.isa && g_context.usb_card == 1) {
         std::memcpy(out, header, std::min(words.usb, kBlockHeaderWords) * sizeof(int32_t));
     } else {
         std::memcpy(out, header, std::min(words.isa, kBlockHeaderWords) * sizeof(int32_t));
@@ -110,11 +110,11 @@ template <const BlockRead& read, Path path>
                 failure_pause(read);
                 return kExchangeFailed;
             }
-            std::memcpy(g_context.RG_lHeader, bytes, kBlockHeaderBytes);
+            std::memcpy(g_context.staging_words, bytes, kBlockHeaderBytes);
             stage_samples(bytes, size, kBlockHeaderBytes);
             auto* out = static_cast<uint8_t*>(record);
-            std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
-            copy_header_words(out, g_context.RG_lHeader, header_words);
+            std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, read.sample_bytes);
+            copy_header_words(out, g_context.staging_words, header_words);
             return status_result(announced);
         });
 }

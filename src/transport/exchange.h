@@ -36,8 +36,8 @@ using Words = std::span<const int32_t>;
 // no pause configured, and nothing during a call configures one.
 template <Path path = Path::checked> [[gnu::always_inline]] inline void pace() noexcept {
     if constexpr (path == Path::checked) {
-        if (g_context.RG_lDelay != 0) {
-            platform::sleep_ms(g_context.RG_lDelay);
+        if (g_context.pause_ms != 0) {
+            platform::sleep_ms(g_context.pause_ms);
         }
     }
 }
@@ -64,7 +64,7 @@ template <Path path = Path::checked>
 // so that a caller with a fixed number of words stages them with plain stores.
 [[gnu::always_inline]] inline size_t stage_words(Words words) noexcept {
     const size_t count = std::min(words.size(), static_cast<size_t>(kMaxWords));
-    std::copy_n(words.begin(), count, g_context.RG_lHeader);
+    std::copy_n(words.begin(), count, g_context.staging_words);
     return count;
 }
 
@@ -75,7 +75,7 @@ template <Path path>
                                                             uint32_t timeout_ms, size_t count,
                                                             MeasBoardStatus& status) noexcept {
     const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
-    return send_command<path>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
+    return send_command<path>(board, command, status, count != 0 ? g_context.staging_words : nullptr);
 }
 
 // A fetch that wrote into the guard: the guard is made whole again and the line traced.

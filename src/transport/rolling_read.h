@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "frame/context.h"
+#include "frame/path.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "frame/path.h"
 #include "transport/block_read.h"
 #include "transport/exchange.h"
 #include "transport/wire_limits.h"
@@ -37,17 +37,17 @@ inline constexpr RollLayout kUsbJovLayout{kUsbJovRollHeaderWords, 3, 7}; // a US
 // chosen at run time; the checked path keeps one use, the layout computed.
 template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_layout(Use use) noexcept {
     if constexpr (path == Path::plain) {
-        if (g_context.RG_bUSBCard == 0) {
+        if (g_context.usb_card == 0) {
             return use(kIsaLayout);
         }
-        if (g_context.RG_bUSBJovCard == 0) {
+        if (g_context.usb_jov_card == 0) {
             return use(kUsbLayout);
         }
         return use(kUsbJovLayout);
     } else {
         // As arithmetic on the two flags (0 or 1): the layout costs no branch.
-        const auto usb = static_cast<int>(g_context.RG_bUSBCard != 0);
-        const auto jov = static_cast<uint32_t>(g_context.RG_bUSBJovCard != 0);
+        const auto usb = static_cast<int>(g_context.usb_card != 0);
+        const auto jov = static_cast<uint32_t>(g_context.usb_jov_card != 0);
         return use(RollLayout{9U + jov, 2 + usb, 5 + 2 * usb});
     }
 }
@@ -127,7 +127,7 @@ template <Path path>
         return kNullOrCount;
     }
     stage_samples(reply, reply_size, header_bytes);
-    std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(count) * 2);
+    std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(count) * 2);
     return status_result(announced);
 }
 
@@ -154,13 +154,13 @@ template <Path path>
     const auto n1 = static_cast<uint32_t>(c1);
     const auto n2 = static_cast<uint32_t>(c2);
     if (n1 > 0 && n2 <= kHalfCapacity) {
-        std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, static_cast<size_t>(n1) * 2);
+        std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(n1) * 2);
     }
     if (n2 > 0 && n1 <= kHalfCapacity) {
         // A second channel too long for its half takes the whole sample area instead, as a
         // long first channel does, so nothing lands past the record's end.
         const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-        std::memcpy(out + to, g_context.RG_tSamples + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
+        std::memcpy(out + to, g_context.sample_stage + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
     }
     if (n1 == 0 && n2 == 0) {
         pause_after_empty_read(kRollV1V2Pause);
@@ -193,7 +193,8 @@ template <typename Read, Path path>
 }
 
 // ReadRollVX: one channel, its own timeout.
-template <Path path> [[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
+template <Path path>
+[[gnu::always_inline]] inline int32_t roll_vx(uint32_t board, void* record, uint32_t code) noexcept {
     if constexpr (path == Path::checked) {
         trace_piece("Kalvesta : ReadRollVX : \n");
     }

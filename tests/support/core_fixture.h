@@ -31,12 +31,12 @@ protected:
 
     static void reset_everything() {
         set_alloc_gate(nullptr);
-        release(g_context.RG_pUartReply);
+        release(g_context.last_uart_reply);
         g_context = LibraryContext{};
         recorder().clear();
         fake_reset();
     }
-    static void trace(bool on) { set_configuration(on, g_context.RG_lDelay); }
+    static void trace(bool on) { set_configuration(on, g_context.pause_ms); }
     static void delay(uint32_t ms) { set_configuration(trace_on(), ms); }
     static void enter(const Entry& entry) { set_configuration(entry.traced, entry.delay_ms); }
     static Recorder& rec() { return recorder(); }

@@ -74,19 +74,19 @@ inline int32_t call_read_scope(uint32_t board, void* record, uint32_t code, uint
                                uint32_t header_words) {
     return run_export<detail::BlockReadBody<kScope>>(board, record, code, timeout_ms, header_words, size_t{0});
 }
-inline int32_t call_read_buffer(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                                uint32_t header_words, Words words) {
+inline int32_t call_read_buffer(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                                Words words) {
     const size_t count = stage_words(words);
     return run_export<detail::BlockReadBody<kBuffer>>(board, record, code, timeout_ms, header_words, count);
 }
-inline int32_t call_read_data(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                              uint32_t header_words, Words words) {
+inline int32_t call_read_data(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms, uint32_t header_words,
+                              Words words) {
     const size_t count = stage_words(words);
     return run_export<detail::BlockReadBody<kData>>(board, record, code, timeout_ms, header_words, count);
 }
 inline int32_t call_read_diesel(uint32_t board, void* record) {
-    return run_export<detail::BlockReadBody<kDiesel>>(board, record, kDieselCode, kDieselTimeoutMs,
-                                                      kDieselHeaderWords, size_t{0});
+    return run_export<detail::BlockReadBody<kDiesel>>(board, record, kDieselCode, kDieselTimeoutMs, kDieselHeaderWords,
+                                                      size_t{0});
 }
 inline int32_t call_roll_vx(uint32_t board, void* record, uint32_t code) {
     return run_export<detail::RollVXBody>(board, record, code);

@@ -107,15 +107,17 @@ class BlockReadTest : public CoreTest {
     // read changes and what it keeps.
     static void fill_stage() {
         const std::vector<uint8_t> earlier = pattern(kStageBytes, 77);
-        std::copy(earlier.begin(), earlier.end(), g_context.RG_tSamples);
+        std::copy(earlier.begin(), earlier.end(), g_context.sample_stage);
         for (int i = 0; i < kMaxWords; ++i) {
-            g_context.RG_lHeader[i] = 1000 + i;
+            g_context.staging_words[i] = 1000 + i;
         }
     }
-    static std::vector<int32_t> staged_header() { return {g_context.RG_lHeader, g_context.RG_lHeader + 9}; }
+    static std::vector<int32_t> staged_header() { return {g_context.staging_words, g_context.staging_words + 9}; }
     static std::vector<int32_t> header_words() { return {std::begin(kHeader), std::end(kHeader)}; }
-    static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
-    static std::vector<int32_t> staging_words() { return {g_context.RG_lHeader, g_context.RG_lHeader + kMaxWords}; }
+    static std::vector<uint8_t> stage() { return {g_context.sample_stage, g_context.sample_stage + kStageBytes}; }
+    static std::vector<int32_t> staging_words() {
+        return {g_context.staging_words, g_context.staging_words + kMaxWords};
+    }
 };
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};
@@ -324,7 +326,7 @@ TEST_F(BlockReadTest, TenParameterWordsAreStagedAndTheTenthOutlivesTheReplyHeade
     EXPECT_EQ(decode(driver_calls_of(FAKE_SEND).at(0)).data_size, 40U);
     EXPECT_EQ(sent_payload(), word_bytes(words));
     EXPECT_EQ(staged_header(), header_words());
-    EXPECT_EQ(g_context.RG_lHeader[9], -19);
+    EXPECT_EQ(g_context.staging_words[9], -19);
 }
 
 TEST_F(BlockReadTest, ParameterWordsNeedNoAllocation) {

@@ -27,7 +27,7 @@ TEST_F(ExchangeTest, WriteCommandBlockAndPayload) {
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 0x70, 0xAA, 10000, 32}));
     EXPECT_EQ(sends[0].command[3], 0);
     EXPECT_EQ(sent_payload(), le_words({1, -2, 0x7FFFFFFF, 4, 5, 6, 7, -8}));
-    EXPECT_THAT(std::vector<int32_t>(g_context.RG_lHeader, g_context.RG_lHeader + 8), ElementsAreArray(words));
+    EXPECT_THAT(std::vector<int32_t>(g_context.staging_words, g_context.staging_words + 8), ElementsAreArray(words));
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty()) << "WriteCommand never fetches";
 }
 
@@ -124,8 +124,8 @@ TEST_F(ExchangeTest, ReadResultsSendsItsWordsAsMeasurementCommand) {
     ASSERT_EQ(sends.size(), 1U);
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 0x68, 0xAA, 5000, 8}));
     EXPECT_EQ(sent_payload(), le_words({11, 22}));
-    EXPECT_EQ(g_context.RG_lHeader[0], 11);
-    EXPECT_EQ(g_context.RG_lHeader[1], 22);
+    EXPECT_EQ(g_context.staging_words[0], 11);
+    EXPECT_EQ(g_context.staging_words[1], 22);
 }
 
 struct FailureCase {

@@ -53,14 +53,14 @@ PauseList ten_ms_after(uint32_t calls, bool paused) { return paused ? PauseList{
 class RollingReadTest : public CoreTest {
 protected:
     static void use(const Card& card) {
-        g_context.RG_bUSBCard = card.usb;
-        g_context.RG_bUSBJovCard = card.jov;
+        g_context.usb_card = card.usb;
+        g_context.usb_jov_card = card.jov;
     }
     static void fill_stage() {
         const std::vector<uint8_t> earlier = pattern(kStageBytes, 77);
-        std::copy(earlier.begin(), earlier.end(), g_context.RG_tSamples);
+        std::copy(earlier.begin(), earlier.end(), g_context.sample_stage);
     }
-    static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
+    static std::vector<uint8_t> stage() { return {g_context.sample_stage, g_context.sample_stage + kStageBytes}; }
     static PauseList pauses() {
         PauseList all;
         for (const Pause& p : rec().pauses) {

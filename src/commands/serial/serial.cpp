@@ -3,12 +3,12 @@
 // the last receive handed to the host.
 #include <cstddef>
 
+#include "commands/system/system_exchange.h"
 #include "frame/context.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "commands/system/system_exchange.h"
 #include "transport/exchange.h"
 #include "transport/write_command.h"
 
@@ -23,8 +23,8 @@ constexpr uint8_t kCloseUartCode = 103;
 
 // The host's copy of the pointer dies with this.
 void release_uart_reply() noexcept {
-    release_from(AllocSite::uart_reply, g_context.RG_pUartReply);
-    g_context.RG_pUartReply = nullptr;
+    release_from(AllocSite::uart_reply, g_context.last_uart_reply);
+    g_context.last_uart_reply = nullptr;
 }
 
 // Open and send are judged and traced as write_command judges and traces its send, without
@@ -92,7 +92,7 @@ struct ReceiveUart {
             release_from(AllocSite::uart_reply, block);
             return kExchangeFailed;
         }
-        g_context.RG_pUartReply = block;
+        g_context.last_uart_reply = block;
         *reply = block;
         return announced.Status_Comm;
     }

@@ -51,16 +51,16 @@ struct ReadEeprom {
             return kExchangeFailed;
         }
         return with_reply<path>(board, status,
-                                 [=](const uint8_t* bytes, uint32_t size, uint8_t got,
-                                     const MeasBoardStatus& announced) noexcept -> int32_t {
-                                     if (got == 0) {
-                                         return kExchangeFailed;
-                                     }
-                                     std::memcpy(destination, bytes, size);
-                                     // The general status is judged only now: the bytes it came with are the caller's
-                                     // anyway.
-                                     return announced.Status_General == 0 ? kOk : kExchangeFailed;
-                                 });
+                                [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                    const MeasBoardStatus& announced) noexcept -> int32_t {
+                                    if (got == 0) {
+                                        return kExchangeFailed;
+                                    }
+                                    std::memcpy(destination, bytes, size);
+                                    // The general status is judged only now: the bytes it came with are the caller's
+                                    // anyway.
+                                    return announced.Status_General == 0 ? kOk : kExchangeFailed;
+                                });
     }
 };
 
