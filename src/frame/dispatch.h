@@ -1,8 +1,8 @@
 // How every export is entered: the one door, so that no export can run without the claim.
 // The plain call (no trace, no pause, the library free) is told by the claim's own atomic
-// operation and runs the body's plain path inline; anything else runs its checked path out
-// of line. A call that finds the library claimed answers 254 at once: no exchange, no trace,
-// nothing of the context changed.
+// operation and runs the body's plain path, in the export itself; anything else runs its
+// checked path in run_checked. A call that finds the library claimed answers 254 at once: no
+// exchange, no trace, nothing of the context changed.
 // A body is a type with `template <Path path> static int32_t run(...)`; an export written as
 // one function, which tests the trace and the pause itself, is entered with run_export_fn.
 #pragma once
@@ -17,8 +17,8 @@ namespace kalvesta {
 
 namespace detail {
 
-// Out of line, so that the plain call's export holds neither the checked body nor the
-// claim's slower forms.
+// Apart from the export, which then holds the plain path alone: the checked body, the
+// claim's other forms and the box's guests are for calls that trace or pause anyway.
 template <typename Body, typename... Args> [[gnu::noinline]] int32_t run_checked(uint32_t seen, Args... args) noexcept {
     if (claim_from(seen)) {
         const int32_t value = Body::template run<Path::checked>(args...);
@@ -47,8 +47,6 @@ template <typename Body>
 requires requires { Body::kLeavesFlags; }
 inline constexpr bool kBodyLeavesFlags<Body> = Body::kLeavesFlags;
 
-// Always inlined: the plain call's whole cost is the body's own plus the claim's one atomic
-// operation and one store, with no call of the door's own.
 template <typename Body, typename... Args>
 [[nodiscard, gnu::always_inline]] inline int32_t run_export(Args... args) noexcept {
     uint32_t seen;

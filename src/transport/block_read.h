@@ -48,8 +48,7 @@ static_assert(kData.sample_bytes == kStageBytes, "the largest sample block is th
 }
 
 // The header words a block read copies into the record: on an ISA card, and on a USB card
-// (the same for most reads). A row gives both as constants, so that each copy is of a fixed
-// size and needs no loop.
+// (the same for most reads). A row gives both.
 struct HeaderWords {
     uint32_t isa;
     uint32_t usb;

@@ -60,8 +60,7 @@ template <Path path = Path::checked>
 }
 
 // Copies words into the staging words, where they stay until the next exchange overwrites
-// them. At most ten are staged; returns how many were. Inlined where the words are known,
-// so that a caller with a fixed number of words stages them with plain stores.
+// them. At most ten are staged; returns how many were.
 [[gnu::always_inline]] inline size_t stage_words(Words words) noexcept {
     const size_t count = std::min(words.size(), static_cast<size_t>(kMaxWords));
     std::copy_n(words.begin(), count, g_context.staging_words);
@@ -94,10 +93,9 @@ template <Path path = Path::checked>
 
 // A guarded block of size bytes from site, handed to use(block) for as long as use runs;
 // returns what use returns, or 254 when no block could be had (use is then not called). A
-// request that fits the free slot of site takes it where the export is compiled, the slot a
-// constant address and giving it back one store; the heap, a held slot and a test's gate
-// are the allocator's, out of line. Use is small and taken by value: it travels to the
-// allocator's path as an argument, and the slot's path keeps it in registers.
+// request that fits the free slot of site takes it at once; the heap, a held slot and a
+// test's gate are with_allocated_block's. Use is small and taken by value, so that it is
+// handed there as it is.
 template <AllocSite site, typename Use>
 [[gnu::noinline]] int32_t with_allocated_block(uint32_t size, Use use) noexcept {
     const ScopedBuffer block(site, size);
@@ -125,9 +123,9 @@ template <AllocSite site, typename Use>
 // it: nothing the driver writes into the status block during the fetch is believed. got is
 // l_GetResult, or 0 for a fetch that wrote into the block's guard (traced). Returns what use
 // returns, or 254 when no block could be had (nothing is then fetched). Written out rather
-// than over with_block, so that the board and the status travel to the allocator's path as
-// arguments, not in a closure. That path takes its block as allocate does: from the free
-// slot when the reply fits it, else from the heap.
+// than over with_block, so that with_allocated_reply is handed the board and the status
+// themselves. It takes its block as allocate does: from the free slot when the reply fits
+// it, else from the heap.
 template <Path path, AllocSite site, typename Use>
 [[gnu::noinline]] int32_t with_allocated_reply(uint32_t board, const MeasBoardStatus announced, Use use) noexcept {
     const uint32_t size = announced.Received_Data_Size;
@@ -142,11 +140,11 @@ template <Path path, AllocSite site, typename Use>
 template <Path path, AllocSite site = AllocSite::reply, typename Use>
 [[nodiscard, gnu::always_inline]] inline int32_t with_reply(uint32_t board, const MeasBoardStatus& status,
                                                             Use use) noexcept {
-    // A copy the driver was never given: the fetch cannot change it, and use may store into
-    // the caller's memory without the status having to be read again.
+    // A copy the driver was never given: the fetch cannot change it, so the reply is judged by
+    // what the send announced.
     const MeasBoardStatus announced = status;
-    // The checked path runs out of line already; one copy of use there (the allocator's
-    // path, which takes the free slot too) keeps it small.
+    // Only the plain path takes the slot here; the checked path leaves it to
+    // with_allocated_reply, which takes the free slot too, and so holds one copy of use.
     if constexpr (path == Path::plain) {
         const uint32_t size = announced.Received_Data_Size;
         if (alloc_state::slot_open(site, size)) [[likely]] {

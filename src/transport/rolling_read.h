@@ -45,7 +45,7 @@ template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_la
         }
         return use(kUsbJovLayout);
     } else {
-        // As arithmetic on the two flags (0 or 1): the layout costs no branch.
+        // The checked path's one use: the layout from the two flags (each 0 or 1).
         const auto usb = static_cast<int>(g_context.usb_card != 0);
         const auto jov = static_cast<uint32_t>(g_context.usb_jov_card != 0);
         return use(RollLayout{9U + jov, 2 + usb, 5 + 2 * usb});
@@ -53,8 +53,7 @@ template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_la
 }
 
 // The header into the record: the nine words every card sends, then the tenth of a
-// USB_JOV card. Two copies of fixed size rather than one of header_bytes, which would be a
-// loop.
+// USB_JOV card, each of a size known here.
 [[gnu::always_inline]] inline void copy_roll_header(uint8_t* out, const uint8_t* reply,
                                                     uint32_t header_bytes) noexcept {
     std::memcpy(out, reply, kBlockHeaderBytes);
@@ -170,8 +169,6 @@ template <Path path>
 
 // The sequence both reads share: the send and its line; when the reply is not ready, the
 // 10 ms pause and the result; else the fetch, and the reply taken for the card's layout.
-// Always inlined, as with_reply is: the three layouts' copies of take are large enough that
-// the compiler's own limits would otherwise leave the plain path a call and a frame.
 template <typename Read, Path path>
 [[gnu::always_inline]] inline int32_t roll_read(uint32_t board, void* record, const MeasBoardCmd& command) noexcept {
     MeasBoardStatus status;

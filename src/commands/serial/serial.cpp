@@ -42,7 +42,7 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
 }
 
 // The receive, as run_export enters it. The reply's block is handed to the host, so it is
-// taken as allocate takes it (the serial slot inline when free and large enough) and kept.
+// taken as allocate takes it (the serial slot when free and large enough) and kept.
 struct ReceiveUart {
     static constexpr bool kLeavesFlags = true;
     template <Path path>

@@ -8,8 +8,7 @@
 
 namespace kalvesta {
 
-// The reply is the library's own buffer, never the caller's text: restrict says so, and the
-// loop needs no test for overlap.
+// The reply is the library's own buffer, never the caller's text (restrict).
 void write_info_text(char* __restrict text, const uint8_t* __restrict reply, uint32_t size) noexcept {
     if (size == 0) {
         text[0] = '\0';
