@@ -34,7 +34,7 @@ inline constexpr RollLayout kUsbJovLayout{kUsbJovRollHeaderWords, 3, 7}; // a US
 
 // Runs use(layout) with the last started card's layout. On the plain path use is written
 // out once per layout, each with its offsets and sizes fixed, so that no copy has a size
-// chosen at run time; the checked path keeps one use, the layout computed.
+// chosen at run time; the checked path keeps one use.
 template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_layout(Use use) noexcept {
     if constexpr (path == Path::plain) {
         if (g_context.usb_card == 0) {
@@ -45,10 +45,10 @@ template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_la
         }
         return use(kUsbJovLayout);
     } else {
-        // The checked path's one use: the layout from the two flags (each 0 or 1).
-        const auto usb = static_cast<int>(g_context.usb_card != 0);
-        const auto jov = static_cast<uint32_t>(g_context.usb_jov_card != 0);
-        return use(RollLayout{9U + jov, 2 + usb, 5 + 2 * usb});
+        // The checked path's one use, the layout chosen as the plain path chooses it.
+        const bool usb = g_context.usb_card != 0;
+        const bool jov = g_context.usb_jov_card != 0;
+        return use(!usb ? kIsaLayout : !jov ? kUsbLayout : kUsbJovLayout);
     }
 }
 
