@@ -31,6 +31,14 @@ struct RollLayout {
 inline constexpr RollLayout kIsaLayout{kBlockHeaderWords, 2, 5};
 inline constexpr RollLayout kUsbLayout{kBlockHeaderWords, 3, 7};
 inline constexpr RollLayout kUsbJovLayout{kUsbJovRollHeaderWords, 3, 7}; // a USB_JOV card is a USB card too
+static_assert(kUsbLayout.header_words == kIsaLayout.header_words &&
+                  kUsbLayout.count1_word == kIsaLayout.count1_word + 1 &&
+                  kUsbLayout.count2_word == kIsaLayout.count2_word + 2,
+              "the checked path steps from the ISA layout to the USB one");
+static_assert(kUsbJovLayout.header_words == kUsbLayout.header_words + 1 &&
+                  kUsbJovLayout.count1_word == kUsbLayout.count1_word &&
+                  kUsbJovLayout.count2_word == kUsbLayout.count2_word,
+              "the checked path steps from the USB layout to the USB_JOV one");
 
 // Runs use(layout) with the last started card's layout. On the plain path use is written
 // out once per layout, each with its offsets and sizes fixed, so that no copy has a size
@@ -45,10 +53,12 @@ template <Path path, typename Use> [[gnu::always_inline]] inline int32_t with_la
         }
         return use(kUsbJovLayout);
     } else {
-        // The checked path's one use, the layout chosen as the plain path chooses it.
-        const bool usb = g_context.usb_card != 0;
-        const bool jov = g_context.usb_jov_card != 0;
-        return use(!usb ? kIsaLayout : !jov ? kUsbLayout : kUsbJovLayout);
+        // The checked path's one use, the layout the plain path would choose, made from the
+        // two flags (each 0 or 1) by the steps between the layouts, so that it needs no table.
+        const auto usb = static_cast<int>(g_context.usb_card != 0);
+        const auto jov = static_cast<uint32_t>(usb != 0 && g_context.usb_jov_card != 0);
+        return use(
+            RollLayout{kIsaLayout.header_words + jov, kIsaLayout.count1_word + usb, kIsaLayout.count2_word + 2 * usb});
     }
 }
 
