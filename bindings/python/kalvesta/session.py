@@ -25,7 +25,8 @@ from .library import REPLY_BUFFER_BYTES, Kalvesta
 _LOCK = _calls._CALL_LOCK  # one lock with the mirror: the library's context is one per process
 _ENCODING = _calls.TEXT_ENCODING
 _NO_WORDS = (0, 0, 0, 0, 0, 0, 0, 0)
-_ROLL_OK = (0, 44)  # a rolling read also delivers with the board's status 44
+_ROLL_OK = (0, 44)
+_new_reading = tuple.__new__  # a rolling read also delivers with the board's status 44
 
 # The Board open in this process: the library keeps one context (the drivers, the board found,
 # the card kind) for the whole process, and closing one board cleans up the drivers of all.
@@ -258,7 +259,8 @@ class Board:
             raise error_for(code, export)
         raw = self._words[0]
         name, unit, scale = self._units[export]
-        return Reading(raw * scale if scale is not None else raw, unit, name, raw, export)
+        # tuple.__new__ straight: half the cost of the named tuple's own constructor.
+        return _new_reading(Reading, (raw * scale if scale is not None else raw, unit, name, raw, export))
 
     def _meter(self, meter, channel, start_words):
         if self._closed:
@@ -266,15 +268,16 @@ class Board:
         words = _NO_WORDS[:meter.start_words] if start_words is None else \
             _words(start_words, meter.start_words, meter.start)
         fn = self._fn
-        with _LOCK:
-            if meter.by_channel:
-                if channel != 1 and channel != 2:
-                    raise BadArgument(250, meter.start)
-                channel = 1 if channel == 1 else 2
+        if meter.by_channel:
+            if channel != 1 and channel != 2:
+                raise BadArgument(250, meter.start)
+            channel = 1 if channel == 1 else 2
+            with _LOCK:
                 code = fn[meter.start](self.handle, channel, *words)
                 if code != 0:
                     raise error_for(code, meter.start)
                 return self._read(meter.results, fn[meter.results](self.handle, channel, self._words))
+        with _LOCK:
             if meter.start is not None:
                 code = fn[meter.start](self.handle, *words)
                 if code != 0:
