@@ -25,6 +25,8 @@ EXAMPLE_COMMENTS = [
     ("examples/c/CMakeLists.txt", "#   ", ("cmake ", "LD_LIBRARY_PATH=")),
     ("examples/cpp/CMakeLists.txt", "#   ", ("cmake ", "LD_LIBRARY_PATH=")),
     ("examples/python/measure.py", "    ", ("PYTHONPATH=",)),
+    ("examples/python/scope.py", "    ", ("KALVESTA_SIM_CONFIG=", "PYTHONPATH=")),
+    ("examples/python/rolling_log.py", "    ", ("PYTHONPATH=",)),
     ("examples/csharp/Measure.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
 ]
 
@@ -58,6 +60,9 @@ def fresh_environment(work):
            if k not in ("LD_LIBRARY_PATH", "LD_PRELOAD", "PYTHONPATH") and not k.startswith(("KALVESTA_", "ASAN_", "UBSAN_"))}
     env["PATH"] = f"{work}/debroot/usr/bin:{env.get('PATH', '/usr/bin:/bin')}"
     env["PREFIX"] = f"{work}/prefix"
+    # A pyenv ahead of the system's python3 answers with the system's: Debian's python3, with
+    # the numpy and matplotlib scripts/setup installs, is the one the documents mean.
+    env["PYENV_VERSION"] = "system"
     return env
 
 
