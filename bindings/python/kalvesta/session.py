@@ -149,10 +149,14 @@ class Board:
     object under it: every export, unchecked), `eeprom` and `serial`, `closed`.
     """
 
-    def __init__(self, handle, card, board_file, library):
+    def __init__(self, handle=0, card="ISA", board_file=None, library=None):
+        global _open_board
+        self._closed = True
+        if _open_board is not None and _open_board() is not None and not _open_board().closed:
+            raise RuntimeError(f"{_open_board()!r} is still open: the library keeps one context per process, "
+                               "so close it before opening another")
         self.handle = _calls._number("board", handle, "open")
         self.card = description_reader._card_name(_calls.Card.from_kind(card))
-        self._closed = True
         self._rolling = None
         self.raw = Kalvesta(library, board_description=board_file)
         self._fn = self.raw._functions
@@ -167,6 +171,7 @@ class Board:
         self._serial_reply = ctypes.POINTER(ctypes.c_uint8)()
         self._serial_size = ctypes.c_uint32()
         self._start(card)
+        _open_board = weakref.ref(self)
         self._units = {}
         self._describe_results()
         self.eeprom = Eeprom(self)
@@ -645,15 +650,14 @@ def open(board: int = 0, card: str = "ISA", board_file: Optional[Union[str, os.P
         found: values are raw and labelled "raw".
     library: the Kalvesta library file; else $KALVESTA_LIBRARY, else the loader's search.
 
+    Returns the Board: voltage(), current() and the other meter and sensor reads, scope(),
+    rolling(), eeprom.read() / write(), serial.open() / send() / receive() / close(), the
+    information texts (boot_info(), application_info()), and raw, the mirror under it; see
+    help(kalvesta.Board).
+
     Raises: LibraryNotFound when the library cannot be loaded; DescriptionError when the named
     description is no description; ExchangeFailed (254) when no board is found or the start
     fails (the drivers are cleaned up before it is raised); RuntimeError while another Board
     is open in this process (the library keeps one context per process: close that one first).
     """
-    global _open_board
-    if _open_board is not None and _open_board() is not None and not _open_board().closed:
-        raise RuntimeError(f"{_open_board()!r} is still open: the library keeps one context per process, "
-                           "so close it before opening another")
-    started = Board(board, card, board_file, library)
-    _open_board = weakref.ref(started)
-    return started
+    return Board(board, card, board_file, library)

@@ -116,8 +116,9 @@ def test_a_board_that_cannot_start_raises_and_cleans_up(board_on, tmp_path):
 
 def test_one_board_open_at_a_time(board_on):
     board = board_on()
-    with pytest.raises(RuntimeError, match="still open"):
-        kalvesta.open()
+    for second in (kalvesta.open, kalvesta.Board):
+        with pytest.raises(RuntimeError, match="still open"):
+            second()
     board.close()
     with kalvesta.open() as again:
         assert not again.closed
@@ -171,6 +172,16 @@ def test_failure_codes_raise_by_class(board_on, config, call, error, code, expor
     assert (raised.value.code, raised.value.export) == (code, export)
     assert type(raised.value.code) is type(code)
     assert export in str(raised.value) and raised.value.meaning in str(raised.value)
+
+
+@pytest.mark.parametrize("code, error", [
+    (250, kalvesta.BadArgument), (253, kalvesta.NullOrCount), (254, kalvesta.ExchangeFailed),
+    (44, kalvesta.BoardStatus), (0, kalvesta.BoardStatus),  # 0 from an export that succeeds with 1
+])
+def test_each_code_has_its_class(code, error):
+    raised = kalvesta.errors.error_for(code, "_ANY")
+    assert type(raised) is error and isinstance(raised, kalvesta.KalvestaError)
+    assert raised.code == code and raised.meaning and "_ANY" in str(raised)
 
 
 def test_a_failed_scope_read_still_stops_the_scope(board_on):
