@@ -53,10 +53,11 @@ class Channel(NamedTuple):
         return f"{self.name} {self.quantity} ({self.unit})" if self.unit != RAW else f"{self.name} (raw)"
 
 
-def channel_of(number, samples, unit):
-    """A Channel from a ctypes (or numpy) view of raw samples and the description's Unit (or None)."""
+def channel_of(number, samples, count, unit):
+    """A Channel of the first `count` samples of a record's view (signed 16-bit), in the
+    description's Unit (None: raw); a copy, so that the record can take the next read."""
     np = numpy()
-    raw = np.array(samples, dtype=np.float64)
+    raw = np.frombuffer(samples, dtype=np.int16, count=count).astype(np.float64)
     if unit is None:
         return Channel(number, f"CH{number}", raw, RAW, RAW, 1.0)
     if unit.scale != 1.0:

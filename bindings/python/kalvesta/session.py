@@ -447,7 +447,7 @@ class Board:
         channels = []
         for number, view in zip(chosen, views):
             shown = description_reader.shown_samples(meaning, len(view))
-            channels.append(channel_of(number, view[:shown], meaning.units[number - 1]))
+            channels.append(channel_of(number, view, shown, meaning.units[number - 1]))
         return Capture(export, header, description_reader._card_name(card), meaning, channels, self.description)
 
     # ---- rolling ----------------------------------------------------------------------
@@ -510,7 +510,7 @@ class Board:
                     card = _calls.started_card()
                     header = record.header_words(10 if card.usb_jov else 9)
                     meaning = description_reader.record_meaning(self.description, "rolling", card, header)
-                    data = [channel_of(number, view, meaning.units[number - 1])
+                    data = [channel_of(number, view, len(view), meaning.units[number - 1])
                             for number, view in zip(chosen, record.channels(usb=card.usb))]
                 read += 1
                 chunk = Chunk(read, code, header, first_index, meaning, data)
