@@ -40,5 +40,6 @@ __all__ = [
     "DescriptionError", "ENVIRONMENT_VARIABLE", "Eeprom", "ExchangeFailed", "IncompleteLibrary", "Kalvesta",
     "KalvestaBlockRecord", "KalvestaDataRecord", "KalvestaError", "KalvestaRollRecord",
     "KalvestaRollRecordV1V2", "LibraryNotFound", "NullOrCount", "Outcome", "REPLY_BUFFER_BYTES", "ROWS",
-    "Reading", "Result", "Row", "Serial", "__version__", "board", "describe", "numpy_view", "open", "raw",
+    "Reading", "Result", "Row", "Serial", "__version__", "board", "describe", "numpy_view", "raw",
 ]
+# open is left out of __all__: `from kalvesta import *` must not hide the built-in open.
