@@ -7,7 +7,6 @@
 #include <span>
 
 #include "frame/alloc.h"
-#include "frame/claim.h"
 #include "frame/context.h"
 #include "frame/path.h"
 #include "frame/result.h"
