@@ -92,90 +92,82 @@ struct RollVX {
     static constexpr const char* kSendPrefix = "ReadRollVX SendMeasBoardCmd \n   ";
     static constexpr const char* kPauseLine = kRollVXPause;
     template <Path path>
-    static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
-                        const MeasBoardStatus& announced) noexcept;
+    [[gnu::always_inline]] static int32_t take(const RollLayout layout, void* record, const uint8_t* reply,
+                                               uint32_t reply_size, uint8_t got,
+                                               const MeasBoardStatus& announced) noexcept {
+        const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
+        const bool whole_header = reply_size >= header_bytes;
+        // Without a whole header (nine words, ten on a USB_JOV card) there is no count to show:
+        // the line shows 0.
+        const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
+        if constexpr (path == Path::checked) {
+            char line[500];
+            trace_format(line, sizeof line,
+                         "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
+                         "el d'acqui: %d\n",
+                         static_cast<int>(announced.Status_Comm), static_cast<int>(got), shown);
+        }
+        if (got != 1) {
+            return kExchangeFailed;
+        }
+        if (!whole_header) {
+            pause_after_empty_read(kRollVXPause);
+            return kExchangeFailed;
+        }
+
+        auto* out = static_cast<uint8_t*>(record);
+        copy_roll_header(out, reply, header_bytes);
+        const int32_t count = shown;
+        if (count < 0 || count > kRollCapacity) {
+            report_roll_count(count);
+            return kNullOrCount;
+        }
+        stage_samples(reply, reply_size, header_bytes);
+        std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(count) * 2);
+        return status_result(announced);
+    }
 };
 
 struct RollV1V2 {
     static constexpr const char* kSendPrefix = "ReadRollV1V2 SendMeasBoardCmd \n    ";
     static constexpr const char* kPauseLine = kRollV1V2Pause;
     template <Path path>
-    static int32_t take(const RollLayout layout, void* record, const uint8_t* reply, uint32_t reply_size, uint8_t got,
-                        const MeasBoardStatus& announced) noexcept;
+    [[gnu::always_inline]] static int32_t take(const RollLayout layout, void* record, const uint8_t* reply,
+                                               uint32_t reply_size, uint8_t got,
+                                               const MeasBoardStatus& announced) noexcept {
+        if constexpr (path == Path::checked) {
+            write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
+        }
+        const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
+        if (got != 1 || reply_size < header_bytes) {
+            return kExchangeFailed;
+        }
+
+        auto* out = static_cast<uint8_t*>(record);
+        copy_roll_header(out, reply, header_bytes);
+        const int32_t c1 = header_word(reply, layout.count1_word);
+        const int32_t c2 = header_word(reply, layout.count2_word);
+        if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
+            return kNullOrCount;
+        }
+        stage_samples(reply, reply_size, header_bytes);
+        const auto n1 = static_cast<uint32_t>(c1);
+        const auto n2 = static_cast<uint32_t>(c2);
+        if (n1 > 0 && n2 <= kHalfCapacity) {
+            std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(n1) * 2);
+        }
+        if (n2 > 0 && n1 <= kHalfCapacity) {
+            // A second channel too long for its half takes the whole sample area instead, as a
+            // long first channel does, so nothing lands past the record's end.
+            const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
+            std::memcpy(out + to, g_context.sample_stage + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
+        }
+        if (n1 == 0 && n2 == 0) {
+            pause_after_empty_read(kRollV1V2Pause);
+        }
+        return status_result(announced);
+    }
 };
-
-template <Path path>
-[[gnu::always_inline]] inline int32_t RollVX::take(const RollLayout layout, void* record, const uint8_t* reply,
-                                                   uint32_t reply_size, uint8_t got,
-                                                   const MeasBoardStatus& announced) noexcept {
-    const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
-    const bool whole_header = reply_size >= header_bytes;
-    // Without a whole header (nine words, ten on a USB_JOV card) there is no count to show:
-    // the line shows 0.
-    const int32_t shown = got == 1 && whole_header ? header_word(reply, layout.count1_word) : 0;
-    if constexpr (path == Path::checked) {
-        char line[500];
-        trace_format(line, sizeof line,
-                     "ReadRollVX GetMeasBoardResult \n    Status_Comm : %d l_GetResult: %d\n nbre r\xE9"
-                     "el d'acqui: %d\n",
-                     static_cast<int>(announced.Status_Comm), static_cast<int>(got), shown);
-    }
-    if (got != 1) {
-        return kExchangeFailed;
-    }
-    if (!whole_header) {
-        pause_after_empty_read(kRollVXPause);
-        return kExchangeFailed;
-    }
-
-    auto* out = static_cast<uint8_t*>(record);
-    copy_roll_header(out, reply, header_bytes);
-    const int32_t count = shown;
-    if (count < 0 || count > kRollCapacity) {
-        report_roll_count(count);
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(count) * 2);
-    return status_result(announced);
-}
-
-template <Path path>
-[[gnu::always_inline]] inline int32_t RollV1V2::take(const RollLayout layout, void* record, const uint8_t* reply,
-                                                     uint32_t reply_size, uint8_t got,
-                                                     const MeasBoardStatus& announced) noexcept {
-    if constexpr (path == Path::checked) {
-        write_fetch_line("ReadRollV1V2 GetMeasBoardResult \n    ", announced, got);
-    }
-    const uint32_t header_bytes = layout.header_words * sizeof(int32_t);
-    if (got != 1 || reply_size < header_bytes) {
-        return kExchangeFailed;
-    }
-
-    auto* out = static_cast<uint8_t*>(record);
-    copy_roll_header(out, reply, header_bytes);
-    const int32_t c1 = header_word(reply, layout.count1_word);
-    const int32_t c2 = header_word(reply, layout.count2_word);
-    if (c1 < 0 || c2 < 0 || int64_t{c1} + int64_t{c2} > kRollCapacity) {
-        return kNullOrCount;
-    }
-    stage_samples(reply, reply_size, header_bytes);
-    const auto n1 = static_cast<uint32_t>(c1);
-    const auto n2 = static_cast<uint32_t>(c2);
-    if (n1 > 0 && n2 <= kHalfCapacity) {
-        std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, static_cast<size_t>(n1) * 2);
-    }
-    if (n2 > 0 && n1 <= kHalfCapacity) {
-        // A second channel too long for its half takes the whole sample area instead, as a
-        // long first channel does, so nothing lands past the record's end.
-        const uint32_t to = n2 <= kHalfCapacity ? kChannel2RecordOffset : kRecordSamplesOffset;
-        std::memcpy(out + to, g_context.sample_stage + kChannel2StageOffset, static_cast<size_t>(n2) * 2);
-    }
-    if (n1 == 0 && n2 == 0) {
-        pause_after_empty_read(kRollV1V2Pause);
-    }
-    return status_result(announced);
-}
 
 // The sequence both reads share: the send and its line; when the reply is not ready, the
 // 10 ms pause and the result; else the fetch, and the reply taken for the card's layout.
