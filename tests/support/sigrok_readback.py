@@ -40,8 +40,11 @@ def _run(*args):
 
 def _wav_channels(path, channels):
     """Sigrok writes float WAV (format 3) with the channels interleaved, its data chunk's size
-    left open (0xFFFFFFFF): the samples run to the end of the file."""
+    left open (0xFFFFFFFF): the samples run to the end of the file. Without samples it writes
+    nothing at all."""
     data = open(path, "rb").read()
+    if not data:
+        return [[] for _ in range(channels)]
     fmt = data.index(b"fmt ")
     tag, count = struct.unpack_from("<HH", data, fmt + 8)
     assert tag == 3 and count == channels, (tag, count)
