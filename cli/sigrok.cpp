@@ -107,8 +107,13 @@ bool SigrokStream::add(const std::string& path, const Outcome& outcome, std::uin
 }
 
 bool SigrokStream::write_chunk() {
-    ++chunks_;
+    // A channel's chunks are numbered from 1 without a gap; sigrok's reader takes an empty
+    // one for a broken file, so a channel with nothing new gets no chunk.
+    chunks_.resize(pending_.size());
     for (std::size_t c = 0; c < pending_.size(); ++c) {
+        if (pending_[c].empty()) {
+            continue;
+        }
         std::vector<std::uint8_t> bytes;
         bytes.reserve(pending_[c].size() * 4);
         for (float value : pending_[c]) {
@@ -118,7 +123,7 @@ bool SigrokStream::write_chunk() {
             }
         }
         pending_[c].clear();
-        const std::string name = "analog-1-" + std::to_string(c + 1) + "-" + std::to_string(chunks_);
+        const std::string name = "analog-1-" + std::to_string(c + 1) + "-" + std::to_string(++chunks_[c]);
         if (!zip_.add(name, bytes)) {
             problem_ = "the capture does not fit a zip archive of 4 GiB";
             broken_ = true;
@@ -133,8 +138,8 @@ bool SigrokStream::finish() {
         zip_.close();
         return false;
     }
-    // The reads taken in, also when a later one was refused; a chunk even when they are empty.
-    bool good = pending_.empty() || (chunks_ > 0 && pending_.front().empty()) || write_chunk();
+    // The reads taken in, also when a later one was refused.
+    bool good = write_chunk();
     std::vector<std::string> names;
     for (std::size_t c = 0; c < units_.size(); ++c) {
         names.push_back(sigrok_channel_name(c, units_[c]));

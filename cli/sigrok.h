@@ -4,7 +4,7 @@
 //   "metadata"                    an INI text: [device 1] with samplerate (whole Hz),
 //                                 total analog and analog1, analog2, ... the channels' names
 //   "analog-1-<channel>-<chunk>"  a channel's samples, float32 little-endian, chunk after
-//                                 chunk (from 1)
+//                                 chunk (from 1); none for a channel without samples
 // The format keeps no unit (sigrok's readers label every analog channel in volts), so each
 // channel's name carries it: "channel 1 (mV)" where the board description gives a unit, the
 // values then the raw samples times its scale, "channel 1 (raw)" where it gives none. The
@@ -53,7 +53,7 @@ class SigrokStream {
     std::vector<std::vector<float>> pending_; // per channel, not yet in a chunk
     std::vector<std::optional<kalvesta_host::Unit>> units_;
     std::optional<double> period_s_;
-    std::size_t chunks_ = 0;
+    std::vector<std::size_t> chunks_; // written, per channel
     bool broken_ = false; // the file cannot take more
     bool uneven_ = false; // the last read's channels hold unequal counts
     std::string problem_;

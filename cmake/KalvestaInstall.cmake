@@ -86,7 +86,8 @@ if(WIN32)
   # What a Windows host developer starts from, at the top of the tree beside the README: the
   # host guide, the bindings (the .NET source file, the Python package) and the examples.
   install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md
-                ${CMAKE_SOURCE_DIR}/docs/board-description.md DESTINATION docs COMPONENT dev)
+                ${CMAKE_SOURCE_DIR}/docs/board-description.md ${CMAKE_SOURCE_DIR}/docs/sigrok.md
+          DESTINATION docs COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs ${CMAKE_SOURCE_DIR}/bindings/dotnet/BoardDescription.cs
           DESTINATION bindings/dotnet COMPONENT dev)

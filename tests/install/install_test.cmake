@@ -50,7 +50,7 @@ debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
 debian_docs(panel _docs_panel)
-set(python_modules __init__ board _calls _exports _header _loader _version codes library records)
+set(python_modules __init__ board _calls _exports _header _loader _version codes library records sigrok)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
@@ -76,7 +76,7 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc"
     # What a Windows host developer starts from: the guides, both bindings, the examples.
-    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
+    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "docs/sigrok.md" "bindings/README.md"
     "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
     "examples/python/measure.py" "examples/csharp/Measure.cs")
