@@ -1,5 +1,6 @@
 #include "sigrok.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -72,7 +73,8 @@ bool SigrokStream::add(const std::string& path, const Outcome& outcome, std::uin
             broken_ = true;
             return false;
         }
-        pending_.resize(outcome.channels.size());
+        // A record has one or two channels, each with its unit.
+        pending_.resize(std::min(outcome.channels.size(), meaning.units.size()));
         units_.assign(meaning.units.begin(), meaning.units.begin() + static_cast<std::ptrdiff_t>(pending_.size()));
         period_s_ = meaning.period_s;
     }

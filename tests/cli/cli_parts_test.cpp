@@ -133,6 +133,14 @@ TEST(CliSigrok, MetadataNamesEveryChannelAsItsIniReaderTakesThemBack) {
     EXPECT_EQ(sigrok_channel_name(0, std::nullopt), "channel 1 (raw)");
 }
 
+// Whole, as bytes: a Windows text stream would end at the first Ctrl-Z byte.
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 kalvesta_cli::Outcome described(std::vector<std::int16_t> first, std::vector<std::int16_t> second, double period_s) {
     kalvesta_cli::Outcome outcome = two_channels(std::move(first), std::move(second));
     outcome.record_meaning.period_s = period_s;
@@ -161,7 +169,7 @@ TEST(CliSigrok, ReadsThatCannotShareOneTimeAxisEndTheSession) {
         EXPECT_FALSE(sigrok.add(path.string(), c.second, 2)) << c.name;
         EXPECT_FALSE(sigrok.finish()) << c.name;
         EXPECT_NE(sigrok.problem().find(c.problem), std::string::npos) << sigrok.problem();
-        const std::string file = read_file(path);
+        const std::string file = read_bytes(path);
         // Stored entries: the metadata stands in the file as it is; channel 1's values, the
         // samples times 0.5, are the float32 1.0 and 2.0.
         EXPECT_NE(
