@@ -16,10 +16,10 @@
 
 namespace {
 
-using namespace kalvesta_cli;
+using namespace kalvesta::cli;
 
-kalvesta_cli::Outcome two_channels(std::vector<std::int16_t> first, std::vector<std::int16_t> second) {
-    kalvesta_cli::Outcome outcome;
+kalvesta::cli::Outcome two_channels(std::vector<std::int16_t> first, std::vector<std::int16_t> second) {
+    kalvesta::cli::Outcome outcome;
     outcome.has_record = true;
     outcome.channels = {std::move(first), std::move(second)};
     return outcome;
@@ -124,12 +124,8 @@ TEST(CliSigrok, MetadataNamesEveryChannelAsItsIniReaderTakesThemBack) {
     EXPECT_EQ(sigrok_metadata({"channel 1 (mV)", "channel 2 (raw)"}, 10000),
               "[device 1]\nsamplerate=10000\ntotal analog=2\nanalog1=channel 1 (mV)\nanalog2=channel 2 (raw)\n");
     EXPECT_EQ(sigrok_metadata({" a\\b\n"}, std::nullopt), "[device 1]\ntotal analog=1\nanalog1=\\sa\\\\b\\n\n");
-    EXPECT_EQ(sigrok_channel_name(1, kalvesta_host::Unit{"current",
-                                                         "\xC2\xB5"
-                                                         "A",
-                                                         1.0}),
-              "channel 2 (\xC2\xB5"
-              "A)");
+    const std::string micro = "\xC2\xB5"; // UTF-8, as a description's symbols are
+    EXPECT_EQ(sigrok_channel_name(1, kalvesta::hosts::Unit{"current", micro + "A", 1.0}), "channel 2 (" + micro + "A)");
     EXPECT_EQ(sigrok_channel_name(0, std::nullopt), "channel 1 (raw)");
 }
 
@@ -141,10 +137,10 @@ std::string read_bytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-kalvesta_cli::Outcome described(std::vector<std::int16_t> first, std::vector<std::int16_t> second, double period_s) {
-    kalvesta_cli::Outcome outcome = two_channels(std::move(first), std::move(second));
+kalvesta::cli::Outcome described(std::vector<std::int16_t> first, std::vector<std::int16_t> second, double period_s) {
+    kalvesta::cli::Outcome outcome = two_channels(std::move(first), std::move(second));
     outcome.record_meaning.period_s = period_s;
-    outcome.record_meaning.units = {kalvesta_host::Unit{"voltage", "V", 0.5}, std::nullopt};
+    outcome.record_meaning.units = {kalvesta::hosts::Unit{"voltage", "V", 0.5}, std::nullopt};
     return outcome;
 }
 
@@ -152,7 +148,7 @@ TEST(CliSigrok, ReadsThatCannotShareOneTimeAxisEndTheSession) {
     // The session keeps the reads before the one refused, whole; the call is said to fail.
     const struct {
         const char* name;
-        kalvesta_cli::Outcome second;
+        kalvesta::cli::Outcome second;
         const char* problem;
     } cases[] = {
         {"another period", described({7}, {6}, 200e-6), "read 2 has another sample period"},
