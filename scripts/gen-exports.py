@@ -379,7 +379,8 @@ def header_items(header):
     for m in re.finditer(pattern, text, re.S):
         if m["comment"] is not None:
             words = " ".join(line.strip().lstrip("*").strip() for line in m["comment"].splitlines()).strip()
-            comment = re.sub(r"^-+\s*([^-]*?)\s*-+\s*", r"\1: ", words).rstrip(": ")
+            # "---- Sizes a host allocates by ---- No export ..." reads "Sizes ... by: no export ...".
+            comment = re.sub(r"^-+\s*([^-]*?)\s*-+\s*(\w?)", lambda h: f"{h[1]}: {h[2].lower()}", words).rstrip(": ")
         elif m["enum"] is not None:
             for value in re.finditer(r"(KALVESTA_\w+)\s*=\s*(\d+)\s*,?\s*(?:/\*(.*?)\*/)?", m["enum"], re.S):
                 items.append(("enum", value[1], value[2], (value[3] or "").strip(), comment))
