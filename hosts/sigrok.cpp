@@ -41,8 +41,8 @@ std::string sigrok_channel_name(std::size_t channel, const std::optional<kalvest
 
 std::optional<std::uint64_t> sigrok_samplerate(std::optional<double> period_s) {
     // sigrok keeps whole hertz: a period of 3 us is stored as 333333 Hz. A rate that whole
-    // hertz would misstate by more than a thousandth (below 1 kHz, a period that is no whole
-    // fraction of a second) is left out: the samples then stand by their index.
+    // hertz would misstate by more than a thousandth (possible only below 500 Hz) is left
+    // out: the samples then stand by their index.
     const double exact = period_s && *period_s > 0 ? 1.0 / *period_s : 0.0;
     const double rate = std::round(exact);
     if (!std::isfinite(exact) || rate < 1.0 || rate > 1e18 || std::abs(rate - exact) > exact * 1e-3) {

@@ -35,7 +35,7 @@ def write_session(path, channels, samplerate_hz):
 
     `samplerate_hz` is the sample rate, or None where nothing gives it: the samples then stand
     by their index. sigrok keeps whole hertz; a rate that whole hertz would misstate by more
-    than a thousandth (a slow rate that is no whole number of hertz) is left out the same way,
+    than a thousandth (possible only below 500 Hz) is left out the same way,
     and the return value says so.
 
     Raises ValueError for no channels, a name or unit that is empty or holds a control
