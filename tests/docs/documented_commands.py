@@ -26,6 +26,8 @@ EXAMPLE_COMMENTS = [
     ("examples/cpp/CMakeLists.txt", "#   ", ("cmake ", "LD_LIBRARY_PATH=")),
     ("examples/python/measure.py", "    ", ("PYTHONPATH=",)),
     ("examples/csharp/Measure.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/Scope.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/RollingLog.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
 ]
 
 # Blocks run elsewhere, by the first line: scripts/test builds and tests these very trees,
