@@ -166,8 +166,9 @@ public sealed partial class Board : IDisposable
             uint drivers;
             int found = Native.WAITBOARDINIT(0, 0, out drivers);
             if (found != (int)Result.Ok)
-                throw KalvestaException.For("_WAITBOARDINIT", found, Meaning(found) + " (" + drivers + " board drivers found)");
-            opened.Check("_APPLI_START", Native.APPLI_START(board, CardText(card)));
+                throw KalvestaException.For("_WAITBOARDINIT", found,
+                                            KalvestaException.MeaningOf(found) + " (" + drivers + " board drivers found)");
+            Check("_APPLI_START", Native.APPLI_START(board, CardText(card)));
             if (named.Length == 0)
                 opened.FindDescription();
             return opened;
@@ -177,12 +178,6 @@ public sealed partial class Board : IDisposable
             opened.Dispose();
             throw;
         }
-    }
-
-    static string Meaning(int code)
-    {
-        string meaning;
-        return Native.ResultMeanings.TryGetValue(code, out meaning) ? meaning : "the board's status " + code;
     }
 
     // The board names itself in its information text; a description found broken is said once
@@ -216,7 +211,7 @@ public sealed partial class Board : IDisposable
     {
         int? cleaned = Release();
         if (cleaned.HasValue)
-            Success("_CLEANUPMEAS", cleaned.Value);
+            Check("_CLEANUPMEAS", cleaned.Value);
     }
 
     // The clean-up calls' result, or null when there were none to make.
@@ -243,15 +238,11 @@ public sealed partial class Board : IDisposable
             throw new ObjectDisposedException("Board", "the board was closed");
     }
 
-    internal static void Success(string export, int code)
+    // Throws unless the code is one of the export's success codes.
+    internal static void Check(string export, int code)
     {
         if (!Native.Rows[export].Success.Contains(code))
             throw KalvestaException.For(export, code);
-    }
-
-    internal void Check(string export, int code)
-    {
-        Success(export, code);
     }
 
     // A text call into the shared buffer, its first byte cleared: a call that succeeds without

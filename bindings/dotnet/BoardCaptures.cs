@@ -236,7 +236,7 @@ public sealed class BoardEeprom
         {
             board.Live();
             var bytes = new byte[length];
-            board.Check("_READ_EEPROM", Native.READ_EEPROM(board.Handle, bytes, address, length));
+            Board.Check("_READ_EEPROM", Native.READ_EEPROM(board.Handle, bytes, address, length));
             return bytes;
         }
     }
@@ -258,7 +258,7 @@ public sealed class BoardEeprom
         lock (board.Gate)
         {
             board.Live();
-            board.Check("_WRITE_EEPROM_EXP", Native.WriteEepromExp(board.Handle, data, prefix));
+            Board.Check("_WRITE_EEPROM_EXP", Native.WriteEepromExp(board.Handle, data, prefix));
         }
     }
 }
@@ -280,7 +280,7 @@ public sealed class BoardSerial
         lock (board.Gate)
         {
             board.Live();
-            board.Check("_OPEN_UART_COM", Native.OPEN_UART_COM(board.Handle, setting));
+            Board.Check("_OPEN_UART_COM", Native.OPEN_UART_COM(board.Handle, setting));
         }
     }
 
@@ -294,7 +294,7 @@ public sealed class BoardSerial
         lock (board.Gate)
         {
             board.Live();
-            board.Check("_SEND_UART_COM", Native.SendUart(board.Handle, data));
+            Board.Check("_SEND_UART_COM", Native.SendUart(board.Handle, data));
         }
     }
 
@@ -310,7 +310,7 @@ public sealed class BoardSerial
             IntPtr reply;
             uint size;
             int code = Native.RECEIVE_UART_COM(board.Handle, out reply, out size);
-            board.Check("_RECEIVE_UART_COM", code);
+            Board.Check("_RECEIVE_UART_COM", code);
             if (reply == IntPtr.Zero && size != 0)
                 throw new ExchangeFailedException("_RECEIVE_UART_COM", code,
                                                   "the board announced " + size + " bytes, but they could not be fetched");
@@ -325,7 +325,7 @@ public sealed class BoardSerial
         lock (board.Gate)
         {
             board.Live();
-            board.Check("_CLOSE_UART_COM", Native.CLOSE_UART_COM(board.Handle));
+            Board.Check("_CLOSE_UART_COM", Native.CLOSE_UART_COM(board.Handle));
         }
     }
 }

@@ -41,6 +41,16 @@ public class KalvestaException : Exception
         return For(export, code, null);
     }
 
+    /// <summary>What a result code means: kalvesta.h's meaning for the library's own codes, else
+    /// "the board's status N".</summary>
+    /// <param name="code">The result code.</param>
+    /// <returns>The meaning.</returns>
+    public static string MeaningOf(int code)
+    {
+        string known;
+        return Native.ResultMeanings.TryGetValue(code, out known) ? known : "the board's status " + code;
+    }
+
     /// <summary>As <see cref="For(string, int)"/>, with a meaning of the caller's (null: the code's own).</summary>
     /// <param name="export">The export's name, with its leading underscore.</param>
     /// <param name="code">The result code it returned.</param>
@@ -48,9 +58,7 @@ public class KalvestaException : Exception
     /// <returns>The exception to throw.</returns>
     internal static KalvestaException For(string export, int code, string meaning)
     {
-        string known;
-        if (meaning == null)
-            meaning = Native.ResultMeanings.TryGetValue(code, out known) ? known : "the board's status " + code;
+        meaning = meaning ?? MeaningOf(code);
         switch ((Result)code)
         {
         case Result.BadArgument: return new BadArgumentException(export, code, meaning);
