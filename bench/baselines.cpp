@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 using kalvesta::MeasBoardCmd;
 using kalvesta::MeasBoardStatus;
@@ -206,4 +206,4 @@ int32_t host_receive_uart(CallerMemory& m) {
     return s.Status_Comm;
 }
 
-} // namespace bench
+} // namespace kalvesta::bench

@@ -6,7 +6,7 @@
 
 #include "paths.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 int32_t host_write_command(CallerMemory& m);
 int32_t host_read_results(CallerMemory& m);
@@ -19,4 +19,4 @@ int32_t host_info(CallerMemory& m);
 int32_t host_read_eeprom(CallerMemory& m);
 int32_t host_receive_uart(CallerMemory& m);
 
-} // namespace bench
+} // namespace kalvesta::bench

@@ -8,7 +8,7 @@
 #define BENCH_NO_COUNTING 1
 #endif
 
-namespace bench {
+namespace kalvesta::bench {
 namespace {
 // One thread runs the benchmarks: a plain counter does.
 uint64_t g_allocations = 0;
@@ -22,7 +22,7 @@ bool allocations_counted() noexcept { return true; }
 
 uint64_t allocations() noexcept { return g_allocations; }
 
-} // namespace bench
+} // namespace kalvesta::bench
 
 #if !defined(BENCH_NO_COUNTING)
 // glibc's own entry points, under the names it exports them by.
@@ -35,28 +35,28 @@ void __libc_free(void* block);
 
 // Executables come first in symbol lookup, so libkalvesta.so's calls land here too.
 void* malloc(size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     return __libc_calloc(count, size);
 }
 void* realloc(void* block, size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     return __libc_realloc(block, size);
 }
 // The library's heap blocks are aligned ones.
 void* aligned_alloc(size_t alignment, size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     return __libc_memalign(alignment, size);
 }
 void* memalign(size_t alignment, size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** block, size_t alignment, size_t size) {
-    ++bench::g_allocations;
+    ++kalvesta::bench::g_allocations;
     *block = __libc_memalign(alignment, size);
     return *block != nullptr ? 0 : ENOMEM;
 }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace bench {
+namespace kalvesta::bench {
 
 [[nodiscard]] bool allocations_counted() noexcept;
 [[nodiscard]] uint64_t allocations() noexcept;
 
-} // namespace bench
+} // namespace kalvesta::bench

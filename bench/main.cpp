@@ -18,7 +18,7 @@
 #include "summary.h"
 #include "variants.h"
 
-namespace bench {
+namespace kalvesta::bench {
 namespace {
 
 void measure(benchmark::State& state, const PathCase& path, Variant variant) {
@@ -77,11 +77,11 @@ void count_instructions(long calls) {
 }
 
 } // namespace
-} // namespace bench
+} // namespace kalvesta::bench
 
 int main(int argc, char** argv) {
-    bench::open_session();
-    if (!bench::library_matches_baselines()) {
+    kalvesta::bench::open_session();
+    if (!kalvesta::bench::library_matches_baselines()) {
         return 1;
     }
     constexpr const char kCallgrind[] = "--callgrind=";
@@ -91,15 +91,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kalvesta bench: --callgrind=N runs under valgrind --tool=callgrind, N > 0\n");
             return 2;
         }
-        bench::count_instructions(calls);
+        kalvesta::bench::count_instructions(calls);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
-    bench::register_all();
-    bench::SummaryReporter reporter;
+    kalvesta::bench::register_all();
+    kalvesta::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_summary();
     benchmark::Shutdown();

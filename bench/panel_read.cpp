@@ -46,12 +46,12 @@ void library_call(benchmark::State& state) {
 
 void panel_read(benchmark::State& state) {
     answer_rolling();
-    kalvesta_panel::BenchBoard board(kalvesta_cli::BoardSetting{});
+    kalvesta::panel::BenchBoard board(kalvesta::cli::BoardSetting{});
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const kalvesta_panel::RollingRead read = board.read_rolling();
-        const auto message = kalvesta_panel::EventHub::message(
-            "rolling", read.event.dump(-1, ' ', false, kalvesta_panel::json::error_handler_t::replace));
+        const kalvesta::panel::RollingRead read = board.read_rolling();
+        const auto message = kalvesta::panel::EventHub::message(
+            "rolling", read.event.dump(-1, ' ', false, kalvesta::panel::json::error_handler_t::replace));
         bytes = message->size();
         benchmark::DoNotOptimize(message);
     }
@@ -64,7 +64,7 @@ BENCHMARK(library_call)->Name("rolling read: _ROLLING_RESULTATS_V1V2 alone")->Un
 BENCHMARK(panel_read)->Name("rolling read: the panel's, call to event text")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    bench::open_session();
+    kalvesta::bench::open_session();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;

@@ -7,7 +7,7 @@
 #include "driver/bench_driver.h"
 #include "kalvesta.h"
 
-namespace bench {
+namespace kalvesta::bench {
 namespace {
 
 using kalvesta::MeasBoardCmd;
@@ -92,4 +92,4 @@ void prepare(const PathCase& path) {
     bench_driver_answer(&path.status, path.reply.data(), static_cast<uint32_t>(path.reply.size()));
 }
 
-} // namespace bench
+} // namespace kalvesta::bench

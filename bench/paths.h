@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "transport/blocks.h"
+#include "tarvion/blocks.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 inline constexpr uint32_t kBoard = 1;
 
@@ -37,4 +37,4 @@ struct PathCase {
 // Makes the driver answer every send and fetch as this case wants.
 void prepare(const PathCase& path);
 
-} // namespace bench
+} // namespace kalvesta::bench

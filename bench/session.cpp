@@ -10,7 +10,7 @@
 #include "kalvesta.h"
 #include "paths.h"
 
-namespace bench {
+namespace kalvesta::bench {
 namespace {
 
 std::string g_directory;
@@ -69,4 +69,4 @@ void use_trace(bool on) {
     g_trace = static_cast<int>(on);
 }
 
-} // namespace bench
+} // namespace kalvesta::bench

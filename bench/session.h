@@ -2,7 +2,7 @@
 // switches the trace, a started board, and standard error silenced while the trace runs.
 #pragma once
 
-namespace bench {
+namespace kalvesta::bench {
 
 // Creates the scratch directory and moves into it; removes it at exit.
 void open_session();
@@ -22,4 +22,4 @@ class QuietStderr {
     int saved_;
 };
 
-} // namespace bench
+} // namespace kalvesta::bench

@@ -6,7 +6,7 @@
 
 #include "variants.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 SummaryReporter::SummaryReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
@@ -66,4 +66,4 @@ void SummaryReporter::print_summary() const {
                 "allocations per call)\n");
 }
 
-} // namespace bench
+} // namespace kalvesta::bench

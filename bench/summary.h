@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace bench {
+namespace kalvesta::bench {
 
 struct Measure {
     double ns = 0;           // median time per call when repeated, else the single run's
@@ -27,4 +27,4 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::map<std::string, Measure> measures_;
 };
 
-} // namespace bench
+} // namespace kalvesta::bench

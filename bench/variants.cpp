@@ -6,7 +6,7 @@
 
 #include "session.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 const char* variant_name(Variant variant) {
     switch (variant) {
@@ -51,4 +51,4 @@ bool library_matches_baselines() {
     return all;
 }
 
-} // namespace bench
+} // namespace kalvesta::bench

@@ -7,7 +7,7 @@
 
 #include "paths.h"
 
-namespace bench {
+namespace kalvesta::bench {
 
 enum class Variant { baseline, trace_off, trace_on };
 
@@ -23,4 +23,4 @@ PathCall enter(const PathCase& path, Variant variant);
 // each disagreement and returns false when there is one.
 [[nodiscard]] bool library_matches_baselines();
 
-} // namespace bench
+} // namespace kalvesta::bench

@@ -19,7 +19,7 @@
 #include "records.h"
 #include "session.h"
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 namespace {
 
 using kalvesta::drivers::DriverCall;
@@ -183,8 +183,8 @@ RecordArg record_arg_of(const Exchange& e) {
 // The samples of a block or rolling reply as the library delivers them to the host for this
 // card: the header words the export copies, the counts the library accepts, and only samples
 // that the reply held.
-std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind card,
-                                  const kalvesta_host::BoardDescription* description) {
+std::optional<Plotted> samples_of(const Exchange& e, kalvesta::hosts::CardKind card,
+                                  const kalvesta::hosts::BoardDescription* description) {
     constexpr size_t header = 36;
     constexpr size_t second_half = 1000; // where channel 2 starts in a two-channel data part
     const RecordArg found = record_arg_of(e);
@@ -192,7 +192,7 @@ std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind car
         return std::nullopt;
     }
     const std::vector<uint8_t>& reply = e.fetch->reply;
-    const bool usb = card != kalvesta_host::CardKind::isa;
+    const bool usb = card != kalvesta::hosts::CardKind::isa;
     const uint16_t comm = e.send->status->Status_Comm;
     Plotted plotted;
     std::vector<int32_t> words;
@@ -225,13 +225,13 @@ std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind car
         if (comm != 0 && comm != 44) {
             return std::nullopt;
         }
-        const kalvesta_host::RollHeader layout = kalvesta_host::roll_header(card);
+        const kalvesta::hosts::RollHeader layout = kalvesta::hosts::roll_header(card);
         for (size_t w = 0; w < layout.words; ++w) {
             words.push_back(word_at(reply, w));
         }
         const size_t data_at = 4 * layout.words;
         if (found.arg->kind == ArgKind::roll_record) {
-            const auto n = kalvesta_host::roll_delivered(words[layout.count1_word]);
+            const auto n = kalvesta::hosts::roll_delivered(words[layout.count1_word]);
             if (!n) {
                 plotted.refused = "its count " + std::to_string(words[layout.count1_word]) +
                                   " is refused by the library (253)";
@@ -239,7 +239,7 @@ std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind car
                 channels = {samples_at(reply, data_at, *n)};
             }
         } else {
-            const auto n = kalvesta_host::roll_v1v2_delivered(words[layout.count1_word], words[layout.count2_word]);
+            const auto n = kalvesta::hosts::roll_v1v2_delivered(words[layout.count1_word], words[layout.count2_word]);
             if (!n) {
                 plotted.refused = "its counts " + std::to_string(words[layout.count1_word]) + " and " +
                                   std::to_string(words[layout.count2_word]) + " are refused by the library (253)";
@@ -251,10 +251,10 @@ std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind car
     }
     default: return std::nullopt;
     }
-    const kalvesta_host::RecordMeaning meaning =
-        family ? kalvesta_host::record_meaning(description, *family, card, words) : kalvesta_host::RecordMeaning{};
+    const kalvesta::hosts::RecordMeaning meaning =
+        family ? kalvesta::hosts::record_meaning(description, *family, card, words) : kalvesta::hosts::RecordMeaning{};
     for (auto& channel : channels) {
-        channel.resize(kalvesta_host::shown_samples(meaning, channel.size()));
+        channel.resize(kalvesta::hosts::shown_samples(meaning, channel.size()));
     }
     plotted.axes = plot_axes_of(meaning);
     if (plotted.refused.empty()) {
@@ -265,7 +265,7 @@ std::optional<Plotted> samples_of(const Exchange& e, kalvesta_host::CardKind car
 
 // The exchange at a line (its send or its fetch), else the last one with a block or rolling reply.
 const Exchange* plotted(const std::vector<Exchange>& exchanges, std::optional<size_t> line,
-                        kalvesta_host::CardKind card) {
+                        kalvesta::hosts::CardKind card) {
     const Exchange* found = nullptr;
     for (const Exchange& e : exchanges) {
         const bool at_line = line && (e.send->line == *line || (e.fetch != nullptr && e.fetch->line == *line));
@@ -299,7 +299,7 @@ int usage(const std::string& message) {
 } // namespace
 
 int decode_command(const std::vector<std::string>& args, const std::string& card_name, const std::string& board_file) {
-    const kalvesta_host::CardKind card = kalvesta_host::card_kind_started_as(card_name);
+    const kalvesta::hosts::CardKind card = kalvesta::hosts::card_kind_started_as(card_name);
     std::string file_name, csv, plot;
     std::optional<size_t> line;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -333,7 +333,7 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     if (!plot.empty() && std::filesystem::path(plot).lexically_normal() == std::filesystem::path(csv).lexically_normal()) {
         return usage("--csv and --plot name the same file '" + csv + "'");
     }
-    kalvesta_host::DescriptionChoice named = kalvesta_host::choose_description(board_file, {}, {});
+    kalvesta::hosts::DescriptionChoice named = kalvesta::hosts::choose_description(board_file, {}, {});
     if (!named.error.empty()) {
         return usage(named.error);
     }
@@ -356,20 +356,20 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     print_table(std::cout, exchanges);
     // The description the recording was made with, where it names one and it can be read.
     if (!named.named && !h.board_description.empty()) {
-        named = kalvesta_host::choose_description(h.board_description, {}, {});
+        named = kalvesta::hosts::choose_description(h.board_description, {}, {});
         if (!named.error.empty()) {
             std::cerr << "kalvesta-cli: the recording's board description " << printable(named.error) << '\n';
             named = {};
         }
     }
-    kalvesta_host::DescriptionChoice chosen =
+    kalvesta::hosts::DescriptionChoice chosen =
         named.named ? std::move(named)
-                    : kalvesta_host::choose_description({}, recorded_information_text(exchanges),
+                    : kalvesta::hosts::choose_description({}, recorded_information_text(exchanges),
                                                         std::filesystem::path(h.driver_path).parent_path().string());
     if (!chosen.error.empty()) {
         std::cerr << "kalvesta-cli: " << printable(chosen.error) << "; raw values\n";
     }
-    const kalvesta_host::BoardDescription* description = chosen.description ? &*chosen.description : nullptr;
+    const kalvesta::hosts::BoardDescription* description = chosen.description ? &*chosen.description : nullptr;
     int status = 0;
     if (!csv.empty() && !write_table_csv(csv, exchanges)) {
         return usage("cannot write '" + csv + "'");
@@ -404,4 +404,4 @@ int decode_command(const std::vector<std::string>& args, const std::string& card
     return status;
 }
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 
 // Both return the tool's exit status. `card` tells which words the library takes of a reply;
 // `board_file` names the description (else KALVESTA_BOARD_DESCRIPTION, else the one of the
@@ -19,4 +19,4 @@ namespace kalvesta_cli {
 [[nodiscard]] int record_command(const std::vector<std::string>& args, const char* program,
                                  const std::string& board_file);
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 namespace {
 
 struct DecodeRow {
@@ -70,4 +70,4 @@ const char* lifecycle_export(kalvesta::drivers::DriverCall call) {
     }
 }
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

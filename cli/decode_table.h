@@ -7,7 +7,7 @@
 
 #include "recording.h"
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 
 enum class ReplyForm : std::uint8_t { other, block, block_v1v2, data, roll, roll_v1v2 };
 
@@ -22,4 +22,4 @@ struct ExportGuess {
 // The export a driver function serves in the library's life cycle, e.g. "_WAITBOARDINIT".
 [[nodiscard]] const char* lifecycle_export(kalvesta::drivers::DriverCall call);
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

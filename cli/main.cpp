@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace kalvesta_cli;
+using namespace kalvesta::cli;
 
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
@@ -103,7 +103,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             if (word == "--board-file") {
                 options.board_file = value;
             } else if (word == "--card") {
-                if (!kalvesta_host::card_kind_named(value)) {
+                if (!kalvesta::hosts::card_kind_named(value)) {
                     return "--card takes ISA, USB or USB_JOV, not '" + value + "'";
                 }
                 options.card = value;
@@ -122,7 +122,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
 }
 
 int run_calls(const Options& options, const std::vector<CallLine>& calls) {
-    kalvesta_host::DescriptionChoice named = named_description(options.board_file);
+    kalvesta::hosts::DescriptionChoice named = named_description(options.board_file);
     if (!named.error.empty()) {
         return usage_error(named.error);
     }

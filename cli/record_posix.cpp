@@ -17,7 +17,7 @@
 #include "decode.h"
 #include "recording.h"
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 namespace {
 
 constexpr int exit_usage = 2;
@@ -172,4 +172,4 @@ int record_command(const std::vector<std::string>& args, const char* program, co
     return *status;
 }
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

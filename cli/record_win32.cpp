@@ -9,7 +9,7 @@
 
 #include "decode.h"
 
-namespace kalvesta_cli {
+namespace kalvesta::cli {
 namespace {
 
 std::string parent_of(const std::string& path) {
@@ -40,4 +40,4 @@ int record_command(const std::vector<std::string>&, const char*, const std::stri
     return 2;
 }
 
-} // namespace kalvesta_cli
+} // namespace kalvesta::cli

@@ -6,17 +6,17 @@ if(WIN32)
   add_custom_command(
     OUTPUT ${_implib}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/link-stub
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/src/transport/tarvion.def
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/drivers/tarvion/tarvion.def
             --dllname Tarvion.dll --output-lib ${_implib}
-    DEPENDS ${CMAKE_SOURCE_DIR}/src/transport/tarvion.def
+    DEPENDS ${CMAKE_SOURCE_DIR}/drivers/tarvion/tarvion.def
     COMMENT "Import library for Tarvion.dll")
   add_custom_target(tarvion_import DEPENDS ${_implib})
   add_library(tarvion_link STATIC IMPORTED GLOBAL)
   set_target_properties(tarvion_link PROPERTIES IMPORTED_LOCATION ${_implib})
   add_dependencies(tarvion_link tarvion_import)
 else()
-  add_library(tarvion_link SHARED ${CMAKE_SOURCE_DIR}/src/transport/tarvion_link_stub.cpp)
-  target_include_directories(tarvion_link PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  add_library(tarvion_link SHARED ${CMAKE_SOURCE_DIR}/drivers/tarvion/link_stub.cpp)
+  target_include_directories(tarvion_link PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/drivers)
   set_target_properties(tarvion_link PROPERTIES OUTPUT_NAME tarvion
                                                 LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-stub)
   # The dev package ships it, for linking hosts: like any shared object it names the C

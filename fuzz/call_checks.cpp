@@ -13,7 +13,7 @@
 #include "fuzz_platform.h"
 #include "kalvesta.h"
 #include "live_blocks.h"
-#include "transport/blocks.h"
+#include "tarvion/blocks.h"
 
 namespace kalvesta::fuzzing {
 namespace {
@@ -30,11 +30,11 @@ struct ExportRoles {
 };
 
 size_t index_of(std::string_view name) {
-    const auto* signature = kalvesta_cli::find_export(name);
+    const auto* signature = kalvesta::cli::find_export(name);
     if (signature == nullptr) {
         fail("an export the checks name is not in the table", std::string(name).c_str());
     }
-    return static_cast<size_t>(signature - kalvesta_cli::all_exports().data());
+    return static_cast<size_t>(signature - kalvesta::cli::all_exports().data());
 }
 
 const ExportRoles& roles() {
@@ -95,7 +95,7 @@ DriverView driver_view() noexcept {
     return view;
 }
 
-bool takes(const PreparedCall& call, kalvesta_cli::ArgKind kind) noexcept {
+bool takes(const PreparedCall& call, kalvesta::cli::ArgKind kind) noexcept {
     for (const auto& arg : call.signature->args) {
         if (arg.kind == kind) {
             return true;
@@ -160,7 +160,7 @@ class Checker {
 
     // Only the one-channel rolling read shows a message, and only for a count out of range.
     void message_box() const {
-        const bool rolling_one_channel = takes(r_.call, kalvesta_cli::ArgKind::roll_record);
+        const bool rolling_one_channel = takes(r_.call, kalvesta::cli::ArgKind::roll_record);
         if (r_.boxes != 0) {
             expect(r_.boxes == 1 && rolling_one_channel && r_.result == KALVESTA_NULL_OR_COUNT,
                    "a message box outside the one-channel rolling read's count refusal");

@@ -10,8 +10,8 @@
 namespace kalvesta::fuzzing {
 namespace {
 
-using kalvesta_cli::ArgKind;
-using kalvesta_cli::ArgSpec;
+using kalvesta::cli::ArgKind;
+using kalvesta::cli::ArgSpec;
 
 constexpr uint8_t kUnwrittenByte = 0xA5;
 
@@ -219,7 +219,7 @@ const char* card_kind_text(CardKind card) noexcept {
 
 PreparedCall read_call(InputReader& in) {
     PreparedCall call;
-    const auto exports = kalvesta_cli::all_exports();
+    const auto exports = kalvesta::cli::all_exports();
     call.index = in.u8() % exports.size();
     call.signature = &exports[call.index];
     ArgState state;

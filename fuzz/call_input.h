@@ -83,8 +83,8 @@ struct DriverAnswer {
 // sanitizer sees the first byte past it.
 struct PreparedCall {
     size_t index = 0; // in the export table
-    const kalvesta_cli::ExportSpec* signature = nullptr;
-    kalvesta_cli::CallFrame frame{};
+    const kalvesta::cli::ExportSpec* signature = nullptr;
+    kalvesta::cli::CallFrame frame{};
     DriverAnswer answer;
     std::vector<std::unique_ptr<uint8_t[]>> buffers;
     void* roll_record = nullptr; // the one-channel rolling record, when the export takes one

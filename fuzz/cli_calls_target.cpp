@@ -27,13 +27,13 @@ const std::string& scratch_file() {
     return path;
 }
 
-void check(const kalvesta_cli::CallLine& call) {
+void check(const kalvesta::cli::CallLine& call) {
     expect(call.signature != nullptr, "a parsed call names its export");
     std::size_t typed = 0;
-    for (const kalvesta_cli::ArgSpec& arg : call.signature->args) {
-        if (kalvesta_cli::typed_by_user(arg.kind)) {
+    for (const kalvesta::cli::ArgSpec& arg : call.signature->args) {
+        if (kalvesta::cli::typed_by_user(arg.kind)) {
             expect(typed < call.args.size(), "an argument for every typed kind");
-            if (arg.kind == kalvesta_cli::ArgKind::bytes_in) {
+            if (arg.kind == kalvesta::cli::ArgKind::bytes_in) {
                 expect(!call.args[typed].bytes.empty(), "a byte list has a byte");
             }
             ++typed;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             words[++i] = scratch_file();
         }
     }
-    const kalvesta_cli::ParsedCall parsed = kalvesta_cli::parse_call(words);
+    const kalvesta::cli::ParsedCall parsed = kalvesta::cli::parse_call(words);
     if (parsed.call) {
         check(*parsed.call);
     } else {
@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As a run file, only lines without file options: they would name arbitrary paths.
     if (text.find("--csv") == std::string::npos && text.find("--plot") == std::string::npos &&
         text.find('\0') == std::string::npos) {
-        const kalvesta_cli::RunFile file = kalvesta_cli::parse_run_text(text, "fuzz.run");
+        const kalvesta::cli::RunFile file = kalvesta::cli::parse_run_text(text, "fuzz.run");
         if (file.errors.empty()) {
-            for (const kalvesta_cli::CallLine& call : file.calls) {
+            for (const kalvesta::cli::CallLine& call : file.calls) {
                 check(call);
             }
         } else {

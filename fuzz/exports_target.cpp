@@ -25,12 +25,12 @@ namespace {
 
 constexpr size_t kExportCount = 103;
 
-std::array<kalvesta_cli::AnyEntry, kExportCount> g_entries{};
+std::array<kalvesta::cli::AnyEntry, kExportCount> g_entries{};
 // Which exports the inputs run so far have called, for scripts/fuzz's corpus report.
 std::bitset<kExportCount> g_reached;
 
 void find_entries() {
-    const auto exports = kalvesta_cli::all_exports();
+    const auto exports = kalvesta::cli::all_exports();
     if (exports.size() != kExportCount) {
         fail("the export table does not have 103 rows");
     }
@@ -51,7 +51,7 @@ void write_reached() {
     if (out == nullptr) {
         return;
     }
-    const auto exports = kalvesta_cli::all_exports();
+    const auto exports = kalvesta::cli::all_exports();
     for (size_t i = 0; i < kExportCount; ++i) {
         if (g_reached[i]) {
             std::fprintf(out, "%.*s\n", static_cast<int>(exports[i].name.size()), exports[i].name.data());

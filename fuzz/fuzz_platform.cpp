@@ -7,7 +7,7 @@
 
 #include "frame/context.h"
 #include "platform/platform.h"
-#include "platform/profile_reader.h"
+#include "frame/profile_reader.h"
 
 namespace kalvesta::fuzzing {
 

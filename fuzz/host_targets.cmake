@@ -10,12 +10,12 @@ target_include_directories(kalvesta_fuzz_sim_config PRIVATE ${CMAKE_SOURCE_DIR}/
 
 kalvesta_fuzz_target(kalvesta_fuzz_cli_calls
   cli_calls_target.cpp
-  ${CMAKE_SOURCE_DIR}/cli/call_line.cpp
-  ${CMAKE_SOURCE_DIR}/cli/export_help.cpp
-  ${CMAKE_SOURCE_DIR}/cli/exports_table.cpp
+  ${CMAKE_SOURCE_DIR}/hosts/call_line.cpp
+  ${CMAKE_SOURCE_DIR}/hosts/export_help.cpp
+  ${CMAKE_SOURCE_DIR}/hosts/exports_table.cpp
   ${KALVESTA_CLI_HELP_SOURCE}
 )
-target_include_directories(kalvesta_fuzz_cli_calls PRIVATE ${CMAKE_SOURCE_DIR}/cli ${CMAKE_SOURCE_DIR}/hosts)
+target_include_directories(kalvesta_fuzz_cli_calls PRIVATE ${CMAKE_SOURCE_DIR}/hosts)
 
 kalvesta_fuzz_target(kalvesta_fuzz_records
   records_target.cpp

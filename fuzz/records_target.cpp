@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const uint8_t choice = data[0];
-    const auto card = static_cast<kalvesta_host::CardKind>(choice % 3);
+    const auto card = static_cast<kalvesta::hosts::CardKind>(choice % 3);
     ++data;
     --size;
 
-    const kalvesta_host::BlockShape shape{static_cast<size_t>(choice >> 2 & 15), static_cast<size_t>(choice >> 4 & 15),
+    const kalvesta::hosts::BlockShape shape{static_cast<size_t>(choice >> 2 & 15), static_cast<size_t>(choice >> 4 & 15),
                                           1U + (choice >> 7)};
     const auto block = record_from<KalvestaBlockRecord>(data, size);
-    const auto decoded_block = kalvesta_host::decode_block(block, shape, card);
+    const auto decoded_block = kalvesta::hosts::decode_block(block, shape, card);
     expect(decoded_block.header.size() <= KALVESTA_RECORD_HEADER_WORDS, "block header within the record");
     expect(decoded_block.channels.size() == shape.channels, "one sample run per channel");
     for (size_t c = 0; c < decoded_block.channels.size(); ++c) {
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const auto data_record = record_from<KalvestaDataRecord>(data, size);
-    expect(kalvesta_host::decode_data(data_record, shape.header_words).channels.at(0).size() ==
+    expect(kalvesta::hosts::decode_data(data_record, shape.header_words).channels.at(0).size() ==
                KALVESTA_DATA_SAMPLE_BYTES,
            "a data record's every byte");
 
-    const kalvesta_host::RollHeader layout = kalvesta_host::roll_header(card);
+    const kalvesta::hosts::RollHeader layout = kalvesta::hosts::roll_header(card);
     const auto roll = record_from<KalvestaRollRecord>(data, size);
-    const auto one = kalvesta_host::decode_roll(roll, card);
+    const auto one = kalvesta::hosts::decode_roll(roll, card);
     expect(one.header.size() == layout.words, "rolling header words by card kind");
     expect(one.channels.size() == 1 && inside(roll, one.channels[0], 40), "rolling samples are the record's");
     const int32_t count = roll.header[layout.count1_word];
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            "as many samples as an accepted count");
 
     const auto two = record_from<KalvestaRollRecordV1V2>(data, size);
-    const auto both = kalvesta_host::decode_roll_v1v2(two, card);
+    const auto both = kalvesta::hosts::decode_roll_v1v2(two, card);
     expect(both.channels.size() == 2, "two channels");
     const size_t n1 = both.channels[0].size();
     const size_t n2 = both.channels[1].size();

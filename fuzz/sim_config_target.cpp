@@ -23,12 +23,12 @@ void expect(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> messages;
-    const sim::Config config =
-        sim::parse_config(std::string(reinterpret_cast<const char*>(data), size), "fuzz.ini", messages);
+    const kalvesta::sim::Config config =
+        kalvesta::sim::parse_config(std::string(reinterpret_cast<const char*>(data), size), "fuzz.ini", messages);
     expect(config.rolling_chunk >= 1 && config.rolling_chunk <= 1000, "rolling_chunk is 1 to 1000");
     expect(config.sample_rate > 0 && std::isfinite(config.sample_rate), "sample_rate is above 0");
     expect(config.resistance > 0 && std::isfinite(config.resistance), "resistance is above 0");
-    for (const sim::ChannelSignal& channel : config.channels) {
+    for (const kalvesta::sim::ChannelSignal& channel : config.channels) {
         expect(std::isfinite(channel.dc) && std::isfinite(channel.amplitude) && std::isfinite(channel.frequency) &&
                    std::isfinite(channel.noise),
                "channel values are finite");

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kalvesta_host {
+namespace kalvesta::hosts {
 namespace {
 
 using nlohmann::json;
@@ -369,4 +369,4 @@ DescriptionChoice choose_description(const std::string& named, std::string_view 
     return choice;
 }
 
-} // namespace kalvesta_host
+} // namespace kalvesta::hosts

@@ -21,7 +21,7 @@
 
 #include "records.h"
 
-namespace kalvesta_host {
+namespace kalvesta::hosts {
 
 // A value shown is the raw word (or sample) times `scale`, in `symbol`.
 struct Unit {
@@ -139,4 +139,4 @@ struct DescriptionChoice {
 [[nodiscard]] DescriptionChoice choose_description(const std::string& named, std::string_view information_text,
                                                    const std::string& program_dir);
 
-} // namespace kalvesta_host
+} // namespace kalvesta::hosts

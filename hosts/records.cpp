@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace kalvesta_host {
+namespace kalvesta::hosts {
 namespace {
 
 std::atomic<CardKind> g_card_kind{CardKind::isa};
@@ -124,4 +124,4 @@ DecodedRecord decode_roll_v1v2(const KalvestaRollRecordV1V2& record, CardKind ca
     return out;
 }
 
-} // namespace kalvesta_host
+} // namespace kalvesta::hosts

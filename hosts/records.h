@@ -12,7 +12,7 @@
 
 #include "kalvesta.h"
 
-namespace kalvesta_host {
+namespace kalvesta::hosts {
 
 enum class CardKind : std::uint8_t { isa, usb, usb_jov };
 
@@ -70,4 +70,4 @@ struct RollHeader {
 };
 [[nodiscard]] RollHeader roll_header(CardKind card);
 
-} // namespace kalvesta_host
+} // namespace kalvesta::hosts

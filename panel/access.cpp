@@ -4,7 +4,7 @@
 #include <cctype>
 #include <random>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 bool is_ipv4_literal(std::string_view text) {
@@ -96,4 +96,4 @@ std::optional<Refusal> check_access(const RequestFacts& request, std::uint16_t p
     return std::nullopt;
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 // 128 random bits as 32 lower-case hexadecimal digits.
 [[nodiscard]] std::string make_token();
@@ -36,4 +36,4 @@ struct Refusal {
 // Whether a Host header names an address literal or localhost, with this port.
 [[nodiscard]] bool host_is_allowed(std::string_view host, std::uint16_t port);
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -7,10 +7,10 @@
 #include "output.h"
 #include <tuple>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
-using kalvesta_host::Unit;
+using kalvesta::hosts::Unit;
 
 json unit_json(const std::optional<Unit>& unit) {
     if (!unit) {
@@ -29,7 +29,7 @@ json channel_json(int channel, const std::vector<std::int16_t>& samples, std::si
 }
 
 // A result word as the description gives it: its value in its unit, else the raw word.
-json reading_json(const kalvesta_host::ResultValue& value) {
+json reading_json(const kalvesta::hosts::ResultValue& value) {
     if (!value.unit) {
         return {{"value", value.raw}, {"symbol", nullptr}, {"name", value.name}};
     }
@@ -53,15 +53,15 @@ std::int32_t most_period_us() { return 1'000'000; }
 
 BenchBoard::Called BenchBoard::call(std::string_view name, const std::vector<std::int32_t>& words, json& event) {
     Called called;
-    const kalvesta_cli::ExportSpec* signature = kalvesta_cli::find_export(name);
-    const kalvesta_cli::AnyEntry entry = kalvesta_cli::find_entry(std::string(name));
+    const kalvesta::cli::ExportSpec* signature = kalvesta::cli::find_export(name);
+    const kalvesta::cli::AnyEntry entry = kalvesta::cli::find_entry(std::string(name));
     std::string typed(name);
     for (std::int32_t w : words) {
         typed.append(1, ' ').append(std::to_string(w));
     }
     // A channel's calls are told apart: each channel's last result is shown.
     const bool by_channel = signature != nullptr && signature->args.size() > 1 &&
-                            signature->args[1].kind == kalvesta_cli::ArgKind::channel && !words.empty();
+                            signature->args[1].kind == kalvesta::cli::ArgKind::channel && !words.empty();
     std::string key(name);
     if (by_channel) {
         key.append(1, ' ').append(std::to_string(words[0]));
@@ -71,16 +71,16 @@ BenchBoard::Called BenchBoard::call(std::string_view name, const std::vector<std
         note["code"] = nullptr;
         note["meaning"] = "not exported by the loaded Kalvesta library";
     } else {
-        std::vector<kalvesta_cli::TypedArg> args;
+        std::vector<kalvesta::cli::TypedArg> args;
         for (std::int32_t w : words) {
-            kalvesta_cli::TypedArg arg;
+            kalvesta::cli::TypedArg arg;
             arg.number = static_cast<std::uint32_t>(w);
             args.push_back(arg);
         }
-        called.outcome = kalvesta_cli::invoke_export(*signature, entry, args, setting_);
-        called.succeeded = kalvesta_cli::is_success(*signature, called.outcome.code);
+        called.outcome = kalvesta::cli::invoke_export(*signature, entry, args, setting_);
+        called.succeeded = kalvesta::cli::is_success(*signature, called.outcome.code);
         note["code"] = called.outcome.code;
-        note["meaning"] = kalvesta_cli::result_meaning(*signature, called.outcome.code);
+        note["meaning"] = kalvesta::cli::result_meaning(*signature, called.outcome.code);
     }
     note["ok"] = called.succeeded;
     event["calls"].push_back(note);
@@ -130,7 +130,7 @@ json BenchBoard::read_meters() {
         const Called current = call("_AMPEREMETRE_RESULTATS", {channel}, event);
         for (const auto& [key, read, name] : {std::tuple{"voltage", &voltage, "_VOLTMETRE_RESULTATS"},
                                               std::tuple{"current", &current, "_AMPEREMETRE_RESULTATS"}}) {
-            const auto values = kalvesta_host::result_meaning(description_, name, read->outcome.words);
+            const auto values = kalvesta::hosts::result_meaning(description_, name, read->outcome.words);
             reading[key] = read->succeeded && !values.empty() ? reading_json(values[0]) : json(nullptr);
         }
         event["channels"].push_back(reading);
@@ -155,15 +155,15 @@ json BenchBoard::capture_scope(Channels channels, const CaptureWords& words) {
         return event;
     }
     const auto& header = read.outcome.header;
-    const kalvesta_host::RecordMeaning meaning = kalvesta_host::record_meaning(
-        description_, kalvesta_host::RecordFamily::block, kalvesta_host::current_card_kind(), header);
+    const kalvesta::hosts::RecordMeaning meaning = kalvesta::hosts::record_meaning(
+        description_, kalvesta::hosts::RecordFamily::block, kalvesta::hosts::current_card_kind(), header);
     event["header"] = header;
     event["period_us"] = time_json(meaning.period_s, 1e6);
     event["first_sample_s"] = time_json(meaning.first_sample_s, 1.0);
     for (std::size_t c = 0; c < read.outcome.channels.size(); ++c) {
         const auto& samples = read.outcome.channels[c];
         const int number = both ? static_cast<int>(c) + 1 : channel;
-        event["channels"].push_back(channel_json(number, samples, kalvesta_host::shown_samples(meaning, samples.size()),
+        event["channels"].push_back(channel_json(number, samples, kalvesta::hosts::shown_samples(meaning, samples.size()),
                                                  meaning.units[c % 2]));
     }
     return event;
@@ -184,8 +184,8 @@ RollingRead BenchBoard::read_rolling() {
         return read;
     }
     const auto& header = called.outcome.header;
-    const kalvesta_host::RecordMeaning meaning = kalvesta_host::record_meaning(
-        description_, kalvesta_host::RecordFamily::rolling, kalvesta_host::current_card_kind(), header);
+    const kalvesta::hosts::RecordMeaning meaning = kalvesta::hosts::record_meaning(
+        description_, kalvesta::hosts::RecordFamily::rolling, kalvesta::hosts::current_card_kind(), header);
     read.event["read"] = meaning.read ? json(*meaning.read) : json(nullptr);
     read.event["period_us"] = time_json(meaning.period_s, 1e6);
     read.event["first_sample_s"] = time_json(meaning.first_sample_s, 1.0);
@@ -202,4 +202,4 @@ RollingRead BenchBoard::read_rolling() {
     return read;
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

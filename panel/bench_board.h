@@ -15,7 +15,7 @@
 #include "board_description.h"
 #include "invoke.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 using nlohmann::json;
 
@@ -38,8 +38,8 @@ struct RollingRead {
 class BenchBoard {
   public:
     // `description` says what the board's words mean (null: raw values); it outlives the board.
-    explicit BenchBoard(const kalvesta_cli::BoardSetting& setting,
-                        const kalvesta_host::BoardDescription* description = nullptr)
+    explicit BenchBoard(const kalvesta::cli::BoardSetting& setting,
+                        const kalvesta::hosts::BoardDescription* description = nullptr)
         : setting_(setting), description_(description) {}
 
     [[nodiscard]] json info_texts();
@@ -54,15 +54,15 @@ class BenchBoard {
 
   private:
     struct Called {
-        kalvesta_cli::Outcome outcome;
+        kalvesta::cli::Outcome outcome;
         bool succeeded = false;
     };
     // Calls the export with these checked words; notes its result in `calls` of `event`,
     // and in its `errors` when it failed.
     Called call(std::string_view name, const std::vector<std::int32_t>& words, json& event);
 
-    kalvesta_cli::BoardSetting setting_;
-    const kalvesta_host::BoardDescription* description_;
+    kalvesta::cli::BoardSetting setting_;
+    const kalvesta::hosts::BoardDescription* description_;
     std::map<std::string, json, std::less<>> last_;
 };
 
@@ -70,4 +70,4 @@ class BenchBoard {
 [[nodiscard]] std::int32_t most_samples(Channels channels);
 [[nodiscard]] std::int32_t most_period_us();
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

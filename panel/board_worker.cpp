@@ -4,7 +4,7 @@
 
 #include "panel_limits.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 constexpr auto meter_interval = std::chrono::milliseconds(500);
@@ -17,8 +17,8 @@ constexpr auto rolling_most_behind = std::chrono::milliseconds(250);
 
 } // namespace
 
-BoardWorker::BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish,
-                         const kalvesta_host::BoardDescription* description)
+BoardWorker::BoardWorker(const kalvesta::cli::BoardSetting& setting, Publish publish,
+                         const kalvesta::hosts::BoardDescription* description)
     : board_(setting, description), publish_(std::move(publish)) {
     thread_ = std::thread([this] { run(); });
 }
@@ -157,4 +157,4 @@ void BoardWorker::run() {
     }
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

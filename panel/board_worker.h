@@ -15,7 +15,7 @@
 
 #include "bench_board.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 class BoardWorker {
   public:
@@ -24,8 +24,8 @@ class BoardWorker {
     // A job runs on the board thread, with the worker's own operations at hand.
     using Job = std::function<void(BoardWorker&)>;
 
-    BoardWorker(const kalvesta_cli::BoardSetting& setting, Publish publish,
-                const kalvesta_host::BoardDescription* description = nullptr);
+    BoardWorker(const kalvesta::cli::BoardSetting& setting, Publish publish,
+                const kalvesta::hosts::BoardDescription* description = nullptr);
     ~BoardWorker();
     BoardWorker(const BoardWorker&) = delete;
     BoardWorker& operator=(const BoardWorker&) = delete;
@@ -70,4 +70,4 @@ class BoardWorker {
     std::thread thread_;
 };
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

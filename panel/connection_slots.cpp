@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 ConnectionSlots::Place ConnectionSlots::admit(Untrusted& connection) {
     while (!untrusted_.empty() && untrusted_.size() >= most_untrusted_) {
@@ -27,4 +27,4 @@ bool ConnectionSlots::trust(Place place) {
     return true;
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

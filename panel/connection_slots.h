@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <list>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 class ConnectionSlots {
   public:
@@ -48,4 +48,4 @@ class ConnectionSlots {
     std::size_t trusted_ = 0;
 };
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -2,7 +2,7 @@
 # after the file (index.html -> index_html). Run by the build whenever a page file changes.
 #   cmake -DOUTPUT=page_data.h -DFILES=a|b -P embed_page.cmake
 set(text "// Made by the build from panel/page/; do not edit.\n#pragma once\n\n#include <string_view>\n\n")
-string(APPEND text "namespace kalvesta_panel::page_data {\n")
+string(APPEND text "namespace kalvesta::panel::page_data {\n")
 string(REPLACE "|" ";" FILES "${FILES}")
 foreach(file IN LISTS FILES)
   get_filename_component(name ${file} NAME)
@@ -14,6 +14,6 @@ foreach(file IN LISTS FILES)
   string(APPEND text "inline constexpr char ${id}_bytes[] = {${body}};\n")
   string(APPEND text "inline constexpr std::string_view ${id}{${id}_bytes, ${bytes}};\n")
 endforeach()
-string(APPEND text "} // namespace kalvesta_panel::page_data\n")
+string(APPEND text "} // namespace kalvesta::panel::page_data\n")
 file(WRITE ${OUTPUT}.new "${text}")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -5,7 +5,7 @@
 
 #include "panel_limits.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 // A page that takes none of its events for this many (some twenty seconds at the most
@@ -157,4 +157,4 @@ std::optional<StreamPlace> EventHub::take_place() {
     return StreamPlace(taken_);
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -14,7 +14,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 // A place among the open event streams, held from the request's check until its stream closes
 // (or until it is dropped unused): checking the count and taking a place are one step, so
@@ -88,4 +88,4 @@ class EventHub {
     std::shared_ptr<std::atomic<std::size_t>> taken_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

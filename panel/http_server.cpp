@@ -11,7 +11,7 @@
 #include "page_assets.h"
 #include "requests.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 namespace beast = boost::beast;
@@ -308,4 +308,4 @@ void accept_next(const std::shared_ptr<ServerContext>& context, tcp::acceptor& a
 
 void serve(const std::shared_ptr<ServerContext>& context, tcp::acceptor& acceptor) { accept_next(context, acceptor); }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

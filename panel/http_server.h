@@ -15,7 +15,7 @@
 #include "event_stream.h"
 #include "panel_limits.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 struct ServerContext {
     boost::asio::io_context& io;
@@ -29,4 +29,4 @@ struct ServerContext {
 // Accepts on the bound acceptor until the io_context stops.
 void serve(const std::shared_ptr<ServerContext>& context, boost::asio::ip::tcp::acceptor& acceptor);
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

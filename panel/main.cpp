@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace kalvesta_panel;
+using namespace kalvesta::panel;
 using tcp = boost::asio::ip::tcp;
 
 constexpr int exit_failed = 1;
@@ -44,7 +44,7 @@ constexpr const char* usage_text =
 struct Options {
     std::string card;
     std::string board_file;
-    kalvesta_cli::BoardSetting board;
+    kalvesta::cli::BoardSetting board;
     std::uint16_t port = default_port;
     std::string listen = "127.0.0.1";
 };
@@ -65,7 +65,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
         }
         const std::string value = argv[++i];
         if (word == "--card") {
-            if (!kalvesta_host::card_kind_named(value)) {
+            if (!kalvesta::hosts::card_kind_named(value)) {
                 return "--card takes ISA, USB or USB_JOV, not '" + value + "'";
             }
             options.card = value;
@@ -74,13 +74,13 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
         } else if (word == "--listen") {
             options.listen = value;
         } else if (word == "--board") {
-            const auto n = kalvesta_cli::parse_integer(value, 0, UINT32_MAX);
+            const auto n = kalvesta::cli::parse_integer(value, 0, UINT32_MAX);
             if (!n) {
                 return "--board needs an unsigned 32-bit handle, not '" + value + "'";
             }
             options.board.board = static_cast<std::uint32_t>(*n);
         } else {
-            const auto n = kalvesta_cli::parse_integer(value, 0, 65535);
+            const auto n = kalvesta::cli::parse_integer(value, 0, 65535);
             if (!n) {
                 return "--port needs a port number from 0 to 65535, not '" + value + "'";
             }
@@ -88,7 +88,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
         }
     }
     if (options.card.empty()) {
-        options.card = kalvesta_cli::default_card_kind();
+        options.card = kalvesta::cli::default_card_kind();
     }
     return std::nullopt;
 }
@@ -98,11 +98,11 @@ std::string url_host(const boost::asio::ip::address& address) {
 }
 
 int serve_panel(const Options& options, const boost::asio::ip::address& address) {
-    kalvesta_host::DescriptionChoice named = kalvesta_cli::named_description(options.board_file);
+    kalvesta::hosts::DescriptionChoice named = kalvesta::cli::named_description(options.board_file);
     if (!named.error.empty()) {
         return usage_error(named.error);
     }
-    kalvesta_cli::BoardSession session(options.board, options.card, std::move(named));
+    kalvesta::cli::BoardSession session(options.board, options.card, std::move(named));
     if (!session.failure().empty()) {
         std::cerr << "kalvesta-panel: " << session.failure() << '\n';
         return exit_failed;
@@ -159,7 +159,7 @@ int serve_panel(const Options& options, const boost::asio::ip::address& address)
 } // namespace
 
 int main(int argc, char** argv) {
-    kalvesta_cli::set_program_path(argc > 0 ? argv[0] : nullptr);
+    kalvesta::cli::set_program_path(argc > 0 ? argv[0] : nullptr);
     Options options;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << usage_text;

@@ -2,7 +2,7 @@
 
 #include "page_data.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 std::string Asset::text(std::string_view token) const {
     constexpr std::string_view mark = "{{TOKEN}}";
@@ -29,4 +29,4 @@ std::optional<Asset> find_asset(std::string_view path) {
     return std::nullopt;
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 struct Asset {
     std::string_view content;
@@ -18,4 +18,4 @@ struct Asset {
 // "/", "/panel.js" or "/panel.css"; nothing for any other path.
 [[nodiscard]] std::optional<Asset> find_asset(std::string_view path);
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

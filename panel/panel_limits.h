@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kalvesta_panel::limits {
+namespace kalvesta::panel::limits {
 
 // Connections that have not shown the token yet. When all of these are held, the oldest gives
 // way to the newcomer: whoever reaches the port without the token can crowd out only others
@@ -38,4 +38,4 @@ inline constexpr std::size_t most_events_per_second = 200;
 // longer than this (samples times period) is refused.
 inline constexpr std::int64_t longest_scope_us = 10'000'000;
 
-} // namespace kalvesta_panel::limits
+} // namespace kalvesta::panel::limits

@@ -5,7 +5,7 @@
 
 #include "panel_limits.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 std::optional<json> parse_object(std::string_view body, std::string& error) {
@@ -157,4 +157,4 @@ bool is_json_media_type(std::string_view content_type) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -9,7 +9,7 @@
 
 #include "bench_board.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 
 struct Target {
     std::string_view path;
@@ -38,4 +38,4 @@ using WordsParse = std::variant<CaptureWords, std::string>;
 // Whether a Content-Type names application/json, in any case, with or without parameters.
 [[nodiscard]] bool is_json_media_type(std::string_view content_type);
 
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -22,7 +22,7 @@ LINE_GOAL = 100.0
 BRANCH_GOAL = 95.0
 # Where every outcome must be taken: the transport, the serial pass-through and the
 # configuration code.
-STRICT = re.compile(r"^src/(transport/|maintenance/serial|frame/config|platform/profile_reader)")
+STRICT = re.compile(r"^src/(transport/|commands/serial/|frame/config|frame/profile_reader)")
 
 
 def load_allow_list(path):

@@ -273,7 +273,7 @@ def make_cli_help(rows, header):
     meanings = header_meanings(header)
     out = ["// Made by scripts/gen-exports.py from src/exports.tsv and include/kalvesta.h: what",
            "// `kalvesta-cli help NAME` tells of each export.",
-           '#include "export_help.h"', "", "namespace kalvesta_cli {", "namespace {"]
+           '#include "export_help.h"', "", "namespace kalvesta::cli {", "namespace {"]
     entries = []
     for r in rows:
         names = parameters.get(r["name"])
@@ -290,7 +290,7 @@ def make_cli_help(rows, header):
         fills = "" if r["fills"] == "-" else r["fills"]
         entries.append(f"    {{{c_string(r['name'])}, {span}, {c_string(fills)}, {meaning_span}, {c_string(note)}}},")
     out += ["constexpr ExportHelp rows[] = {"] + entries + ["};", "} // namespace", "",
-            "std::span<const ExportHelp> export_help() { return rows; }", "", "} // namespace kalvesta_cli"]
+            "std::span<const ExportHelp> export_help() { return rows; }", "", "} // namespace kalvesta::cli"]
     return "\n".join(out) + "\n"
 
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "kalvesta.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace {
 

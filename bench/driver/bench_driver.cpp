@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 #define BENCH_EXPORT extern "C" __attribute__((visibility("default")))
 

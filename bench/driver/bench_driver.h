@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "transport/blocks.h"
+#include "tarvion/blocks.h"
 
 extern "C" {
 // The answer of every following send and fetch. The reply is not copied: it must outlive

@@ -10,7 +10,7 @@
 
 #include "entry_point.h"
 #include "helper_link.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 using kalvesta::MeasBoardCmd;
 using kalvesta::MeasBoardStatus;

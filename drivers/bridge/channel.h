@@ -16,7 +16,7 @@
 
 #include "driver_calls.h"
 
-#include "transport/blocks.h"
+#include "tarvion/blocks.h"
 
 namespace kalvesta::bridge {
 

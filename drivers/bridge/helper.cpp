@@ -15,7 +15,7 @@
 #include "driver_library.h"
 #include "handoff.h"
 #include "helper_files.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace kalvesta::bridge {
 namespace {

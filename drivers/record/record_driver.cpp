@@ -18,7 +18,7 @@ constexpr uint8_t kFailed = 0;
 extern "C" {
 
 uint8_t TARVION_CALL LoadMeasDrivers(void) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -28,7 +28,7 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
 }
 
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -45,7 +45,7 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* 
 }
 
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -56,7 +56,7 @@ uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t board) {
 }
 
 uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -67,7 +67,7 @@ uint8_t TARVION_CALL ResetMeasBoard(uint32_t board) {
 }
 
 uint8_t TARVION_CALL CleanupMeas(void) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;
@@ -78,7 +78,7 @@ uint8_t TARVION_CALL CleanupMeas(void) {
 
 uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* command, MeasBoardStatus* status,
                                       const void* payload) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         if (status != nullptr) {
@@ -106,7 +106,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t board, const MeasBoardCmd* comman
 }
 
 uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buffer) {
-    const kalvesta::driver_side::CallLock locked;
+    const kalvesta::drivers::CallLock locked;
     const auto* driver = real_driver();
     if (driver == nullptr) {
         return kFailed;

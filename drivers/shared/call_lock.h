@@ -11,7 +11,7 @@
 #include <mutex>
 #endif
 
-namespace kalvesta::driver_side {
+namespace kalvesta::drivers {
 namespace {
 
 #if defined(_WIN32)
@@ -38,4 +38,4 @@ class CallLock {
 #endif
 
 } // namespace
-} // namespace kalvesta::driver_side
+} // namespace kalvesta::drivers

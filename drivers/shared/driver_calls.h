@@ -7,31 +7,31 @@
 #include <optional>
 #include <string_view>
 
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace kalvesta::drivers {
 
-// All four lists below come from transport/driver_calls.def.
+// All four lists below come from tarvion/driver_calls.def.
 struct DriverCalls {
 #define DRIVER_CALL(name, field, parameters) decltype(&::name) field = nullptr;
-#include "transport/driver_calls.def"
+#include "tarvion/driver_calls.def"
 };
 
 enum class DriverCall : uint8_t {
 #define DRIVER_CALL(name, field, parameters) name,
-#include "transport/driver_calls.def"
+#include "tarvion/driver_calls.def"
 };
 
 inline constexpr std::array kDriverCallNames{
 #define DRIVER_CALL(name, field, parameters) std::string_view(#name),
-#include "transport/driver_calls.def"
+#include "tarvion/driver_calls.def"
 };
 static_assert(kDriverCallNames.size() == static_cast<size_t>(DriverCall::GetMeasBoardResult) + 1);
 
 // Calls function(call, calls.field) for each driver call, in the list's order.
 template <typename Calls, typename Function> void for_each_driver_call(Calls& calls, Function function) {
 #define DRIVER_CALL(name, field, parameters) function(DriverCall::name, calls.field);
-#include "transport/driver_calls.def"
+#include "tarvion/driver_calls.def"
 }
 
 constexpr std::string_view call_name(DriverCall call) { return kDriverCallNames[static_cast<size_t>(call)]; }

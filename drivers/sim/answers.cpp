@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 struct Row {
@@ -173,4 +173,4 @@ Reply answer(Board& b, const Request& request) {
     return handler(b, request);
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -7,7 +7,7 @@
 
 #include "board.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 struct Request {
     uint8_t command_class = 0;
@@ -95,4 +95,4 @@ Reply close_serial(Board&, const Request&);
 Reply read_port(Board&, const Request&);
 Reply write_port(Board&, const Request&);
 
-} // namespace sim
+} // namespace kalvesta::sim

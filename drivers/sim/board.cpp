@@ -5,7 +5,7 @@
 #include "eeprom.h"
 #include "environment.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 Board& board() {
     static Board instance;
@@ -64,4 +64,4 @@ void unload_board(Board& b) {
 
 double seconds(uint64_t time_us) { return static_cast<double>(time_us) / 1e6; }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -10,7 +10,7 @@
 #include "config.h"
 #include "signals.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 // A multimeter-style measurement, keyed by the code of its results command.
 struct Meter {
@@ -88,4 +88,4 @@ void unload_board(Board& b);
 
 double seconds(uint64_t time_us);
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -5,7 +5,7 @@
 
 #include "answers.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 constexpr size_t kHeaderWords = 9;
@@ -226,4 +226,4 @@ Reply read_rolling(Board& b, const Request& request) {
     return reply;
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -11,7 +11,7 @@
 
 #include "environment.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 constexpr const char* kDefaultFile = "kalvesta-sim.ini";
@@ -296,4 +296,4 @@ std::string started_as_message(CardKind answers_as, const std::string& started_a
            ", or a host reads its counts and headers from the wrong words";
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

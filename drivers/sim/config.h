@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace kalvesta::sim {
 
 enum class CardKind { Isa, Usb, UsbJov };
 
@@ -75,4 +75,4 @@ std::string started_as_message(CardKind answers_as, const std::string& started_a
 // The replay.* keys: an empty text, else what is wrong with the value (replay_config.cpp).
 std::string set_replay_key(ReplaySettings& replay, const std::string& key, const std::string& value);
 
-} // namespace sim
+} // namespace kalvesta::sim

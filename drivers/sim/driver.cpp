@@ -8,7 +8,7 @@
 #include "entry_point.h"
 #include "faults.h"
 #include "replay.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ uint8_t refuse(kalvesta::MeasBoardStatus* status) {
 
 // The recorded answer when a recording is replayed: nothing when none is named, else the
 // recorded call (null for a mismatch, which fails the call).
-std::optional<const sim::RecordedCall*> replayed(const sim::HostCall& call) {
-    sim::Board& b = sim::board();
-    sim::ensure_loaded(b);
-    return sim::replay_next(b.config.replay, call);
+std::optional<const kalvesta::sim::RecordedCall*> replayed(const kalvesta::sim::HostCall& call) {
+    kalvesta::sim::Board& b = kalvesta::sim::board();
+    kalvesta::sim::ensure_loaded(b);
+    return kalvesta::sim::replay_next(b.config.replay, call);
 }
 
 // An exception that reaches an entry point (no memory, most likely) fails that call; the
@@ -47,24 +47,24 @@ void said(const char* what) noexcept {
 template <typename Body> uint8_t guarded(Body&& body) noexcept {
     return kalvesta::drivers::guarded(
         [&] {
-            const kalvesta::driver_side::CallLock locked;
+            const kalvesta::drivers::CallLock locked;
             return body();
         },
         [] { return kFailed; }, said);
 }
 
-uint8_t result_of(const sim::RecordedCall* recorded) { return recorded != nullptr ? recorded->result : kFailed; }
+uint8_t result_of(const kalvesta::sim::RecordedCall* recorded) { return recorded != nullptr ? recorded->result : kFailed; }
 
 // Reset and initialise alike, never through the exported name: a recorder that loaded this
 // library exports the same names, and the loader would resolve a call by name to it.
 uint8_t initialise() {
-    sim::Board& b = sim::board();
-    sim::ensure_loaded(b);
+    kalvesta::sim::Board& b = kalvesta::sim::board();
+    kalvesta::sim::ensure_loaded(b);
     if (b.config.boards == 0) {
         return kFailed;
     }
-    sim::restart_board(b);
-    sim::say_started_as(b);
+    kalvesta::sim::restart_board(b);
+    kalvesta::sim::say_started_as(b);
     return kDone;
 }
 
@@ -74,8 +74,8 @@ extern "C" {
 
 uint8_t TARVION_CALL LoadMeasDrivers(void) {
     return guarded([&] {
-        sim::load_board(sim::board());
-        if (const auto recorded = replayed({sim::DriverCall::LoadMeasDrivers})) {
+        kalvesta::sim::load_board(kalvesta::sim::board());
+        if (const auto recorded = replayed({kalvesta::sim::DriverCall::LoadMeasDrivers})) {
             return result_of(*recorded);
         }
         return kDone;
@@ -84,15 +84,15 @@ uint8_t TARVION_CALL LoadMeasDrivers(void) {
 
 uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* count) {
     return guarded([&] {
-        sim::HostCall call{sim::DriverCall::EnumMeasDrivers, first, second, count != nullptr};
+        kalvesta::sim::HostCall call{kalvesta::sim::DriverCall::EnumMeasDrivers, first, second, count != nullptr};
         if (const auto recorded = replayed(call)) {
             if (*recorded != nullptr && count != nullptr && (*recorded)->count) {
                 *count = *(*recorded)->count;
             }
             return result_of(*recorded);
         }
-        sim::Board& b = sim::board();
-        sim::ensure_loaded(b);
+        kalvesta::sim::Board& b = kalvesta::sim::board();
+        kalvesta::sim::ensure_loaded(b);
         if (count == nullptr) {
             return kFailed;
         }
@@ -103,7 +103,7 @@ uint8_t TARVION_CALL EnumMeasDrivers(uint32_t first, uint32_t second, uint32_t* 
 
 uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
     return guarded([&] {
-        if (const auto recorded = replayed({sim::DriverCall::InitialiseMeasBoard})) {
+        if (const auto recorded = replayed({kalvesta::sim::DriverCall::InitialiseMeasBoard})) {
             return result_of(*recorded);
         }
         return initialise();
@@ -112,7 +112,7 @@ uint8_t TARVION_CALL InitialiseMeasBoard(uint32_t) {
 
 uint8_t TARVION_CALL ResetMeasBoard(uint32_t) {
     return guarded([&] {
-        if (const auto recorded = replayed({sim::DriverCall::ResetMeasBoard})) {
+        if (const auto recorded = replayed({kalvesta::sim::DriverCall::ResetMeasBoard})) {
             return result_of(*recorded);
         }
         return initialise();
@@ -121,8 +121,8 @@ uint8_t TARVION_CALL ResetMeasBoard(uint32_t) {
 
 uint8_t TARVION_CALL CleanupMeas(void) {
     return guarded([&] {
-        const auto recorded = replayed({sim::DriverCall::CleanupMeas});
-        sim::unload_board(sim::board());
+        const auto recorded = replayed({kalvesta::sim::DriverCall::CleanupMeas});
+        kalvesta::sim::unload_board(kalvesta::sim::board());
         return recorded ? result_of(*recorded) : kDone;
     });
 }
@@ -131,8 +131,8 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
                                       kalvesta::MeasBoardStatus* status, const void* payload) {
     return kalvesta::drivers::guarded(
         [&] {
-            const kalvesta::driver_side::CallLock locked;
-            sim::HostCall call{sim::DriverCall::SendMeasBoardCmd};
+            const kalvesta::drivers::CallLock locked;
+            kalvesta::sim::HostCall call{kalvesta::sim::DriverCall::SendMeasBoardCmd};
             call.command = command;
             call.payload = static_cast<const uint8_t*>(payload);
             if (const auto recorded = replayed(call)) {
@@ -144,35 +144,35 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
                 }
                 return (*recorded)->result;
             }
-            sim::Board& b = sim::board();
-            b.pending = sim::PendingReply{};
+            kalvesta::sim::Board& b = kalvesta::sim::board();
+            b.pending = kalvesta::sim::PendingReply{};
             if (command == nullptr || status == nullptr || (payload == nullptr && command->DataSize > 0)) {
                 return refuse(status);
             }
-            sim::ensure_loaded(b);
+            kalvesta::sim::ensure_loaded(b);
             b.time_us += 1000;
 
-            const sim::Request request{command->Class, command->Code, command->DataSize,
+            const kalvesta::sim::Request request{command->Class, command->Code, command->DataSize,
                                        static_cast<const uint8_t*>(payload)};
-            const std::optional<sim::Fault>& fault =
+            const std::optional<kalvesta::sim::Fault>& fault =
                 request.command_class <= 1 ? b.config.faults[request.command_class][request.code] : std::nullopt;
-            if (fault && fault->kind == sim::FaultKind::FailSend) {
+            if (fault && fault->kind == kalvesta::sim::FaultKind::FailSend) {
                 return refuse(status); // the command never reached the board: nothing changes
             }
 
-            sim::Reply reply = sim::answer(b, request);
+            kalvesta::sim::Reply reply = kalvesta::sim::answer(b, request);
             uint16_t general = 0;
             if (fault) {
-                sim::shape_reply(*fault, reply.bytes);
-                if (fault->kind == sim::FaultKind::Status) {
+                kalvesta::sim::shape_reply(*fault, reply.bytes);
+                if (fault->kind == kalvesta::sim::FaultKind::Status) {
                     reply.status_comm = fault->value;
-                } else if (fault->kind == sim::FaultKind::General) {
+                } else if (fault->kind == kalvesta::sim::FaultKind::General) {
                     general = fault->value;
                 }
             }
             *status = kalvesta::MeasBoardStatus{general, reply.status_comm, static_cast<uint32_t>(reply.bytes.size())};
             b.pending.ready = true;
-            b.pending.fetch_fails = fault && fault->kind == sim::FaultKind::FailFetch;
+            b.pending.fetch_fails = fault && fault->kind == kalvesta::sim::FaultKind::FailFetch;
             b.pending.serial_bytes = reply.serial_bytes;
             b.pending.bytes = std::move(reply.bytes);
             return kDone;
@@ -182,7 +182,7 @@ uint8_t TARVION_CALL SendMeasBoardCmd(uint32_t, const kalvesta::MeasBoardCmd* co
 
 uint8_t TARVION_CALL GetMeasBoardResult(uint32_t, uint32_t size, void* buffer) {
     return guarded([&] {
-        sim::HostCall call{sim::DriverCall::GetMeasBoardResult};
+        kalvesta::sim::HostCall call{kalvesta::sim::DriverCall::GetMeasBoardResult};
         call.size = size;
         if (const auto recorded = replayed(call)) {
             // What the real driver wrote, and never more than this fetch asked for.
@@ -191,9 +191,9 @@ uint8_t TARVION_CALL GetMeasBoardResult(uint32_t, uint32_t size, void* buffer) {
             }
             return result_of(*recorded);
         }
-        sim::Board& b = sim::board();
-        sim::PendingReply pending = std::move(b.pending);
-        b.pending = sim::PendingReply{};
+        kalvesta::sim::Board& b = kalvesta::sim::board();
+        kalvesta::sim::PendingReply pending = std::move(b.pending);
+        b.pending = kalvesta::sim::PendingReply{};
         // One fetch per send, of at most what the send announced.
         if (!pending.ready || pending.fetch_fails || size > pending.bytes.size() || (buffer == nullptr && size > 0)) {
             return kFailed;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 // One open of the EEPROM file, locked for its lifetime (shared to read, exclusive to
@@ -207,4 +207,4 @@ bool store_eeprom(const std::string& file_name, size_t address, const std::vecto
     return true;
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace kalvesta::sim {
 
 // KALVESTA_SIM_EEPROM, or kalvesta-sim-eeprom.bin in the current directory.
 std::string eeprom_file_name();
@@ -24,4 +24,4 @@ std::vector<uint8_t> load_eeprom(const std::string& file_name, size_t size);
 bool store_eeprom(const std::string& file_name, size_t address, const std::vector<uint8_t>& bytes,
                   std::vector<uint8_t>& image);
 
-} // namespace sim
+} // namespace kalvesta::sim

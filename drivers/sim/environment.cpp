@@ -8,7 +8,7 @@
 #include <cstdlib>
 #endif
 
-namespace sim {
+namespace kalvesta::sim {
 
 std::string environment_or(const char* name, const char* fallback) {
 #if defined(_WIN32)
@@ -35,4 +35,4 @@ void tell_person(const std::string& line) {
 #endif
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace sim {
+namespace kalvesta::sim {
 
 // The value of the variable, or the fallback when it is unset or empty.
 std::string environment_or(const char* name, const char* fallback);
@@ -13,4 +13,4 @@ std::string environment_or(const char* name, const char* fallback);
 // bridge's helper, whose standard error leads nowhere.
 void tell_person(const std::string& line);
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace kalvesta::sim {
 
 void shape_reply(const Fault& fault, std::vector<uint8_t>& bytes) {
     if (fault.kind == FaultKind::Short) {
@@ -13,4 +13,4 @@ void shape_reply(const Fault& fault, std::vector<uint8_t>& bytes) {
     }
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -3,11 +3,11 @@
 
 #include "answers.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 constexpr size_t kOversizedExtra = 4096;
 
 // Cuts or pads a reply as a short or oversized fault says; other faults leave it.
 void shape_reply(const Fault& fault, std::vector<uint8_t>& bytes);
 
-} // namespace sim
+} // namespace kalvesta::sim

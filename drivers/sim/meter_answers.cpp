@@ -3,7 +3,7 @@
 
 #include "answers.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 constexpr double kMicro = 1e6;          // volts to microvolts; volts across 1 kOhm to nanoamperes
@@ -191,4 +191,4 @@ Reply write_port(Board& b, const Request& request) {
     return words_reply({b.ports[port]});
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 using kalvesta::drivers::call_name;
@@ -230,4 +230,4 @@ std::optional<const RecordedCall*> replay_next(const ReplaySettings& settings, c
     return recorded;
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -12,7 +12,7 @@
 #include "driver_calls.h"
 #include "recording.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 using kalvesta::drivers::DriverCall;
 using kalvesta::drivers::RecordedCall;
@@ -73,4 +73,4 @@ Replay* active_replay(const ReplaySettings& settings);
 // it, or null for a mismatch. Messages (and at CleanupMeas the summary) go to standard error.
 std::optional<const RecordedCall*> replay_next(const ReplaySettings& settings, const HostCall& call);
 
-} // namespace sim
+} // namespace kalvesta::sim

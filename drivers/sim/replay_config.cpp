@@ -2,7 +2,7 @@
 
 #include "config.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 // One entry of replay.ignore: N (both classes), measure.N or system.N; N is 0 to 255.
@@ -60,4 +60,4 @@ std::string set_replay_key(ReplaySettings& replay, const std::string& key, const
     return "unknown key (replay, replay.match and replay.ignore)";
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

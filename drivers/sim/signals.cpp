@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-namespace sim {
+namespace kalvesta::sim {
 
 uint64_t Noise::next() {
     // splitmix64: tiny, fast and identical everywhere, unlike the standard distributions.
@@ -46,4 +46,4 @@ int32_t to_word(double units) {
     return rounded >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(rounded);
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

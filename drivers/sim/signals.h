@@ -5,7 +5,7 @@
 
 #include "config.h"
 
-namespace sim {
+namespace kalvesta::sim {
 
 // Seeded Gaussian noise: the same seed gives the same sequence on every platform.
 class Noise {
@@ -28,4 +28,4 @@ int16_t to_sample(double units);
 // A value as a 32-bit result word, rounded to the nearest and clamped.
 int32_t to_word(double units);
 
-} // namespace sim
+} // namespace kalvesta::sim

@@ -5,7 +5,7 @@
 #include "answers.h"
 #include "eeprom.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 Reply fields_reply(std::initializer_list<std::string> fields) {
@@ -93,4 +93,4 @@ Reply close_serial(Board& b, const Request&) {
     return Reply{};
 }
 
-} // namespace sim
+} // namespace kalvesta::sim

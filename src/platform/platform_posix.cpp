@@ -23,7 +23,7 @@
 
 #include "frame/alloc.h"
 #include "platform/platform.h"
-#include "platform/profile_reader.h"
+#include "frame/profile_reader.h"
 
 namespace kalvesta::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "platform/platform.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace kalvesta {
 

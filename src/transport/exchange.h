@@ -12,8 +12,8 @@
 #include "frame/trace.h"
 #include "kalvesta.h"
 #include "platform/platform.h"
-#include "transport/blocks.h"
-#include "transport/driver.h"
+#include "tarvion/blocks.h"
+#include "tarvion/driver.h"
 
 namespace kalvesta {
 

@@ -17,7 +17,7 @@
 namespace {
 
 using nlohmann::json;
-using namespace kalvesta_host;
+using namespace kalvesta::hosts;
 
 json read_json(const std::string& path) {
     std::ifstream file(path);

@@ -19,7 +19,7 @@
 namespace kalvesta::testing {
 namespace {
 
-using kalvesta_host::CardKind;
+using kalvesta::hosts::CardKind;
 
 struct LayoutCase {
     std::string record;
@@ -69,9 +69,9 @@ TEST_F(HostRecords, EveryLayoutCaseDecodesTheSamplesTheBoardSent) {
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.record + " " + c.card + " " + std::to_string(c.count1) + "/" + std::to_string(c.count2));
         start(c.card.c_str());
-        const CardKind card = kalvesta_host::card_kind_started_as(c.card);
-        kalvesta_host::card_kind_started(card);
-        const kalvesta_host::RollHeader layout = kalvesta_host::roll_header(card);
+        const CardKind card = kalvesta::hosts::card_kind_started_as(c.card);
+        kalvesta::hosts::card_kind_started(card);
+        const kalvesta::hosts::RollHeader layout = kalvesta::hosts::roll_header(card);
         std::vector<int32_t> header(layout.words, 0x5A5A);
         header[layout.count1_word] = c.count1;
         if (c.record == "roll_v1v2") {
@@ -89,16 +89,16 @@ TEST_F(HostRecords, EveryLayoutCaseDecodesTheSamplesTheBoardSent) {
         push(Answer::with_reply(reply));
 
         std::vector<uint8_t> record(sizeof(KalvestaRollRecordV1V2), 0);
-        kalvesta_host::DecodedRecord decoded;
+        kalvesta::hosts::DecodedRecord decoded;
         if (c.record == "roll") {
             _ROLLING_RESULTATS(1, 1, reinterpret_cast<KalvestaRollRecord*>(record.data()));
-            decoded = kalvesta_host::decode_roll(*reinterpret_cast<KalvestaRollRecord*>(record.data()),
-                                                 kalvesta_host::current_card_kind());
+            decoded = kalvesta::hosts::decode_roll(*reinterpret_cast<KalvestaRollRecord*>(record.data()),
+                                                 kalvesta::hosts::current_card_kind());
             ASSERT_EQ(decoded.channels.size(), 1U);
         } else {
             _ROLLING_RESULTATS_V1V2(1, reinterpret_cast<KalvestaRollRecordV1V2*>(record.data()));
-            decoded = kalvesta_host::decode_roll_v1v2(*reinterpret_cast<KalvestaRollRecordV1V2*>(record.data()),
-                                                      kalvesta_host::current_card_kind());
+            decoded = kalvesta::hosts::decode_roll_v1v2(*reinterpret_cast<KalvestaRollRecordV1V2*>(record.data()),
+                                                      kalvesta::hosts::current_card_kind());
             ASSERT_EQ(decoded.channels.size(), 2U);
             // Channel 2 comes from the middle of the board's sample data.
             EXPECT_EQ(decoded.channels[1], samples_of(data, 1000, c.channel2_samples));
@@ -114,13 +114,13 @@ TEST_F(HostRecords, CardKindIsTheOneOfTheLastSuccessfulStart) {
     // The fixture started the board as ISA.
     for (const char* text : {"USB_JOV", "usb", "USB", "ISA", "anything"}) {
         start(text);
-        kalvesta_host::card_kind_started(kalvesta_host::card_kind_started_as(text));
+        kalvesta::hosts::card_kind_started(kalvesta::hosts::card_kind_started_as(text));
     }
-    EXPECT_EQ(kalvesta_host::current_card_kind(), CardKind::isa);
-    EXPECT_EQ(kalvesta_host::card_kind_started_as("usb"), CardKind::isa);
-    EXPECT_EQ(kalvesta_host::card_kind_started_as("USB_JOV"), CardKind::usb_jov);
-    EXPECT_FALSE(kalvesta_host::card_kind_named("usb_jov").has_value());
-    EXPECT_STREQ(kalvesta_host::card_kind_name(CardKind::usb), "USB");
+    EXPECT_EQ(kalvesta::hosts::current_card_kind(), CardKind::isa);
+    EXPECT_EQ(kalvesta::hosts::card_kind_started_as("usb"), CardKind::isa);
+    EXPECT_EQ(kalvesta::hosts::card_kind_started_as("USB_JOV"), CardKind::usb_jov);
+    EXPECT_FALSE(kalvesta::hosts::card_kind_named("usb_jov").has_value());
+    EXPECT_STREQ(kalvesta::hosts::card_kind_name(CardKind::usb), "USB");
 }
 
 TEST_F(HostRecords, BlockHeaderFollowsTheCardKindAndTwoChannelsSplitTheBlock) {
@@ -130,9 +130,9 @@ TEST_F(HostRecords, BlockHeaderFollowsTheCardKindAndTwoChannelsSplitTheBlock) {
     }
     block.samples[0] = 1;    // channel 1, sample 0
     block.samples[1000] = 2; // channel 2, sample 0
-    const kalvesta_host::BlockShape shape{4, 9, 2};
-    const auto isa = kalvesta_host::decode_block(block, shape, CardKind::isa);
-    const auto usb = kalvesta_host::decode_block(block, shape, CardKind::usb_jov);
+    const kalvesta::hosts::BlockShape shape{4, 9, 2};
+    const auto isa = kalvesta::hosts::decode_block(block, shape, CardKind::isa);
+    const auto usb = kalvesta::hosts::decode_block(block, shape, CardKind::usb_jov);
     EXPECT_EQ(isa.header, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(usb.header.size(), 9U);
     ASSERT_EQ(isa.channels.size(), 2U);
@@ -141,7 +141,7 @@ TEST_F(HostRecords, BlockHeaderFollowsTheCardKindAndTwoChannelsSplitTheBlock) {
     EXPECT_EQ(isa.channels[1][0], 2);
     KalvestaDataRecord data{};
     data.samples[3999] = 0xE9;
-    const auto bytes = kalvesta_host::decode_data(data, 4);
+    const auto bytes = kalvesta::hosts::decode_data(data, 4);
     EXPECT_EQ(bytes.channels.at(0).size(), 4000U);
     EXPECT_EQ(bytes.channels[0][3999], 0xE9);
 }

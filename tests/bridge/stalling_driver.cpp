@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "busy_wait.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 extern "C" {
 uint8_t TARVION_CALL LoadMeasDrivers(void) { return 1; }

@@ -14,10 +14,10 @@
 
 namespace {
 
-using namespace kalvesta_cli;
+using namespace kalvesta::cli;
 
-kalvesta_cli::Outcome two_channels(std::vector<std::int16_t> first, std::vector<std::int16_t> second) {
-    kalvesta_cli::Outcome outcome;
+kalvesta::cli::Outcome two_channels(std::vector<std::int16_t> first, std::vector<std::int16_t> second) {
+    kalvesta::cli::Outcome outcome;
     outcome.has_record = true;
     outcome.channels = {std::move(first), std::move(second)};
     return outcome;

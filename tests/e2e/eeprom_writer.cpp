@@ -23,18 +23,18 @@ int main(int argc, char** argv) {
 #endif
     const auto first = std::strtoul(argv[2], nullptr, 10);
     const auto count = std::strtoul(argv[3], nullptr, 10);
-    sim::Board& board = sim::board();
-    sim::load_board(board);
+    kalvesta::sim::Board& board = kalvesta::sim::board();
+    kalvesta::sim::load_board(board);
     for (unsigned long i = 0; i < count; ++i) {
         const unsigned long address = first + i;
         const uint8_t payload[3] = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
                                     static_cast<uint8_t>(address)};
-        sim::Request request;
+        kalvesta::sim::Request request;
         request.command_class = 0;
         request.code = 12;
         request.data_size = sizeof payload;
         request.payload = payload;
-        if (sim::write_eeprom_extended(board, request).status_comm != sim::kStatusWritten) {
+        if (kalvesta::sim::write_eeprom_extended(board, request).status_comm != kalvesta::sim::kStatusWritten) {
             return 1;
         }
     }

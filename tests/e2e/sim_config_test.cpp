@@ -11,7 +11,7 @@
 #include "config.h"
 #include "signals.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 struct BadLine {
@@ -239,4 +239,4 @@ TEST(Noise, TheSeedFixesTheSequence) {
 }
 
 } // namespace
-} // namespace sim
+} // namespace kalvesta::sim

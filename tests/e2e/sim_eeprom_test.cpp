@@ -20,7 +20,7 @@
 extern char** environ;
 #endif
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 namespace fs = std::filesystem;
@@ -246,4 +246,4 @@ TEST_F(EepromFile, AFileInAMissingDirectoryIsNotStored) {
 }
 
 } // namespace
-} // namespace sim
+} // namespace kalvesta::sim

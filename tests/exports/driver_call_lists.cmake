@@ -1,5 +1,5 @@
 # The driver's module definition (tarvion.def) and version script (tarvion.map) name exactly
-# the calls of transport/driver_calls.def, the list every C++ declaration is expanded from.
+# the calls of tarvion/driver_calls.def, the list every C++ declaration is expanded from.
 #   cmake -DLIST=driver_calls.def -DDEF=tarvion.def -DMAP=tarvion.map -P driver_call_lists.cmake
 cmake_minimum_required(VERSION 3.20)
 file(STRINGS ${LIST} _lines REGEX "^DRIVER_CALL\\(")

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "event_stream.h"
 #include "panel_limits.h"
 
-namespace kalvesta_panel {
+namespace kalvesta::panel {
 namespace {
 
 using tcp = boost::asio::ip::tcp;
@@ -108,4 +108,4 @@ TEST(EventStreamTest, PlacesAreTakenUpToTheBoundAndGivenBackWhenTheStreamCloses)
 }
 
 } // namespace
-} // namespace kalvesta_panel
+} // namespace kalvesta::panel

@@ -7,9 +7,9 @@ namespace {
 size_t g_failing_size = 0;
 }
 
-namespace kalvesta::testing_support {
+namespace kalvesta::testing {
 void fail_allocations_from(size_t size) { g_failing_size = size; }
-} // namespace kalvesta::testing_support
+} // namespace kalvesta::testing
 
 void* operator new(size_t size) {
     if (g_failing_size != 0 && size >= g_failing_size) {

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-namespace kalvesta::testing_support {
+namespace kalvesta::testing {
 
 // Requests of this many bytes or more throw std::bad_alloc; 0: none fail.
 void fail_allocations_from(size_t size);
 
-} // namespace kalvesta::testing_support
+} // namespace kalvesta::testing

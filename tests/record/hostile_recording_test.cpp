@@ -111,9 +111,9 @@ TEST(HostileRecording, AReadErrorIsDamageNotTheEndOfTheFile) {
 
 TEST(HostileRecording, NoMemoryForALineIsDamageAtThatLine) {
     std::istringstream in(after_two_calls(fetch_line(200000, std::string(400000, 'a')) + "\n" + load_line(4)));
-    testing_support::fail_allocations_from(300000);
+    kalvesta::testing::fail_allocations_from(300000);
     const Recording read = read_recording(in, "rec.jsonl");
-    testing_support::fail_allocations_from(0);
+    kalvesta::testing::fail_allocations_from(0);
     EXPECT_EQ(read.damage.rfind("rec.jsonl:4: no memory to read this line (", 0), 0u) << read.damage;
     EXPECT_EQ(read.calls.size(), 2u);
 }

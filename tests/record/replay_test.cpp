@@ -4,7 +4,7 @@
 
 #include "replay.h"
 
-namespace sim {
+namespace kalvesta::sim {
 namespace {
 
 using kalvesta::MeasBoardCmd;
@@ -182,4 +182,4 @@ TEST(ReplayKeys, ParseOrSayWhatIsWrong) {
 }
 
 } // namespace
-} // namespace sim
+} // namespace kalvesta::sim

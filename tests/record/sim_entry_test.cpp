@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "failing_allocator.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST(VirtualBoardEntryPoints, NoMemoryFailsTheCallAndIsSaidOnce) {
     ASSERT_EQ(SendMeasBoardCmd(0, &command, &status, nullptr), 1) << "the board answers while memory lasts";
 
     ::testing::internal::CaptureStderr();
-    kalvesta::testing_support::fail_allocations_from(1);
+    kalvesta::testing::fail_allocations_from(1);
     uint8_t results[3] = {};
     status = {};
     results[0] = SendMeasBoardCmd(0, &command, &status, nullptr);
@@ -22,7 +22,7 @@ TEST(VirtualBoardEntryPoints, NoMemoryFailsTheCallAndIsSaidOnce) {
     status = {};
     results[1] = SendMeasBoardCmd(0, &command, &status, nullptr);
     results[2] = LoadMeasDrivers();
-    kalvesta::testing_support::fail_allocations_from(0);
+    kalvesta::testing::fail_allocations_from(0);
     const std::string said = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(results[0], 0);

@@ -4,7 +4,7 @@
 
 #include "fake_driver.h"
 #include "platform/platform.h"
-#include "platform/profile_reader.h"
+#include "frame/profile_reader.h"
 
 namespace kalvesta::testing {
 

@@ -18,9 +18,9 @@ struct TableRow {
 
 #include "cli_rows.inc"
 
-using kalvesta_cli::ArgKind;
-using kalvesta_cli::ArgSpec;
-using kalvesta_cli::ExportSpec;
+using kalvesta::cli::ArgKind;
+using kalvesta::cli::ArgSpec;
+using kalvesta::cli::ExportSpec;
 
 std::string sizes(const ArgSpec& arg) {
     std::string text = ":" + std::to_string(arg.size);
@@ -38,7 +38,7 @@ std::string table_kind(const ArgSpec& arg) {
     case ArgKind::selector: return "selector";
     case ArgKind::word: return "word";
     case ArgKind::uword: return "uword";
-    case ArgKind::text_in: return arg.size == kalvesta_cli::nullable_text ? "text_in_or_null" : "text_in";
+    case ArgKind::text_in: return arg.size == kalvesta::cli::nullable_text ? "text_in_or_null" : "text_in";
     case ArgKind::bytes_in: return "bytes_in";
     case ArgKind::byte_count: return "byte_count";
     case ArgKind::result_words: return "result_words:" + std::to_string(arg.size);
@@ -77,7 +77,7 @@ TEST(CliExportTable, ListsExactlyTheTablesExports) {
         table.insert(row.name);
     }
     std::set<std::string> cli;
-    for (const ExportSpec& signature : kalvesta_cli::all_exports()) {
+    for (const ExportSpec& signature : kalvesta::cli::all_exports()) {
         cli.insert(std::string(signature.name));
     }
     EXPECT_EQ(cli, table);
@@ -85,7 +85,7 @@ TEST(CliExportTable, ListsExactlyTheTablesExports) {
 
 TEST(CliExportTable, EachExportTakesTheTablesKindsAndSucceedsAlike) {
     for (const TableRow& row : kTableRows) {
-        const ExportSpec* signature = kalvesta_cli::find_export(row.name);
+        const ExportSpec* signature = kalvesta::cli::find_export(row.name);
         if (signature == nullptr) {
             continue; // reported by ListsExactlyTheTablesExports
         }

@@ -21,7 +21,7 @@
 #include "support/core_fixture.h"
 #include "support/exports.h"
 #include "support/guarded_memory.h"
-#include "transport/driver.h"
+#include "tarvion/driver.h"
 
 #include "support/sanitizer.h"
 
@@ -755,7 +755,8 @@ TEST_F(AllocFailureTest, EveryExportSurvivesEveryFailedAllocation) {
     for (int site = 0; site < kAllocSiteCount; ++site) {
         const auto which = static_cast<AllocSite>(site);
         // The configuration file is read by the POSIX platform layer only, which this
-        // binary replaces with the recording platform: tests/posix/ fails that one.
+        // binary replaces with the recording platform: posix_platform_alloc_test.cpp, a
+        // program of its own, fails that one.
         if (which == AllocSite::config_file) {
             continue;
         }

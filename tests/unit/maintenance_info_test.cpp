@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "kalvesta.h"
-#include "maintenance/board_info.h"
+#include "commands/system/board_info.h"
 #include "support/core_fixture.h"
 #include "support/param_name.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/profile_reader.h"
+#include "frame/profile_reader.h"
 
 namespace kalvesta::platform {
 namespace {

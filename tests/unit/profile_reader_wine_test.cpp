@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile_reader.h"
+#include "frame/profile_reader.h"
 
 namespace kalvesta::platform {
 namespace {
