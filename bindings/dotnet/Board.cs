@@ -161,10 +161,12 @@ public sealed partial class Board : IDisposable
         var opened = new Board(board, card) { Description = chosen };
         lock (OpenGate)
             openBoards++;
+        bool loaded = false;
         try
         {
             uint drivers;
             int found = Native.WAITBOARDINIT(0, 0, out drivers);
+            loaded = true;
             if (found != (int)Result.Ok)
                 throw KalvestaException.For("_WAITBOARDINIT", found,
                                             KalvestaException.MeaningOf(found) + " (" + drivers + " board drivers found)");
@@ -175,7 +177,11 @@ public sealed partial class Board : IDisposable
         }
         catch
         {
-            opened.Dispose();
+            // A library that did not load takes no clean-up calls (they would only fail again).
+            if (loaded)
+                opened.Dispose();
+            else
+                opened.Forget();
             throw;
         }
     }
@@ -230,6 +236,13 @@ public sealed partial class Board : IDisposable
             Native.CLOSEBOARD();
             return Native.CLEANUPMEAS();
         }
+    }
+
+    void Forget()
+    {
+        disposed = true;
+        lock (OpenGate)
+            --openBoards;
     }
 
     internal void Live()
