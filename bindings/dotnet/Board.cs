@@ -382,6 +382,15 @@ public sealed partial class Board : IDisposable
         new MeterRow { Read = "_CONTROL_SUPP_GND", ResultWords = 1, ReadCall = (b, c, r) => Native.CONTROL_SUPP_GND(b, r) },
     }.ToDictionary(row => row.Read);
 
+    // The word's high bytes still hold the preset's: the library copied only its low bytes.
+    static bool CutWord(int word)
+    {
+        for (int bytes = 1; bytes <= 3; ++bytes)
+            if ((uint)word >> (8 * bytes) == (uint)UnwrittenWord >> (8 * bytes))
+                return true;
+        return false;
+    }
+
     Reading Meter(string read, int channel, int[] start)
     {
         MeterRow row = Meters[read];
@@ -397,6 +406,9 @@ public sealed partial class Board : IDisposable
             int sent = 0;
             while (sent < row.ResultWords && words[sent] != UnwrittenWord)
                 ++sent;
+            // A reply cut inside a word fills its low bytes only: that word was not received.
+            if (sent > 0 && sent < row.ResultWords && CutWord(words[sent - 1]))
+                --sent;
             if (sent == 0)
                 throw new ExchangeFailedException(row.Read, Native.Rows[row.Read].Success[0],
                                                   "the call succeeded, but the board sent no result word");

@@ -102,6 +102,35 @@ static class BoardTest
         }
     }
 
+    // A reply shorter than the export's words: only the words the board sent are shown.
+    static void ShortReply()
+    {
+        using (var board = Open("fault.measure.3 = short"))
+        {
+            Reading volts = board.Voltage(1);
+            Expect(volts.Words.Count == 4 && Close(1.5, volts.Value), "the four words of a cut reply: " + volts.Words.Count);
+            Equal(9, board.Voltage(2).Words.Count, "the other channel's whole reply after it");
+        }
+    }
+
+    // The calls of one Board from two threads take turns over its one result array.
+    static void TwoThreads()
+    {
+        using (var board = Open())
+        {
+            var wrong = new int[3];
+            var threads = new[] { 1, 2 }.Select(channel => new System.Threading.Thread(() =>
+            {
+                for (int i = 0; i < 300; i++)
+                    if (!Close(channel == 1 ? 1.5 : -0.25, board.Voltage(channel).Value))
+                        wrong[channel]++;
+            })).ToList();
+            threads.ForEach(t => t.Start());
+            threads.ForEach(t => t.Join());
+            Equal(0, wrong[1] + wrong[2], "readings of the other channel");
+        }
+    }
+
     // Without a description every value is raw and labelled so; with one, the units and the
     // samples the header announces. On an ISA card the two-channel scope read copies 4 header
     // words: the samples and the period are known, the units (word 4) are not.
@@ -335,18 +364,33 @@ static class BoardTest
         }
     }
 
+    // A board that sends more than the length asked: the bytes asked for, as the board sent them.
+    static void OversizedEeprom()
+    {
+        using (var board = Open())
+            board.Eeprom.Write(60, new byte[] { 7, 8, 9 });
+        using (var board = Open("fault.system.9 = oversized"))
+        {
+            byte[] read = board.Eeprom.Read(60, 2);
+            Expect(read.SequenceEqual(new byte[] { 7, 8 }), "two bytes of an oversized reply: " + BitConverter.ToString(read));
+        }
+    }
+
     static int Main()
     {
         Directory.CreateDirectory(Scratch);
         try
         {
             Meters();
+            ShortReply();
+            TwoThreads();
             RawAndDescribed();
             Failures();
             Opening();
             AfterDispose();
             Rolling();
             Maintenance();
+            OversizedEeprom();
         }
         finally
         {
