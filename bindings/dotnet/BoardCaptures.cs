@@ -45,17 +45,35 @@ public sealed partial class Board
                        ReadCall = (uint b, int c, ref KalvestaBlockRecord r) => Native.SCOPE_AMP_RESULTATS_V1V2(b, ref r) },
     };
 
-    /// <summary>A scope capture: set-up, run, read and stop. Set-up words 0 and 1 are
-    /// <paramref name="periodUs"/> and <paramref name="samples"/>, the rest 0.</summary>
+    /// <summary>A scope capture: set-up, run, read and stop. <paramref name="period"/> and
+    /// <paramref name="samples"/> go in set-up words 0 and 1 as the virtual board reads them
+    /// (the period in microseconds, the samples per channel), the other words are 0.</summary>
     /// <param name="channels">Channel 1, channel 2 or both.</param>
-    /// <param name="periodUs">Set-up word 0: the sample period in microseconds on the virtual board; 0 leaves it to the board.</param>
-    /// <param name="samples">Set-up word 1: the samples per channel on the virtual board; 0 leaves it to the board.</param>
+    /// <param name="period">The sample period in seconds (at least 1 µs); null leaves it to the board.</param>
+    /// <param name="samples">The samples per channel (at least 1); null leaves them to the board.</param>
     /// <param name="signal">Voltage or current.</param>
     /// <returns>The capture: the samples its header announces, in the description's units.</returns>
-    public Capture Scope(ScopeChannels channels = ScopeChannels.Both, int periodUs = 0, int samples = 0,
+    /// <exception cref="ArgumentOutOfRangeException">A period below 1 µs, or fewer than 1 sample.</exception>
+    public Capture Scope(ScopeChannels channels = ScopeChannels.Both, double? period = null, int? samples = null,
                          ScopeSignal signal = ScopeSignal.Voltage)
     {
-        return Scope(channels, new[] { periodUs, samples }, signal);
+        return Scope(channels, TimingWords(period, samples), signal);
+    }
+
+    // Set-up and start words 0 and 1 as the virtual board reads them; 0 is the board's default.
+    static int[] TimingWords(double? period, int? samples)
+    {
+        int periodUs = 0;
+        if (period.HasValue)
+        {
+            double us = Math.Round(period.Value * 1e6);
+            if (!(us >= 1) || us > int.MaxValue)
+                throw new ArgumentOutOfRangeException(nameof(period), period, "a period in seconds, from 1 µs to what a word holds");
+            periodUs = (int)us;
+        }
+        if (samples.HasValue && samples.Value < 1)
+            throw new ArgumentOutOfRangeException(nameof(samples), samples, "a count above 0");
+        return new[] { periodUs, samples ?? 0 };
     }
 
     /// <summary>A scope capture with the set-up's parameter words as the board takes them.</summary>
@@ -102,19 +120,22 @@ public sealed partial class Board
     // ---- Rolling ----------------------------------------------------------------------------
 
     /// <summary>A rolling acquisition, read chunk by chunk as it is enumerated: the start is
-    /// sent at the first MoveNext, one read at each. Start words 0 and 1 are
-    /// <paramref name="periodUs"/> and <paramref name="samples"/>, the rest 0.</summary>
+    /// sent at the first MoveNext, one read at each. <paramref name="period"/> and
+    /// <paramref name="samples"/> go in start words 0 and 1 as the virtual board reads them (the
+    /// period in microseconds, the samples per channel and read), the other words are 0.</summary>
     /// <remarks>Leaving the enumeration (the end of a foreach, a break, an exception, Ctrl-C
     /// handled by a break) disposes of its enumerator, which ends the acquisition's reads and
     /// frees the board for the next one; the board has no stop command for it. One acquisition
     /// at a time per board: a second enumeration while one runs throws InvalidOperationException.</remarks>
     /// <param name="channels">Channel 1, channel 2 or both.</param>
-    /// <param name="periodUs">Start word 0: the sample period in microseconds on the virtual board; 0 leaves it to the board.</param>
-    /// <param name="samples">Start word 1: the samples per channel and read on the virtual board; 0 leaves it to the board.</param>
+    /// <param name="period">The sample period in seconds (at least 1 µs); null leaves it to the board.</param>
+    /// <param name="samples">The samples per channel and read (at least 1); null leaves them to the board.</param>
     /// <returns>The reads, without end: break out of the enumeration to stop.</returns>
-    public IEnumerable<RollingChunk> Rolling(ScopeChannels channels = ScopeChannels.Both, int periodUs = 0, int samples = 0)
+    /// <exception cref="ArgumentOutOfRangeException">A period below 1 µs, or fewer than 1 sample.</exception>
+    public IEnumerable<RollingChunk> Rolling(ScopeChannels channels = ScopeChannels.Both, double? period = null,
+                                             int? samples = null)
     {
-        return Rolling(channels, new[] { periodUs, samples });
+        return Rolling(channels, TimingWords(period, samples));
     }
 
     /// <summary>A rolling acquisition with the start's parameter words as the board takes them.</summary>

@@ -40,9 +40,7 @@ static class RollingLog
             {
                 if (reads == 0)
                     Console.WriteLine($"logging both channels to {path}; Ctrl-C stops");
-                // Start words 0 and 1: the sample period in microseconds and the samples per
-                // channel and read on the virtual board.
-                foreach (RollingChunk chunk in board.Rolling(ScopeChannels.Both, periodUs: 1000, samples: 100))
+                foreach (RollingChunk chunk in board.Rolling(ScopeChannels.Both, period: 1e-3, samples: 100))
                 {
                     chunk.WriteCsv(csv, chunk.Read == 1);
                     done = chunk.Read;

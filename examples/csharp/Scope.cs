@@ -23,9 +23,7 @@ static class ScopeExample
         {
             using (Board board = Board.Open(0, card))
             {
-                // Set-up words 0 and 1: the sample period in microseconds and the samples per
-                // channel on the virtual board.
-                Capture capture = board.Scope(ScopeChannels.Both, periodUs: 100, samples: 500);
+                Capture capture = board.Scope(ScopeChannels.Both, period: 100e-6, samples: 500);
                 File.WriteAllText(path, capture.ToCsv());
                 foreach (CaptureChannel channel in capture.Channels)
                     Console.WriteLine($"channel {channel.Number}: {channel.Values.Length} samples from " +

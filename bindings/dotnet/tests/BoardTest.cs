@@ -142,14 +142,14 @@ static class BoardTest
             Reading raw = board.Voltage(1);
             Expect(raw.IsRaw && raw.Value == 1500000 && raw.Name == "raw", "a raw reading: " + raw);
             Equal("1500000 (raw)", raw.ToString(), "a raw reading as text");
-            Capture scope = board.Scope(ScopeChannels.Both, 0, 100);
+            Capture scope = board.Scope(ScopeChannels.Both, samples: 100);
             Equal(500, scope.Channel(1).Values.Length, "raw: the whole half block");
             Expect(scope.Time == null && scope.PeriodS == null, "raw: no time axis");
             Equal("index,channel 1 raw,channel 2 raw", scope.CsvHeader(), "raw CSV columns");
         }
         using (var board = Open())
         {
-            Capture scope = board.Scope(ScopeChannels.Both, 0, 100);
+            Capture scope = board.Scope(ScopeChannels.Both, samples: 100);
             Equal("_SCOPE_RESULTATS_V1V2", scope.Export, "the export read");
             Equal(CardKind.Usb, scope.Card, "the card of the read");
             Equal(6, scope.Header.Length, "header words copied on a USB card");
@@ -165,16 +165,24 @@ static class BoardTest
             Equal(102, lines.Length, "a line per sample, then the last line end");
             Equal("1,", lines[2].Substring(0, 2), "the second sample's index");
             Expect(lines[2].EndsWith(",1500,-250"), "the second sample's values: " + lines[2]);
-            Capture one = board.Scope(ScopeChannels.Channel2, 200, 10, ScopeSignal.Current);
+            Capture one = board.Scope(ScopeChannels.Channel2, 200e-6, 10, ScopeSignal.Current);
             // The current scope copies 2 header words: the unit (word 4) is not among them.
             Expect(one.Channels.Count == 1 && one.Channel(2).Values.Length == 10 && one.Channel(2).Label == "raw" &&
                    one.Channel(2).Values.All(v => v == -250), "the current scope of channel 2, raw");
-            Expect(Close(2e-4, one.PeriodS.Value), "set-up word 0 as the period");
+            Expect(Close(2e-4, one.PeriodS.Value), "the period in set-up word 0");
+            var refused = new (string what, Action call)[] {
+                ("a period of 0", () => board.Scope(period: 0)),
+                ("a period below 1 us", () => board.Scope(period: 4e-7)),
+                ("a negative period", () => board.Rolling(period: -1e-3)),
+                ("no samples", () => board.Scope(samples: 0)),
+            };
+            foreach (var c in refused)
+                Throws<ArgumentOutOfRangeException>(c.call, c.what);
             Throws<ArgumentOutOfRangeException>(() => one.Channel(1), "a channel the capture does not hold");
         }
         using (var board = Open("card = ISA", CardKind.Isa))
         {
-            Capture scope = board.Scope(ScopeChannels.Both, 0, 100);
+            Capture scope = board.Scope(ScopeChannels.Both, samples: 100);
             Equal(4, scope.Header.Length, "header words copied on an ISA card");
             Equal(100, scope.Channel(1).Raw.Length, "the announced samples");
             Expect(scope.Channel(1).Unit == null && scope.Channel(1).Values.All(v => v == 1500), "raw samples: no unit word");
@@ -302,7 +310,7 @@ static class BoardTest
         using (var board = Open())
         {
             var chunks = new List<RollingChunk>();
-            foreach (RollingChunk chunk in board.Rolling(ScopeChannels.Both, 0, 50))
+            foreach (RollingChunk chunk in board.Rolling(ScopeChannels.Both, samples: 50))
             {
                 Expect(board.RollingActive, "an acquisition runs inside the foreach");
                 Throws<InvalidOperationException>(() => board.Rolling().First(), "a second acquisition at once");
@@ -329,7 +337,7 @@ static class BoardTest
         // Without a description: raw samples, no time axis, the index still runs on.
         using (var board = Open(description: "none"))
         {
-            var two = board.Rolling(ScopeChannels.Channel1, 0, 40).Take(2).ToList();
+            var two = board.Rolling(ScopeChannels.Channel1, samples: 40).Take(2).ToList();
             Expect(two[1].FirstIndex == 40 && two[1].Time == null && two[1].Channel(1).Unit == null, "raw rolling reads");
         }
     }
