@@ -69,6 +69,8 @@ else()
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
+  # The captures' arrays and plots; the meter reads and the mirror work without them.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-matplotlib")
   if(TARGET kalvesta_reference)
     # The references' search scripts are linked to Debian's copy of Sphinx's.
     set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libjs-sphinxdoc")

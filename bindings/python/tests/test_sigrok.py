@@ -6,6 +6,7 @@ import sys
 import numpy
 import pytest
 
+import kalvesta
 from conftest import SOURCE_DIR
 from kalvesta import sigrok
 
@@ -46,6 +47,20 @@ def test_a_long_capture_is_written_in_chunks_read_back_in_order(tmp_path, monkey
     session = read_session(tmp_path / "long.sr")
     assert session.count == 10
     assert session.values == [float32(ramp), float32(fall)]
+
+
+def test_a_capture_of_the_virtual_board_reads_back_with_its_rate_units_and_values(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    monkeypatch.setenv("KALVESTA_SIM_CONFIG", str(tmp_path / "sim.ini"))
+    monkeypatch.setenv("KALVESTA_SIM_EEPROM", str(tmp_path / "eeprom.bin"))
+    monkeypatch.delenv("KALVESTA_BOARD_DESCRIPTION", raising=False)
+    (tmp_path / "sim.ini").write_text("card = USB\n")
+    with kalvesta.open(card="USB") as board:
+        capture = board.scope(channels=(1, 2), period=200e-6, samples=20)
+    assert capture.to_sigrok(tmp_path / "capture.sr") == 5000
+    session = read_session(tmp_path / "capture.sr")
+    assert (session.samplerate, session.names, session.count) == (5000, ["CH1 (mV)", "CH2 (mV)"], 20)
+    assert session.values == [float32(channel.values) for channel in capture.channels]
 
 
 @pytest.mark.parametrize("channels, rate, error, message", [

@@ -2,6 +2,7 @@
 every public module found and documented by autodoc, so that a new module appears by itself.
 CMake builds it in the build tree, where autosummary writes a page a module."""
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,25 +16,76 @@ extensions = ["sphinx.ext.autodoc", "sphinx.ext.autosummary"]
 templates_path = [os.path.join(HERE, "_templates")]
 autosummary_generate = True
 autodoc_member_order = "bysource"
+# Annotations that name the standard library's and numpy's types, which no page here documents.
+nitpick_ignore_regex = [(r"py:class", r"(os|typing|collections\.abc|pathlib|enum|ctypes|numpy)\..*")]
 
-# The package page documents what `import kalvesta` offers (its __all__); what a public module
-# defines is documented on that module's own page, once.
+# The docstrings are plain text, as help() shows them; read as reStructuredText they need
+# three conventions of theirs said:
+# - an indented block after a blank line is an example, shown as it stands (a literal block);
+# - "name: text" at the start of a line, its hanging lines indented (or none), tells of a
+#   parameter or an attribute (a field);
+# - any other indented line goes on the line before it.
+_FIELD = re.compile(r"([A-Za-z_][\w.]*|\*{1,2}\w+|\$\w+): \S")
+
+
+def _plain_text(app, what, name, obj, options, lines):
+    text, literal, field = [], False, False
+    for i, line in enumerate(lines):
+        if not line.strip():
+            text.append(line)
+            continue
+        if not line.startswith(" "):
+            literal = False
+            # A field's own lines are indented; "Raises: ..." wrapped at the margin is prose.
+            following = lines[i + 1] if i + 1 < len(lines) else ""
+            field = bool(_FIELD.match(line)) and (not following.strip() or following.startswith(" ")
+                                                  or bool(_FIELD.match(following)))
+            # "board: the handle" is the field ":board: the handle".
+            text.append(":" + line if field else line)
+            continue
+        if literal:
+            text.append(line)
+        elif not lines[i - 1].strip():
+            if not (len(text) > 1 and text[-2].rstrip().endswith("::")):
+                text += ["::", ""]
+            literal = True
+            text.append(line)
+        elif field:
+            text.append("   " + line.strip())
+        else:
+            text[-1] += " " + line.strip()
+    lines[:] = text
+
+
+# Each object is documented once: what `import kalvesta` offers (its __all__) on the package's
+# page, whatever else a public module defines on that module's page.
 _documented = {}
+
+
+def _public(module):
+    return not any(part.startswith("_") for part in module.split("."))
+
+
+def _page_of(obj, package):
+    top = sys.modules.get(package)
+    if top is not None and any(getattr(top, name, None) is obj for name in getattr(top, "__all__", ())):
+        return package
+    home = getattr(obj, "__module__", None)
+    return home if isinstance(home, str) and _public(home) else None
 
 
 def _note_module(app, what, name, obj, options, lines):
     if what == "module":
         _documented["module"] = name
+    _plain_text(app, what, name, obj, options, lines)
 
 
 def _skip_member(app, what, name, obj, skip, options):
-    package = _documented.get("module")
-    home = getattr(obj, "__module__", None) or ""
-    if what == "module" and package and "." not in package and home.startswith(package + "."):
-        public = not any(part.startswith("_") for part in home.split(".")[1:])
-        if public:
-            return True
-    return None
+    module = _documented.get("module")
+    if what != "module" or not module:
+        return None
+    page = _page_of(obj, module.split(".")[0])
+    return True if page is not None and page != module else None
 
 
 def setup(app):
