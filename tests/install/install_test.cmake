@@ -99,14 +99,9 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc"
     # What a Windows host developer starts from: the guides, both bindings, the examples.
-<<<<<<< HEAD
     "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "docs/sigrok.md" "bindings/README.md"
-    "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
-=======
-    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
     "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs" "bindings/dotnet/KalvestaException.cs"
     "bindings/dotnet/Board.cs" "bindings/dotnet/BoardCaptures.cs" "bindings/dotnet/Capture.cs"
->>>>>>> main
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
     "examples/python/measure.py" "examples/python/rolling_log.py" "examples/python/scope.py"
     "examples/csharp/Measure.cs" "examples/csharp/Scope.cs" "examples/csharp/RollingLog.cs")
