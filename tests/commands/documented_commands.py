@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-DOCUMENTS = ["README.md", "docs/host-guide.md", "docs/recording.md", "docs/board-description.md", "drivers/sim/README.md", "bindings/README.md"]
+DOCUMENTS = ["README.md", "docs/host-guide.md", "docs/recording.md", "docs/board-description.md", "docs/sigrok.md", "drivers/sim/README.md", "bindings/README.md"]
 
 # The examples' documented lines: (file, the comment's prefix, the first words of its lines).
 EXAMPLE_COMMENTS = [
@@ -28,6 +28,8 @@ EXAMPLE_COMMENTS = [
     ("examples/python/scope.py", "    ", ("KALVESTA_SIM_CONFIG=", "PYTHONPATH=")),
     ("examples/python/rolling_log.py", "    ", ("PYTHONPATH=",)),
     ("examples/csharp/Measure.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/Scope.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/RollingLog.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
 ]
 
 # Blocks run elsewhere, by the first line: scripts/test builds and tests these very trees,
