@@ -84,7 +84,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     // runs past the call's deadline.
     if (const auto now = Clock::now(); now < next_try_) {
         if (next_try_ >= deadline) {
-            why = "the server " + settings_.host + ":" + settings_.port + " was not reached in time";
+            why = last_failure_.empty() ? "the server was not reached in time" : last_failure_;
             return false;
         }
         std::this_thread::sleep_until(next_try_);
@@ -93,6 +93,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     auto c = std::make_unique<Connection>();
     const auto failed = [&](const std::string& what) {
         why = "the server " + settings_.host + ":" + settings_.port + ": " + what;
+        last_failure_ = why;
         next_try_ = Clock::now() + backoff_;
         backoff_ = std::min<Clock::duration>(backoff_ * 2, kLongestBackoff);
         return false;

@@ -65,6 +65,7 @@ class Link {
     uint64_t next_request_ = 0;
     Clock::duration backoff_ = kFirstBackoff;
     Clock::time_point next_try_{};
+    std::string last_failure_; // why the last try to connect failed
 
     std::mutex pinger_mutex_;
     std::condition_variable pinger_wake_;
