@@ -1,5 +1,6 @@
 #include "driver_messages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kalvesta::remote {
@@ -16,6 +17,11 @@ template <typename Block> Block read_block(BodyReader& in) {
         std::memcpy(&block, bytes.data(), sizeof block);
     }
     return block;
+}
+
+// A block the host did not give is sent as zeros: one message for one meaning.
+bool all_zero(std::span<const uint8_t> bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
 }
 
 bool fetch_returns_bytes(const CallRequest& request, uint8_t result) { return result != 0 && request.has_buffer; }
@@ -67,8 +73,11 @@ std::optional<CallRequest> decode_request(DriverCall call, std::span<const uint8
     case DriverCall::EnumMeasDrivers:
         request.first = in.u32();
         request.second = in.u32();
-        request.has_count = in.u8() != 0;
+        request.has_count = in.flag();
         request.count = in.u32();
+        if (!request.has_count && request.count != 0) {
+            in.fail();
+        }
         break;
     case DriverCall::InitialiseMeasBoard:
     case DriverCall::ResetMeasBoard:
@@ -76,17 +85,21 @@ std::optional<CallRequest> decode_request(DriverCall call, std::span<const uint8
         break;
     case DriverCall::SendMeasBoardCmd: {
         request.board = in.u32();
-        const bool has_command = in.u8() != 0;
+        const bool has_command = in.flag();
         const auto command = read_block<MeasBoardCmd>(in);
-        const bool has_status = in.u8() != 0;
+        const bool has_status = in.flag();
         const auto status = read_block<MeasBoardStatus>(in);
         if (has_command) {
             request.command = command;
+        } else if (!all_zero(block_bytes(command))) {
+            in.fail();
         }
         if (has_status) {
             request.status = status;
+        } else if (!all_zero(block_bytes(status))) {
+            in.fail();
         }
-        if (in.u8() != 0) {
+        if (in.flag()) {
             const uint32_t size = has_command ? command.DataSize : 0;
             if (size > kMostBody) {
                 return std::nullopt;
@@ -99,7 +112,7 @@ std::optional<CallRequest> decode_request(DriverCall call, std::span<const uint8
     case DriverCall::GetMeasBoardResult:
         request.board = in.u32();
         request.size = in.u32();
-        request.has_buffer = in.u8() != 0;
+        request.has_buffer = in.flag();
         if (request.size >= kMostBody) {
             return std::nullopt;
         }

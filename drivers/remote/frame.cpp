@@ -126,6 +126,14 @@ uint64_t BodyReader::u64() {
     return b.empty() ? 0 : load_le(b);
 }
 
+bool BodyReader::flag() {
+    const uint8_t value = u8();
+    if (value > 1) {
+        ok_ = false;
+    }
+    return value == 1;
+}
+
 std::string BodyReader::text() {
     const auto b = bytes(u8());
     return {b.begin(), b.end()};

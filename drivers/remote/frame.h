@@ -102,6 +102,10 @@ class BodyReader {
     // The next size bytes (empty, and failed, when fewer remain).
     std::span<const uint8_t> bytes(size_t size);
     std::string text();
+    // A byte that is 0 or 1; any other fails the body.
+    bool flag();
+    // Marks the body as not what its call says.
+    void fail() { ok_ = false; }
     std::span<const uint8_t> rest();
     // Whether every field was there and nothing is left over.
     [[nodiscard]] bool done() const { return ok_ && at_ == body_.size(); }

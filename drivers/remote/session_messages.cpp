@@ -46,11 +46,13 @@ std::optional<Welcome> decode_welcome(std::span<const uint8_t> body) {
     welcome.session = in.u64();
     read_array(in, welcome.resume_token);
     welcome.lease_ms = in.u32();
-    welcome.resumed = in.u8() != 0;
-    const bool holds = in.u8() != 0;
+    welcome.resumed = in.flag();
+    const bool holds = in.flag();
     const uint32_t board = in.u32();
     if (holds) {
         welcome.board = board;
+    } else if (board != 0) {
+        in.fail();
     }
     if (!in.done()) {
         return std::nullopt;

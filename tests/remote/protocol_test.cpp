@@ -195,6 +195,18 @@ TEST(CallMessages, ABodyThatIsNotItsCallsIsRefused) {
     EXPECT_FALSE(decode_request(DriverCall::SendMeasBoardCmd, shorter)) << "a payload short of DataSize";
     EXPECT_FALSE(decode_request(DriverCall::InitialiseMeasBoard, body)) << "another call's body";
 
+    // One message for one meaning (a fuzz finding): a block the host did not give is zeros,
+    // and a flag is 0 or 1.
+    CallRequest nulls;
+    nulls.call = DriverCall::SendMeasBoardCmd;
+    auto absent = encode_request(nulls);
+    ASSERT_TRUE(decode_request(DriverCall::SendMeasBoardCmd, absent));
+    absent[4 + 1 + 8] = 9; // inside the command block that is absent
+    EXPECT_FALSE(decode_request(DriverCall::SendMeasBoardCmd, absent)) << "bytes in an absent block";
+    auto flagged = encode_request(nulls);
+    flagged[4] = 2;
+    EXPECT_FALSE(decode_request(DriverCall::SendMeasBoardCmd, flagged)) << "a flag of 2";
+
     CallRequest fetch;
     fetch.call = DriverCall::GetMeasBoardResult;
     fetch.size = kMostBody;
