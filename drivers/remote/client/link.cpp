@@ -58,7 +58,11 @@ Link::~Link() {
     if (pinger_.joinable()) {
         pinger_.join();
     }
-    release();
+    try {
+        release();
+    } catch (...) {
+        // The process is ending: the server lets the board go when the lease runs out.
+    }
 }
 
 std::vector<uint8_t> Link::frame(FrameCall call, uint64_t request, std::span<const uint8_t> body) const {

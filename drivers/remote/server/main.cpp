@@ -62,7 +62,7 @@ int add_client(const std::vector<std::string>& args) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int serve(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "add-client") {
         return add_client(args);
@@ -170,4 +170,12 @@ int main(int argc, char** argv) {
     // The driver's own clean-up, once, whatever the clients left.
     driver.calls.cleanup();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return serve(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
 }

@@ -1,0 +1,137 @@
+// What a forwarded driver call costs: the network driver (libtarvion.so of drivers/remote)
+// in front of a board server in this process, on loopback, serving the benchmark's own driver
+// (which answers at once); against the same call made straight to that driver. Each call is
+// timed on its own, and the run reports its median and 99th percentile, the figures the
+// goals name (p50 at most 150 us, p99 at most 400 us).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+
+#include "board_server.h"
+#include "driver/bench_driver.h"
+#include "driver_library.h"
+
+namespace {
+
+using kalvesta::MeasBoardCmd;
+using kalvesta::MeasBoardStatus;
+using kalvesta::drivers::DriverCalls;
+
+struct Setup {
+    DriverCalls direct;
+    DriverCalls forwarded;
+    decltype(&bench_driver_answer) answer = nullptr;
+};
+
+Setup* g_setup = nullptr;
+
+void calls(benchmark::State& state, const DriverCalls& driver) {
+    const auto size = static_cast<uint32_t>(state.range(0));
+    static std::vector<uint8_t> reply;
+    reply.assign(size, 0x5A);
+    const MeasBoardStatus prepared{0, 0, size};
+    g_setup->answer(&prepared, reply.data(), size);
+    std::vector<uint8_t> buffer(size);
+    const MeasBoardCmd command{1, 37, kalvesta::kMarker, 0, 5000, 0};
+    std::vector<double> took;
+    took.reserve(1 << 16);
+    bool fetch = false;
+    for (auto _ : state) {
+        // Sends and fetches in turn: each iteration is one driver call.
+        const auto begun = std::chrono::steady_clock::now();
+        MeasBoardStatus status{};
+        const bool done = fetch ? driver.fetch(0, size, buffer.data()) == 1
+                                : driver.send(0, &command, &status, nullptr) == 1;
+        took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
+        benchmark::DoNotOptimize(buffer.data());
+        fetch = !fetch;
+        if (!done) {
+            state.SkipWithError("a call failed");
+            break;
+        }
+    }
+    if (took.empty()) {
+        return;
+    }
+    std::sort(took.begin(), took.end());
+    state.counters["p50_us"] = took[took.size() / 2];
+    state.counters["p99_us"] = took[std::min(took.size() - 1, took.size() * 99 / 100)];
+}
+
+void BM_DirectCall(benchmark::State& state) { calls(state, g_setup->direct); }
+void BM_ForwardedCall(benchmark::State& state) { calls(state, g_setup->forwarded); }
+
+// A word read's reply (36 bytes) and a block read's (4 KB).
+BENCHMARK(BM_DirectCall)->Arg(36)->Arg(4096);
+BENCHMARK(BM_ForwardedCall)->Arg(36)->Arg(4096);
+
+DriverCalls load(const std::filesystem::path& path) {
+    kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
+    if (!loaded.failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.failure.c_str());
+        std::exit(1);
+    }
+    return loaded.calls;
+}
+
+} // namespace
+
+// remote_bench BENCH_DRIVER NETWORK_DRIVER [Google Benchmark flags]
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s BENCH_DRIVER NETWORK_DRIVER [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    Setup setup;
+    setup.direct = load(argv[1]);
+    void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
+    setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
+
+    const std::string token(64, 'b');
+    kalvesta::remote::Keys keys;
+    keys.tokens["bench"] = token;
+    kalvesta::remote::ServerOptions options;
+    options.port = 0;
+    boost::asio::io_context io(1);
+    kalvesta::remote::ServedLog log; // not opened: the bench measures the forwarding alone
+    kalvesta::remote::BoardServer server(io, options, setup.direct, keys, log);
+    if (const std::string error = server.start(); !error.empty()) {
+        std::fprintf(stderr, "the server: %s\n", error.c_str());
+        return 1;
+    }
+    std::thread network([&] { io.run(); });
+
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("kalvesta-remote-bench-" + std::to_string(getpid()) + ".json");
+    std::ofstream(settings) << R"({"server": "127.0.0.1:)" << server.port() << R"(", "client": "bench", "token": ")"
+                            << token << "\"}\n";
+    setenv("KALVESTA_REMOTE_SETTINGS", settings.c_str(), 1);
+    setup.forwarded = load(argv[2]);
+    if (setup.answer == nullptr || setup.forwarded.load() != 1) {
+        std::fprintf(stderr, "the benchmark's driver or the network driver is not usable\n");
+        return 1;
+    }
+    g_setup = &setup;
+    argv[2] = argv[0];
+    int rest = argc - 2;
+    benchmark::Initialize(&rest, argv + 2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(settings);
+    io.stop();
+    network.join();
+    // The network driver stays loaded, its pings stopped with the process.
+    std::_Exit(0);
+}
