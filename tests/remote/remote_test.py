@@ -60,7 +60,7 @@ def host_main(remote_dir):
         elif words[0] == "cleanup":
             answer = lib.CleanupMeas()
         elif words[0] == "send":  # class code: a command without payload
-            command = struct.pack("<BBBBII", int(words[1]), int(words[2]), 0xAA, 0, 1000, 0)
+            command = struct.pack("<BBBBII", int(words[1]), int(words[2]), 0xAA, 0, 0, 0)
             status = ctypes.create_string_buffer(8)
             answer = lib.SendMeasBoardCmd(ctypes.c_uint32(0), command, status, None)
             answer = f"{answer} {status.raw.hex()}"
@@ -171,8 +171,10 @@ class CuttingProxy:
             s.close()
 
 
-class RemoteBoards(unittest.TestCase):
+class ServedBoard(unittest.TestCase):
+    """A server of the virtual board with two clients' keys, started for each test."""
     LEASE_MS = 1000
+    LISTEN = "127.0.0.1:0"
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="kalvesta-remote-")
@@ -188,7 +190,7 @@ class RemoteBoards(unittest.TestCase):
         self.assertEqual(os.stat(self.path("keys.json")).st_mode & 0o777, 0o600)
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
         self.server = subprocess.Popen([SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys",
-                                        self.path("keys.json"), "--listen", "127.0.0.1:0", "--lease-ms",
+                                        self.path("keys.json"), "--listen", self.LISTEN, "--lease-ms",
                                         str(self.LEASE_MS), "--log", self.path("served.jsonl")],
                                        cwd=self.path("served"), env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
@@ -201,10 +203,14 @@ class RemoteBoards(unittest.TestCase):
         _, err = self.server.communicate(timeout=30)
         self.assertEqual(self.server.returncode, 0, err)
         self.assertNotIn("ERROR", err)
+        self.check_server_messages(err)
         log = self.read("served.jsonl").decode()
         for token in self.tokens.values():
             self.assertNotIn(token, log, "a token must never reach the log")
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def check_server_messages(self, messages):
+        """What the server said on standard error, for a test to check."""
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -244,6 +250,9 @@ class RemoteBoards(unittest.TestCase):
     def served_calls(self):
         return [json.loads(line) for line in self.read("served.jsonl").decode().splitlines()[1:]]
 
+
+
+class RemoteBoards(ServedBoard):
     def test_a_session_through_the_network_driver_equals_the_session_in_process(self):
         direct = self.cli("run", "calls.txt")
         self.assertEqual(direct[0], 0, direct[1] + direct[2])

@@ -73,6 +73,14 @@ std::vector<uint8_t> Link::frame(FrameCall call, uint64_t request, std::span<con
     return encode_frame(header, body);
 }
 
+Clock::duration Link::attempt_time(const CallRequest& request) {
+    Clock::duration time = kLinkAllowance;
+    if (request.call == DriverCall::SendMeasBoardCmd && request.command) {
+        time += std::chrono::milliseconds(request.command->Timeout);
+    }
+    return time;
+}
+
 Clock::time_point Link::deadline_for(const CallRequest& request) const {
     auto timeout = std::chrono::milliseconds(settings_.timeout_ms);
     if (request.call == DriverCall::SendMeasBoardCmd && request.command) {
@@ -166,12 +174,9 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     if (!pinger_.joinable()) {
         pinger_ = std::thread([this] { keep_alive(); });
     }
-    if (had_board && !holds_board_) {
-        // Its lease ran out while the link was down: the board was reset and may be another's.
-        why = "board " + std::to_string(settings_.board) + " was lost: its lease ran out while the server was not reached";
-        refused_ = true;
-        return false;
-    }
+    // Its lease ran out while the link was down: the board was reset and may be another's. The
+    // host's next call is told, whether this or the pinger made the connection again.
+    lost_ = lost_ || (had_board && !holds_board_);
     return true;
 }
 
@@ -197,7 +202,7 @@ bool Link::ready(Clock::time_point deadline, std::string& why) {
     if (!connection_ && !connect(deadline, why)) {
         return false;
     }
-    return holds_board_ || acquire(why);
+    return !lost_ && (holds_board_ || acquire(why));
 }
 
 std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& message, uint64_t request,
@@ -239,13 +244,25 @@ std::optional<CallReply> Link::call(const CallRequest& request, std::string& why
     // The same request, with the same id, until it is answered or the deadline passes: a
     // server that had run it answers from the reply it kept.
     while (Clock::now() < deadline) {
-        if (!ready(deadline, why)) {
+        const bool is_ready = ready(deadline, why);
+        if (lost_) {
+            lost_ = false;
+            why = "board " + std::to_string(settings_.board) +
+                  " was lost: its lease ran out while the server was not reached";
+            return std::nullopt;
+        }
+        if (!is_ready) {
             if (connection_ || refused_) {
                 return std::nullopt; // reached, and refused
             }
             continue;
         }
-        const auto reply = exchange(frame(frame_call(request.call), id, body), id, deadline, why);
+        // A link that went dead says nothing: past the time the call needs and a little more, the
+        // connection is given up and made again, and the request sent again on it. The server
+        // answers the retry from the reply it kept, or, when the call still runs, sends that
+        // reply on the new connection when it ends.
+        const auto attempt = std::min(deadline, Clock::now() + attempt_time(request));
+        const auto reply = exchange(frame(frame_call(request.call), id, body), id, attempt, why);
         if (!reply) {
             continue;
         }

@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 inline constexpr auto kFirstBackoff = std::chrono::milliseconds(50);
 inline constexpr auto kLongestBackoff = std::chrono::seconds(2);
+// How long beyond its own timeout a call waits for its reply on one connection before the
+// connection is taken for dead: a loopback or LAN round trip is well under a millisecond.
+inline constexpr auto kLinkAllowance = std::chrono::seconds(1);
 
 class Link {
   public:
@@ -43,6 +46,7 @@ class Link {
 
   private:
     [[nodiscard]] Clock::time_point deadline_for(const CallRequest& request) const;
+    [[nodiscard]] static Clock::duration attempt_time(const CallRequest& request);
     [[nodiscard]] bool ready(Clock::time_point deadline, std::string& why);
     [[nodiscard]] bool connect(Clock::time_point deadline, std::string& why);
     [[nodiscard]] bool acquire(std::string& why);
@@ -61,7 +65,8 @@ class Link {
     std::array<uint8_t, kResumeTokenSize> resume_{};
     std::chrono::milliseconds lease_{0};
     bool holds_board_ = false;
-    bool refused_ = false; // the server refused the hello, or the board was lost: no retry
+    bool refused_ = false; // the server refused the hello: no retry
+    bool lost_ = false;    // the board went while the link was down; the next call says so
     uint64_t next_request_ = 0;
     Clock::duration backoff_ = kFirstBackoff;
     Clock::time_point next_try_{};

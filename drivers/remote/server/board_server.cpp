@@ -1,6 +1,7 @@
 #include "board_server.h"
 
 #include <deque>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -59,6 +60,10 @@ struct Board {
     bool cleaning = false;    // its last owner's state is being reset before the next
     BoardWorker worker;
 };
+
+// What happens to sessions and leases, for whoever runs the server: one line each on standard
+// error. Never a token.
+void note(const std::string& text) { std::clog << "kalvesta-board-server: " << text << std::endl; }
 
 std::vector<uint8_t> reply_frame(uint64_t session, uint64_t request, FrameCall call, uint16_t flags,
                                  std::span<const uint8_t> body) {
@@ -283,6 +288,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                 old->close();
             }
             welcome.resumed = true;
+            note(session_->client + " resumed its session");
         } else {
             session_ = std::make_shared<Session>();
             session_->client = hello->fields.client;
@@ -296,6 +302,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                 session_->id = in.u64();
             } while (session_->id == 0 || state_->sessions.count(session_->id) != 0);
             state_->sessions[session_->id] = session_;
+            note(session_->client + " connected");
         }
         session_->connection = weak_from_this();
         welcome.session = session_->id;
@@ -338,6 +345,9 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             const auto asked = b.cleaning ? b.lease.enqueue(asker, Clock::now(), wait)
                                           : b.lease.acquire(asker, Clock::now(), wait);
             if (asked == Lease::Asked::Granted) {
+                if (!session.board) {
+                    note(session.client + " holds board " + std::to_string(b.handle));
+                }
                 session.board = acquire->board;
                 send(reply_frame(session.id, header.request, header.call, 0, {}));
             } else if (asked == Lease::Asked::Queued) {
@@ -491,6 +501,7 @@ void BoardServer::State::serve_call(const std::shared_ptr<Session>& session, con
 
 void BoardServer::State::grant(Board& board, Session& session) {
     session.board = board.handle;
+    note(session.client + " holds board " + std::to_string(board.handle));
     if (session.pending) {
         send_to(session, reply_frame(session.id, session.pending->request, FrameCall::Acquire, 0, {}));
         session.pending.reset();
@@ -550,6 +561,7 @@ void BoardServer::State::on_tick() {
             session->second->pending.reset();
         }
         if (!board->cleaning && board->lease.expired(now)) {
+            note(board->lease.owner()->client + "'s lease of board " + std::to_string(handle) + " ran out");
             const auto owner = sessions.find(board->lease.owner()->session);
             if (owner != sessions.end()) {
                 owner->second->board.reset();
