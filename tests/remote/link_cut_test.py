@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Links that break, in a network namespace of the test's own (unshare -rn).
 
-usage: link_cut_test.py SERVER CLI SIM_DIR REMOTE_DIR LIB_DIR
+usage: link_cut_test.py SERVER CLI TEST_HOST SIM_DIR REMOTE_DIR LIB_DIR
 
 The server listens on every address of the namespace; the owner reaches it through an address
 of its own on the loopback device, which the test takes away (packets to it go nowhere, as on a
@@ -122,8 +122,8 @@ def main():
                 return SKIPPED
         return done.returncode
     ip("link", "set", "lo", "up")
-    remote_test.SERVER, remote_test.CLI, remote_test.SIM_DIR, remote_test.REMOTE_DIR, remote_test.LIB_DIR = \
-        sys.argv[1:6]
+    (remote_test.SERVER, remote_test.CLI, remote_test.TEST_HOST, remote_test.SIM_DIR, remote_test.REMOTE_DIR,
+     remote_test.LIB_DIR) = sys.argv[1:7]
     suite = unittest.TestLoader().loadTestsFromTestCase(LinkCuts)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1

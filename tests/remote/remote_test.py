@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
 """kalvesta-board-server serving the virtual board, and hosts that load the network driver.
 
-usage: remote_test.py SERVER CLI SIM_DIR REMOTE_DIR LIB_DIR
-       remote_test.py host REMOTE_DIR        (a host of the seven calls, driven from stdin)
+usage: remote_test.py SERVER CLI TEST_HOST SIM_DIR REMOTE_DIR LIB_DIR
 
 A host session through the network driver must print and write what the same session prints
 and writes against the virtual board in process; a cut connection must cost no call twice; a
 wrong key gets nothing from the board; one owner at a time, and a killed owner's board goes to
 the next waiter when its lease runs out.
 """
-import ctypes
 import json
 import os
 import select
@@ -24,7 +22,7 @@ import threading
 import time
 import unittest
 
-SERVER = CLI = SIM_DIR = REMOTE_DIR = LIB_DIR = ""
+SERVER = CLI = TEST_HOST = SIM_DIR = REMOTE_DIR = LIB_DIR = ""
 
 SESSION = """_INFO_BOOT
 _INFO_APPLI
@@ -46,38 +44,12 @@ OUTPUTS = ("scope.csv", "rolling.csv")
 SEND_CALL = 6  # SendMeasBoardCmd's number in a frame
 
 
-def host_main(remote_dir):
-    """Loads the network driver and makes the calls stdin names, one answer line each."""
-    lib = ctypes.CDLL(os.path.join(remote_dir, "libtarvion.so"))
-    for line in sys.stdin:
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "load":
-            answer = lib.LoadMeasDrivers()
-        elif words[0] == "init":
-            answer = lib.InitialiseMeasBoard(ctypes.c_uint32(int(words[1])))
-        elif words[0] == "cleanup":
-            answer = lib.CleanupMeas()
-        elif words[0] == "send":  # class code: a command without payload
-            command = struct.pack("<BBBBII", int(words[1]), int(words[2]), 0xAA, 0, 0, 0)
-            status = ctypes.create_string_buffer(8)
-            answer = lib.SendMeasBoardCmd(ctypes.c_uint32(0), command, status, None)
-            answer = f"{answer} {status.raw.hex()}"
-        elif words[0] == "sleep":
-            time.sleep(float(words[1]))
-            answer = "slept"
-        else:
-            answer = "?"
-        print(answer, flush=True)
-
-
 class Host:
     """A host process of the network driver, kept running between calls."""
 
     def __init__(self, settings, cwd):
         env = dict(os.environ, KALVESTA_REMOTE_SETTINGS=settings)
-        self.process = subprocess.Popen([sys.executable, __file__, "host", REMOTE_DIR], cwd=cwd, env=env,
+        self.process = subprocess.Popen([TEST_HOST, os.path.join(REMOTE_DIR, "libtarvion.so")], cwd=cwd, env=env,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True)
 
@@ -337,8 +309,5 @@ class RemoteBoards(ServedBoard):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "host":
-        host_main(sys.argv[2])
-        sys.exit(0)
-    SERVER, CLI, SIM_DIR, REMOTE_DIR, LIB_DIR = sys.argv[1:6]
+    SERVER, CLI, TEST_HOST, SIM_DIR, REMOTE_DIR, LIB_DIR = sys.argv[1:7]
     unittest.main(argv=sys.argv[:1], verbosity=2)
