@@ -163,12 +163,13 @@ class ServedBoard(unittest.TestCase):
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
         self.server = subprocess.Popen([SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys",
                                         self.path("keys.json"), "--listen", self.LISTEN, "--lease-ms",
-                                        str(self.LEASE_MS), "--log", self.path("served.jsonl")],
+                                        str(self.LEASE_MS), "--log", self.path("served.jsonl")]
+                                       + self.server_arguments(),
                                        cwd=self.path("served"), env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
         line = self.server.stdout.readline()
         self.assertIn("kalvesta-board-server: serving 1 board(s)", line)
-        self.port = int(line.rsplit(":", 1)[1])
+        self.port = int(line.rsplit(":", 1)[1].split(",")[0])
 
     def tearDown(self):
         self.server.send_signal(signal.SIGTERM)
@@ -183,6 +184,9 @@ class ServedBoard(unittest.TestCase):
 
     def check_server_messages(self, messages):
         """What the server said on standard error, for a test to check."""
+
+    def server_arguments(self):
+        return []
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -306,6 +310,41 @@ class RemoteBoards(ServedBoard):
                       err)
         self.assertIn("_WAITBOARDINIT -> 254", err)
         self.assertLess(time.monotonic() - started, 10)
+
+
+class TlsBoards(ServedBoard):
+    """The server with a certificate of its own, the client pinning its fingerprint."""
+
+    def server_arguments(self):
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-subj", "/CN=bench-pc", "-days", "2", "-keyout", self.path("key.pem"),
+                        "-out", self.path("cert.pem")], check=True, capture_output=True)
+        return ["--tls-cert", self.path("cert.pem"), "--tls-key", self.path("key.pem")]
+
+    def fingerprint(self):
+        line = self.server.stdout.readline()
+        self.assertIn("kalvesta-board-server: certificate fingerprint sha256:", line)
+        return line.split()[-1]
+
+    def test_a_session_over_tls_equals_the_session_in_process(self):
+        fingerprint = self.fingerprint()
+        done = subprocess.run(["openssl", "x509", "-in", self.path("cert.pem"), "-noout", "-fingerprint", "-sha256"],
+                              capture_output=True, text=True, check=True)
+        # As openssl prints it (upper case, colons) the fingerprint pins the same certificate.
+        for pinned in (fingerprint, done.stdout.strip()):
+            direct = self.cli("run", "calls.txt")
+            remote = self.cli("run", "calls.txt", settings=self.settings(fingerprint=pinned), place="served")
+            self.assertEqual((remote[0], remote[1], remote[3]), (direct[0], direct[1], direct[3]), remote[2])
+
+    def test_a_server_whose_certificate_is_not_the_pinned_one_gets_nothing(self):
+        fingerprint = self.fingerprint()
+        other = "sha256:" + ("0" if fingerprint[-1] != "0" else "1") * 64
+        for settings, reason in ((self.settings(fingerprint=other), "the one whose fingerprint is pinned"),
+                                 (self.settings(timeout_ms=500), "end of stream")):  # a client without TLS
+            code, out, err, _ = self.cli("call", "_INFO_BOOT", settings=settings, place="served")
+            self.assertNotEqual(code, 0, out)
+            self.assertIn(reason, err)
+        self.assertEqual(self.served_calls(), [], "no call may reach the board over an unchecked link")
 
 
 if __name__ == "__main__":

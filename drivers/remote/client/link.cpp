@@ -4,19 +4,50 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <variant>
 
 #include "session_messages.h"
+#include "tls.h"
 
 namespace kalvesta::remote {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
+namespace ssl = boost::asio::ssl;
+using PlainStream = websocket::stream<tcp::socket>;
+using TlsStream = websocket::stream<ssl::stream<tcp::socket>>;
 
 struct Link::Connection {
+    // TLS when a fingerprint is pinned, plain otherwise.
+    explicit Connection(const std::string& fingerprint) {
+        if (fingerprint.empty()) {
+            ws.emplace<PlainStream>(io);
+        } else {
+            tls.emplace(ssl::context::tls_client);
+            client_context(*tls, fingerprint);
+            ws.emplace<TlsStream>(io, *tls);
+        }
+    }
+
+    // Runs operation on the WebSocket, whichever it is.
+    template <typename Operation> decltype(auto) with(Operation&& operation) {
+        if (auto* plain = std::get_if<PlainStream>(&ws)) {
+            return operation(*plain);
+        }
+        return operation(std::get<TlsStream>(ws));
+    }
+    tcp::socket& socket() {
+        return with([](auto& s) -> tcp::socket& { return beast::get_lowest_layer(s); });
+    }
+
     boost::asio::io_context io{1};
-    websocket::stream<tcp::socket> ws{io};
+    std::optional<ssl::context> tls;
+    std::variant<std::monostate, PlainStream, TlsStream> ws;
     beast::flat_buffer buffer;
 
     // Runs one asynchronous operation to its end or to the deadline; past the deadline the
@@ -30,7 +61,7 @@ struct Link::Connection {
         }
         if (!done) {
             beast::error_code ignored;
-            beast::get_lowest_layer(ws).close(ignored);
+            socket().close(ignored);
             io.restart();
             io.run();
             return beast::error::timeout;
@@ -102,7 +133,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
         std::this_thread::sleep_until(next_try_);
     }
     refused_ = false;
-    auto c = std::make_unique<Connection>();
+    auto c = std::make_unique<Connection>(settings_.fingerprint);
     const auto failed = [&](const std::string& what) {
         why = "the server " + settings_.host + ":" + settings_.port + ": " + what;
         last_failure_ = why;
@@ -116,16 +147,32 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     if (error) {
         return failed(error.message());
     }
-    error = c->run([&](auto handler) { boost::asio::async_connect(c->ws.next_layer(), endpoints, handler); }, deadline);
+    error = c->run([&](auto handler) { boost::asio::async_connect(c->socket(), endpoints, handler); }, deadline);
     if (error) {
         return failed(error.message());
     }
-    c->ws.next_layer().set_option(tcp::no_delay(true), error);
-    c->ws.binary(true);
-    c->ws.read_message_max(kHeaderSize + kMostBody);
-    error = c->run([&](auto handler) { c->ws.async_handshake(settings_.host, "/", handler); }, deadline);
+    c->socket().set_option(tcp::no_delay(true), error);
+    if (auto* tls = std::get_if<TlsStream>(&c->ws)) {
+        error = c->run([&](auto handler) { tls->next_layer().async_handshake(ssl::stream_base::client, handler); },
+                       deadline);
+        if (error) {
+            // A certificate that is not the pinned one fails here, before anything is sent, and
+            // fails again however often it is tried.
+            const bool refused = error.category() == boost::asio::error::get_ssl_category();
+            failed("TLS: " + error.message() +
+                   (refused ? " (is the server's certificate the one whose fingerprint is pinned?)" : ""));
+            refused_ = refused;
+            return false;
+        }
+    }
+    c->with([](auto& s) {
+        s.binary(true);
+        s.read_message_max(kHeaderSize + kMostBody);
+    });
+    error = c->run([&](auto handler) { c->with([&](auto& s) { s.async_handshake(settings_.host, "/", handler); }); },
+                   deadline);
     if (!error) {
-        error = c->run([&](auto handler) { c->ws.async_read(c->buffer, handler); }, deadline);
+        error = c->run([&](auto handler) { c->with([&](auto& s) { s.async_read(c->buffer, handler); }); }, deadline);
     }
     if (error) {
         return failed(error.message());
@@ -142,9 +189,11 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     hello.proof = hello_proof(settings_.token, challenge.frame->body, hello.fields);
     c->buffer.consume(c->buffer.size());
     const auto hello_frame = frame(FrameCall::Hello, 0, encode_hello(hello));
-    error = c->run([&](auto handler) { c->ws.async_write(boost::asio::buffer(hello_frame), handler); }, deadline);
+    error = c->run(
+        [&](auto handler) { c->with([&](auto& s) { s.async_write(boost::asio::buffer(hello_frame), handler); }); },
+        deadline);
     if (!error) {
-        error = c->run([&](auto handler) { c->ws.async_read(c->buffer, handler); }, deadline);
+        error = c->run([&](auto handler) { c->with([&](auto& s) { s.async_read(c->buffer, handler); }); }, deadline);
     }
     if (error) {
         return failed(error.message());
@@ -209,10 +258,11 @@ std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& m
                                                    Clock::time_point deadline, std::string& why) {
     Connection& c = *connection_;
     beast::error_code error =
-        c.run([&](auto handler) { c.ws.async_write(boost::asio::buffer(message), handler); }, deadline);
+        c.run([&](auto handler) { c.with([&](auto& s) { s.async_write(boost::asio::buffer(message), handler); }); },
+              deadline);
     while (!error) {
         c.buffer.consume(c.buffer.size());
-        error = c.run([&](auto handler) { c.ws.async_read(c.buffer, handler); }, deadline);
+        error = c.run([&](auto handler) { c.with([&](auto& s) { s.async_read(c.buffer, handler); }); }, deadline);
         if (error) {
             break;
         }

@@ -65,7 +65,7 @@ class Link {
     std::array<uint8_t, kResumeTokenSize> resume_{};
     std::chrono::milliseconds lease_{0};
     bool holds_board_ = false;
-    bool refused_ = false; // the server refused the hello: no retry
+    bool refused_ = false; // the server refused the hello, or its certificate: no retry
     bool lost_ = false;    // the board went while the link was down; the next call says so
     uint64_t next_request_ = 0;
     Clock::duration backoff_ = kFirstBackoff;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tls.h"
+
 namespace kalvesta::remote {
 namespace {
 
@@ -51,8 +53,12 @@ ClientSettings read_client_settings(const std::filesystem::path& file_beside_hos
         settings.board = json.value("board", 0U);
         settings.wait_ms = json.value("wait_ms", 0U);
         settings.timeout_ms = json.value("timeout_ms", 5000U);
+        const std::string pinned = json.value("fingerprint", std::string());
+        settings.fingerprint = normal_fingerprint(pinned);
         if (!split_server(server, settings)) {
             settings.error = file.string() + ": \"server\" (or " + kServerVariable + ") names no HOST[:PORT]";
+        } else if (!pinned.empty() && settings.fingerprint.empty()) {
+            settings.error = file.string() + ": \"fingerprint\" is a certificate's SHA-256 (as the server prints it)";
         } else if (settings.client.empty() || settings.token.empty()) {
             settings.error = file.string() + ": \"client\" and \"token\" are needed";
         }

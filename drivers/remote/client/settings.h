@@ -2,7 +2,7 @@
 // "kalvesta-remote.json" beside the host program, or the file KALVESTA_REMOTE_SETTINGS names;
 // KALVESTA_REMOTE_SERVER, when set, names the server in place of the file's "server".
 //   {"server": "192.0.2.10:7431", "client": "alice", "token": "...", "board": 0,
-//    "wait_ms": 0, "timeout_ms": 5000}
+//    "wait_ms": 0, "timeout_ms": 5000, "fingerprint": "sha256:..."}
 // The token is read from the file alone, never from the environment, which child processes
 // and process listings show.
 #pragma once
@@ -26,6 +26,7 @@ struct ClientSettings {
     uint32_t board = 0;
     uint32_t wait_ms = 0;       // how long to wait for a board another client holds
     uint32_t timeout_ms = 5000; // for each call, beyond the command's own timeout
+    std::string fingerprint;    // the server's certificate, pinned: TLS when set
     std::string error;          // empty when the settings are complete
 };
 

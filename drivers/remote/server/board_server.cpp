@@ -4,17 +4,21 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <variant>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include "board_worker.h"
 #include "connection_slots.h"
 #include "lease.h"
 #include "session_messages.h"
+#include "tls.h"
 
 namespace kalvesta::remote {
 namespace {
@@ -22,6 +26,9 @@ namespace {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
+namespace ssl = boost::asio::ssl;
+using PlainStream = websocket::stream<tcp::socket>;
+using TlsStream = websocket::stream<ssl::stream<tcp::socket>>;
 
 // A connection that has not proven a key has this long to do it, and may send only a hello.
 constexpr auto kHelloDeadline = std::chrono::seconds(5);
@@ -97,6 +104,7 @@ struct BoardServer::State : std::enable_shared_from_this<BoardServer::State> {
     Keys keys;
     ServedLog& log;
     tcp::acceptor acceptor;
+    std::optional<ssl::context> tls; // with a certificate: every connection is TLS
     boost::asio::steady_timer tick;
     panel::ConnectionSlots slots;
     std::map<uint32_t, std::unique_ptr<Board>> boards;
@@ -123,7 +131,7 @@ namespace {
 class Connection final : public std::enable_shared_from_this<Connection>, public panel::ConnectionSlots::Untrusted {
   public:
     Connection(tcp::socket socket, std::shared_ptr<BoardServer::State> state)
-        : ws_(std::move(socket)), state_(std::move(state)), deadline_(state_->io),
+        : ws_(make_stream(std::move(socket), *state)), state_(std::move(state)), deadline_(state_->io),
           place_(state_->slots.admit(*this)) {}
     ~Connection() {
         if (trusted_) {
@@ -138,15 +146,32 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
     Connection& operator=(Connection&&) = delete;
 
     void start() {
-        ws_.read_message_max(kMostHelloMessage);
-        ws_.binary(true);
+        ws([](auto& s) {
+            s.read_message_max(kMostHelloMessage);
+            s.binary(true);
+        });
         deadline_.expires_after(kHelloDeadline);
         deadline_.async_wait([weak = weak_from_this()](beast::error_code error) {
             if (auto self = weak.lock(); self && !error && !self->trusted_) {
                 self->close();
             }
         });
-        ws_.async_accept([self = shared_from_this()](beast::error_code error) {
+        if (auto* tls = std::get_if<TlsStream>(&ws_)) {
+            tls->next_layer().async_handshake(ssl::stream_base::server,
+                                              [self = shared_from_this()](beast::error_code error) {
+                                                  if (error) {
+                                                      self->close();
+                                                      return;
+                                                  }
+                                                  self->accept();
+                                              });
+            return;
+        }
+        accept();
+    }
+
+    void accept() {
+        ws([&](auto& s) { s.async_accept([self = shared_from_this()](beast::error_code error) {
             if (error) {
                 self->close();
                 return;
@@ -159,7 +184,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             header.call = FrameCall::Challenge;
             self->send(encode_frame(header, self->nonce_));
             self->read_next();
-        });
+        }); });
     }
 
     void give_way() override {
@@ -185,33 +210,49 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         closed_ = true;
         deadline_.cancel();
         beast::error_code ignored;
-        beast::get_lowest_layer(ws_).shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).close(ignored);
+        ws([&](auto& s) {
+            beast::get_lowest_layer(s).shutdown(tcp::socket::shutdown_both, ignored);
+            beast::get_lowest_layer(s).close(ignored);
+        });
         detach();
     }
 
   private:
+    static std::variant<PlainStream, TlsStream> make_stream(tcp::socket socket, BoardServer::State& state) {
+        if (state.tls) {
+            return std::variant<PlainStream, TlsStream>(std::in_place_type<TlsStream>, std::move(socket), *state.tls);
+        }
+        return std::variant<PlainStream, TlsStream>(std::in_place_type<PlainStream>, std::move(socket));
+    }
+
+    // Runs operation on the WebSocket, whichever it is.
+    template <typename Operation> void ws(Operation&& operation) { std::visit(operation, ws_); }
+
     void write_next() {
-        ws_.async_write(boost::asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code error, size_t) {
-                            if (error) {
-                                self->close();
-                                return;
-                            }
-                            self->outbox_.pop_front();
-                            if (!self->outbox_.empty()) {
-                                self->write_next();
-                            }
-                        });
+        ws([&](auto& s) {
+            s.async_write(boost::asio::buffer(outbox_.front()),
+                          [self = shared_from_this()](beast::error_code error, size_t) {
+                              if (error) {
+                                  self->close();
+                                  return;
+                              }
+                              self->outbox_.pop_front();
+                              if (!self->outbox_.empty()) {
+                                  self->write_next();
+                              }
+                          });
+        });
     }
 
     void read_next() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) {
-            if (error) {
-                self->close();
-                return;
-            }
-            self->on_message();
+        ws([&](auto& s) {
+            s.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) {
+                if (error) {
+                    self->close();
+                    return;
+                }
+                self->on_message();
+            });
         });
     }
 
@@ -246,8 +287,10 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             outbox_.push_back(refusal_frame(session_ ? session_->id : 0, request, call, reason));
             if (outbox_.size() == 1) {
                 // The refusal goes out, then the connection closes.
-                ws_.async_write(boost::asio::buffer(outbox_.front()),
-                                [self = shared_from_this()](beast::error_code, size_t) { self->close(); });
+                ws([&](auto& s) {
+                    s.async_write(boost::asio::buffer(outbox_.front()),
+                                  [self = shared_from_this()](beast::error_code, size_t) { self->close(); });
+                });
                 return;
             }
         }
@@ -275,7 +318,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         place_.reset();
         trusted_ = true;
         deadline_.cancel();
-        ws_.read_message_max(kHeaderSize + kMostBody);
+        ws([](auto& s) { s.read_message_max(kHeaderSize + kMostBody); });
 
         Welcome welcome;
         const auto kept = state_->sessions.find(hello->fields.resume_session);
@@ -395,7 +438,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         }
     }
 
-    websocket::stream<tcp::socket> ws_;
+    std::variant<PlainStream, TlsStream> ws_;
     std::shared_ptr<BoardServer::State> state_;
     boost::asio::steady_timer deadline_;
     std::optional<panel::ConnectionSlots::Place> place_;
@@ -597,6 +640,13 @@ BoardServer::~BoardServer() {
 
 std::string BoardServer::start() {
     beast::error_code error;
+    if (!state_->options.tls_certificate.empty()) {
+        state_->tls.emplace(ssl::context::tls_server);
+        if (std::string failed = server_context(*state_->tls, state_->options.tls_certificate, state_->options.tls_key);
+            !failed.empty()) {
+            return failed;
+        }
+    }
     const auto address = boost::asio::ip::make_address(state_->options.address, error);
     if (error) {
         return "\"" + state_->options.address + "\" is not an IP address";

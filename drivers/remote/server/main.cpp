@@ -11,12 +11,13 @@
 #include "board_server.h"
 #include "driver_library.h"
 #include "lease.h"
+#include "tls.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: kalvesta-board-server --driver LIBRARY --keys FILE [--board N]... [--listen ADDRESS[:PORT]]\n"
-    "                             [--log FILE] [--lease-ms N]\n"
+    "                             [--log FILE] [--lease-ms N] [--tls-cert FILE --tls-key FILE]\n"
     "       kalvesta-board-server add-client NAME --keys FILE\n"
     "Serves the boards of a driver library to the network driver (libtarvion.so, Tarvion.dll) of\n"
     "other machines, one owner per board at a time.\n"
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "  --listen ADDRESS[:PORT] where to listen (default 127.0.0.1:7431, loopback only; port 0: any)\n"
     "  --log FILE              append every served driver call, with its client, to FILE (JSON lines)\n"
     "  --lease-ms N            how long a silent owner keeps its board (default 10000)\n"
+    "  --tls-cert FILE         serve TLS only, with this certificate (PEM; its fingerprint is printed\n"
+    "                          for the clients to pin)\n"
+    "  --tls-key FILE          the certificate's private key (PEM)\n"
     "add-client adds NAME with a new token to FILE (created readable by its owner alone) and prints\n"
     "the token, once: give it to that client alone.\n";
 
@@ -81,7 +85,8 @@ int serve(int argc, char** argv) {
         if (i + 1 >= args.size()) {
             std::cerr << kUsage;
             return fail(option == "--driver" || option == "--keys" || option == "--board" || option == "--listen" ||
-                                option == "--log" || option == "--lease-ms"
+                                option == "--log" || option == "--lease-ms" || option == "--tls-cert" ||
+                                option == "--tls-key"
                             ? option + " needs a value"
                             : "unknown option " + option);
         }
@@ -91,6 +96,10 @@ int serve(int argc, char** argv) {
             driver_path = value;
         } else if (option == "--keys") {
             keys_path = value;
+        } else if (option == "--tls-cert") {
+            options.tls_certificate = value;
+        } else if (option == "--tls-key") {
+            options.tls_key = value;
         } else if (option == "--log") {
             log_path = value;
         } else if (option == "--board") {
@@ -125,6 +134,16 @@ int serve(int argc, char** argv) {
     if (driver_path.empty() || keys_path.empty()) {
         std::cerr << kUsage;
         return fail("--driver and --keys are needed");
+    }
+    if (options.tls_certificate.empty() != options.tls_key.empty()) {
+        return fail("--tls-cert and --tls-key go together");
+    }
+    std::string fingerprint;
+    if (!options.tls_certificate.empty()) {
+        fingerprint = kalvesta::remote::certificate_fingerprint(options.tls_certificate);
+        if (fingerprint.empty()) {
+            return fail(options.tls_certificate + ": no PEM certificate");
+        }
     }
     kalvesta::remote::Keys keys = kalvesta::remote::read_keys(keys_path);
     if (!keys.error.empty()) {
@@ -164,7 +183,11 @@ int serve(int argc, char** argv) {
             io.stop();
         });
         std::cout << "kalvesta-board-server: serving " << options.boards.size() << " board(s) of " << driver_path
-                  << " on " << options.address << ":" << server.port() << std::endl;
+                  << " on " << options.address << ":" << server.port() << (fingerprint.empty() ? "" : ", TLS")
+                  << std::endl;
+        if (!fingerprint.empty()) {
+            std::cout << "kalvesta-board-server: certificate fingerprint " << fingerprint << std::endl;
+        }
         io.run();
     }
     // The driver's own clean-up, once, whatever the clients left.
