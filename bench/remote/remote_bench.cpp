@@ -2,7 +2,8 @@
 // in front of a board server in this process, on loopback, serving the benchmark's own driver
 // (which answers at once); against the same call made straight to that driver. Each call is
 // timed on its own, and the run reports its median and 99th percentile, the figures the
-// goals name (p50 at most 150 us, p99 at most 400 us).
+// goals name (p50 at most 150 us, p99 at most 400 us; TLS at most 30 us more). The TLS run
+// loads a copy of the network driver, whose settings pin the certificate of a second server.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "board_server.h"
 #include "driver/bench_driver.h"
 #include "driver_library.h"
+#include "tls.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ using kalvesta::drivers::DriverCalls;
 struct Setup {
     DriverCalls direct;
     DriverCalls forwarded;
+    DriverCalls forwarded_tls;
     decltype(&bench_driver_answer) answer = nullptr;
 };
 
@@ -72,10 +75,12 @@ void calls(benchmark::State& state, const DriverCalls& driver) {
 
 void BM_DirectCall(benchmark::State& state) { calls(state, g_setup->direct); }
 void BM_ForwardedCall(benchmark::State& state) { calls(state, g_setup->forwarded); }
+void BM_ForwardedCallTls(benchmark::State& state) { calls(state, g_setup->forwarded_tls); }
 
 // A word read's reply (36 bytes) and a block read's (4 KB).
 BENCHMARK(BM_DirectCall)->Arg(36)->Arg(4096);
 BENCHMARK(BM_ForwardedCall)->Arg(36)->Arg(4096);
+BENCHMARK(BM_ForwardedCallTls)->Arg(36)->Arg(4096);
 
 DriverCalls load(const std::filesystem::path& path) {
     kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
@@ -102,25 +107,54 @@ int main(int argc, char** argv) {
     const std::string token(64, 'b');
     kalvesta::remote::Keys keys;
     keys.tokens["bench"] = token;
-    kalvesta::remote::ServerOptions options;
-    options.port = 0;
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("kalvesta-remote-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    const std::string certificate = (scratch / "cert.pem").string();
+    const std::string key = (scratch / "key.pem").string();
+    const std::string make_certificate =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=bench -days 1 "
+        "-keyout " + key + " -out " + certificate + " 2>/dev/null";
+    if (std::system(make_certificate.c_str()) != 0) {
+        std::fprintf(stderr, "openssl made no certificate\n");
+        return 1;
+    }
+
     boost::asio::io_context io(1);
     kalvesta::remote::ServedLog log; // not opened: the bench measures the forwarding alone
+    kalvesta::remote::ServerOptions options;
+    options.port = 0;
     kalvesta::remote::BoardServer server(io, options, setup.direct, keys, log);
-    if (const std::string error = server.start(); !error.empty()) {
-        std::fprintf(stderr, "the server: %s\n", error.c_str());
-        return 1;
+    options.tls_certificate = certificate;
+    options.tls_key = key;
+    kalvesta::remote::BoardServer tls_server(io, options, setup.direct, keys, log);
+    for (auto* s : {&server, &tls_server}) {
+        if (const std::string error = s->start(); !error.empty()) {
+            std::fprintf(stderr, "the server: %s\n", error.c_str());
+            return 1;
+        }
     }
     std::thread network([&] { io.run(); });
 
-    const std::filesystem::path settings =
-        std::filesystem::temp_directory_path() / ("kalvesta-remote-bench-" + std::to_string(getpid()) + ".json");
-    std::ofstream(settings) << R"({"server": "127.0.0.1:)" << server.port() << R"(", "client": "bench", "token": ")"
-                            << token << "\"}\n";
-    setenv("KALVESTA_REMOTE_SETTINGS", settings.c_str(), 1);
-    setup.forwarded = load(argv[2]);
-    if (setup.answer == nullptr || setup.forwarded.load() != 1) {
-        std::fprintf(stderr, "the benchmark's driver or the network driver is not usable\n");
+    // Each copy of the network driver reads its settings at its first call.
+    const auto forwarded = [&](const std::filesystem::path& library, uint16_t port, const std::string& pinned) {
+        const std::filesystem::path settings = scratch / ("settings-" + std::to_string(port) + ".json");
+        std::ofstream(settings) << R"({"server": "127.0.0.1:)" << port << R"(", "client": "bench", "token": ")"
+                                << token << R"(", "fingerprint": ")" << pinned << "\"}\n";
+        setenv("KALVESTA_REMOTE_SETTINGS", settings.c_str(), 1);
+        DriverCalls calls = load(library);
+        if (calls.load() != 1) {
+            std::fprintf(stderr, "%s: the network driver is not usable\n", library.c_str());
+            std::exit(1);
+        }
+        return calls;
+    };
+    setup.forwarded = forwarded(argv[2], server.port(), "");
+    std::filesystem::copy_file(argv[2], scratch / "libtarvion.so");
+    setup.forwarded_tls =
+        forwarded(scratch / "libtarvion.so", tls_server.port(), kalvesta::remote::certificate_fingerprint(certificate));
+    if (setup.answer == nullptr) {
+        std::fprintf(stderr, "the benchmark's driver is not usable\n");
         return 1;
     }
     g_setup = &setup;
@@ -129,7 +163,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&rest, argv + 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(settings);
+    std::filesystem::remove_all(scratch);
     io.stop();
     network.join();
     // The network driver stays loaded, its pings stopped with the process.
