@@ -78,6 +78,19 @@ def header_constants(path):
     return constants
 
 
+def result_meanings(path):
+    """The library's own result codes of the header's enum, each with its comment."""
+    pattern = re.compile(r"^(KALVESTA_[A-Z_]+)\s*=\s*(\d+),?\s*/\*\s*(.*?)\s*\*/$")
+    meanings = {}
+    for line in path.read_text().splitlines():
+        match = pattern.match(line.strip())
+        if match:
+            meanings[int(match[2])] = match[3]
+    if not meanings:
+        raise TableError(f"{path}: no commented result codes")
+    return meanings
+
+
 def method_name(export):
     """The binding's name of an export: its name without the leading underscore."""
     return export[1:] if export.startswith("_") else export
@@ -316,9 +329,29 @@ def dotnet_wrapper(row):
                       "    {", *locked, "    }"])
 
 
-def dotnet_block(rows, constants):
+def dotnet_rows(rows, meanings):
+    """What the table says of each export beyond its declaration, for the high-level layer."""
+    lines = ["    // Per export: the codes that mean success and, for a block record, the header words it",
+             "    // copies (on a USB card).",
+             "    internal static readonly Dictionary<string, ExportRow> Rows = new Dictionary<string, ExportRow> {"]
+    for row in rows:
+        words = next(((size, size_usb) for kind, size, size_usb in row["args"] if kind.startswith("block_record")), (0, 0))
+        success = ", ".join(str(c) for c in row["success"])
+        lines.append(f"        {{ \"{row['name']}\", new ExportRow(new[] {{ {success} }}, {words[0]}, {words[1]}) }},")
+    lines.append("    };")
+    lines.append("")
+    lines.append("    // The library's own result codes and what each means, from kalvesta.h.")
+    lines.append("    internal static readonly Dictionary<int, string> ResultMeanings = new Dictionary<int, string> {")
+    lines += [f"        {{ {code}, \"{text}\" }}," for code, text in sorted(meanings.items())]
+    lines.append("    };")
+    return lines
+
+
+def dotnet_block(rows, constants, meanings):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
+    lines.append("")
+    lines += dotnet_rows(rows, meanings)
     lines.append("")
     lines += [dotnet_wrapper(row) + "\n" for row in rows]
     lines += nested_class("Late", ["Every call into the library is made from a method of its own, compiled at its first",
@@ -338,12 +371,12 @@ def nested_class(name, comment, members):
             + "\n\n".join(members).split("\n") + ["    }"])
 
 
-def dotnet_source(current, rows, constants):
+def dotnet_source(current, rows, constants, meanings):
     begin = current.find(DOTNET_BEGIN)
     end = current.find(DOTNET_END)
     if begin < 0 or end < begin:
         raise TableError(f"{DOTNET_OUT}: the generated block's marker lines are missing")
-    return current[:begin] + dotnet_block(rows, constants) + current[end + len(DOTNET_END):]
+    return current[:begin] + dotnet_block(rows, constants, meanings) + current[end + len(DOTNET_END):]
 
 
 # ---- Writing or checking ------------------------------------------------------------------
@@ -367,7 +400,7 @@ def outputs(source_dir):
     return {
         source_dir / PYTHON_OUT: python_source(rows),
         source_dir / PYTHON_HEADER_OUT: python_header_source(constants),
-        dotnet_path: dotnet_source(dotnet_path.read_text(), rows, constants),
+        dotnet_path: dotnet_source(dotnet_path.read_text(), rows, constants, result_meanings(source_dir / HEADER)),
     }
 
 

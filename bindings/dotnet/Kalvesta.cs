@@ -19,7 +19,11 @@
 // beyond it is refused (EncoderFallbackException, an ArgumentException). Every export is a
 // managed method over a raw declaration (Native.Raw): a count beyond its array is refused
 // (ArgumentOutOfRangeException), a null array too (ArgumentNullException).
+// Not every public member of the low-level layer has its XML comment yet: the build's
+// documentation file reports the missing ones of the high-level files only.
+#pragma warning disable 1591
 using System;
+using System.Collections.Generic;
 using System.Linq;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -181,6 +185,21 @@ public struct KalvestaRollRecordV1V2
     public short[][] Delivered()
     {
         return Channels(CardOfRead.Of(Header) != CardKind.Isa);
+    }
+}
+
+/// <summary>What the export table says of one export beyond its declaration.</summary>
+sealed class ExportRow
+{
+    internal readonly int[] Success;           // the result codes that mean the call did what was asked
+    internal readonly int HeaderWords;         // a block record's header words the export copies
+    internal readonly int HeaderWordsUsb;      // the same on a USB card
+
+    internal ExportRow(int[] success, int headerWords, int headerWordsUsb)
+    {
+        Success = success;
+        HeaderWords = headerWords;
+        HeaderWordsUsb = headerWordsUsb;
     }
 }
 
@@ -382,6 +401,8 @@ public static class Native
     // into a buffer as long as the longest the library accepts, prefilled with the caller's
     // bytes, and as much of it as the caller's buffer holds goes back: what the board sent, and
     // the caller's own bytes where it sent none.
+    static byte[] eepromReply;
+
     static int EepromRead(uint board, byte[] buffer, int address, int length)
     {
         if (length < 0)
@@ -390,7 +411,8 @@ public static class Native
             return Late.READ_EEPROM(board, null, address, length);
         if (buffer.Length < length)
             throw new ArgumentException($"{buffer.Length} bytes: the read asks for {length}", nameof(buffer));
-        var reply = new byte[REPLY_BUFFER_BYTES];
+        // One reply buffer for every read, made at the first: the calls hold the lock.
+        var reply = eepromReply ?? (eepromReply = new byte[REPLY_BUFFER_BYTES]);
         int kept = Math.Min(buffer.Length, reply.Length);
         Buffer.BlockCopy(buffer, 0, reply, 0, kept);
         int result = Late.READ_EEPROM(board, reply, address, length);
@@ -495,6 +517,121 @@ public static class Native
     public const int VDIODE_RESULTATS_WORDS = 5;
     public const int VOLTMETRE_RESULTATS_WORDS = 9;
     public const int WRITE_PORT_MIC_WORDS = 1;
+
+    // Per export: the codes that mean success and, for a block record, the header words it
+    // copies (on a USB card).
+    internal static readonly Dictionary<string, ExportRow> Rows = new Dictionary<string, ExportRow> {
+        { "_AMPEREMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_RESULTATS_SHUNT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_START_SHUNT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_APPLI_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AUTOTEST_RAM", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_CALIBRAGE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CALIBRAGE_AMP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CALIBRAGE_RT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_LATCH", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_MUX", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_RELAIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_SEL_FILLE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLEANUPMEAS", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_CLEAR_CALIB", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLOSEBOARD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLOSE_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CONTROL_SUPP_GND", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CTN_RESULTATS_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CTN_START_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_DOWNLOAD_APPLI", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_IDLE_80C166", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_APPLI", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_APPLI_ENCOURS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_BOOT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_IS_APPLI_DOWNLOADABLE", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_IS_BOOT_DOWNLOADABLE", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_MEMO_CALIBRAGE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MESURE_ANAMIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MESURE_ANA_EXT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_420MA", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_DIFF_SO2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_PONT_SO2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_VBAT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OFFSET_CURRENT_PROBE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OFFSET_OHM", new ExportRow(new[] { 0 }, 1, 1) },
+        { "_OHMMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OHMMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OPEN_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_POWER_DOWN_80C166", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_PROGRAM_EPLD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RAZ_MINMAX", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_EEPROM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_MESURE_ALL", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_READ_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_MESURE_DIESEL", new ExportRow(new[] { 0 }, 3, 3) },
+        { "_READ_PORT_MIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_ROLLING_OHM", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_READ_TRANSPONDEUR", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RECEIVE_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RECO_CABLES", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RESETBOARD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_ROLLING_RESULTATS", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_ROLLING_RESULTATS_V1V2", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_ROLLING_RESULT_MEASURE", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_SCOPE_AMP_INIT_ACQUIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_OFFSET", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_SCOPE_AMP_RESULTATS", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_SCOPE_AMP_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 4) },
+        { "_SCOPE_AMP_RUN", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_STOP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_INIT_ACQUIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_RESULTATS", new ExportRow(new[] { 0 }, 2, 3) },
+        { "_SCOPE_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 6) },
+        { "_SCOPE_RESULT_MEASURE", new ExportRow(new[] { 0 }, 7, 7) },
+        { "_SCOPE_RUN", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_STOP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_VOLT_AMP_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 4) },
+        { "_SEND_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_GENE_FONCTION", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_ALL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_DIESEL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_MEASURE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_OHM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_SCOPE_MEASURE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_TRANSPONDEUR", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_GENE_FONCTION", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_ALL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_DIESEL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MULTIMETRE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_TEST_VBAT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_RESULTATS_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_RESULTATS_V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_START_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_START_V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_TRANSDUCTEUR_RESULTATS", new ExportRow(new[] { 0 }, 9, 9) },
+        { "_TRANSDUCTEUR_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VDIODE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VDIODE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VOLTMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VOLTMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WAITBOARDINIT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_EEPROM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_EEPROM_EXP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_PORT_MIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_ZERO_RELATIF", new ExportRow(new[] { 0 }, 0, 0) },
+    };
+
+    // The library's own result codes and what each means, from kalvesta.h.
+    internal static readonly Dictionary<int, string> ResultMeanings = new Dictionary<int, string> {
+        { 250, "bad channel or selector; nothing was sent" },
+        { 253, "null pointer, or an element count out of range" },
+        { 254, "failed exchange or lifecycle step, or no board" },
+    };
 
     /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
     public static int AMPEREMETRE_RESULTATS(uint board, int channel, int[] result)
