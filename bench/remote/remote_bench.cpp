@@ -23,6 +23,7 @@
 #include "board_server.h"
 #include "driver/bench_driver.h"
 #include "driver_library.h"
+#include "remote_contention.h"
 #include "tls.h"
 
 namespace {
@@ -81,6 +82,10 @@ void BM_ForwardedCallTls(benchmark::State& state) { calls(state, g_setup->forwar
 BENCHMARK(BM_DirectCall)->Arg(36)->Arg(4096);
 BENCHMARK(BM_ForwardedCall)->Arg(36)->Arg(4096);
 BENCHMARK(BM_ForwardedCallTls)->Arg(36)->Arg(4096);
+
+void BM_ContendedBoards(benchmark::State& state) { kalvesta::remote::bench::contended_boards(state, g_setup->direct); }
+// One run of the whole scene: 64 owners in turn, 100 calls each, 16 to a board.
+BENCHMARK(BM_ContendedBoards)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 DriverCalls load(const std::filesystem::path& path) {
     kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
