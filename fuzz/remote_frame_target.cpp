@@ -36,7 +36,8 @@ void check_body(const Frame& frame) {
         const DriverCall call = driver_call(frame.header.call);
         if (const auto request = decode_request(call, body)) {
             expect(same(body, encode_request(*request)), "a request encodes back to its bytes");
-            expect(!request->payload || request->payload->size() == request->command.value_or(kalvesta::MeasBoardCmd{}).DataSize,
+            expect(!request->payload ||
+                       request->payload->size() == request->command.value_or(kalvesta::MeasBoardCmd{}).DataSize,
                    "a payload holds its command's DataSize");
             // The same bytes read as the reply to that request.
             if (const auto reply = decode_reply(*request, body)) {
@@ -63,9 +64,7 @@ void check_body(const Frame& frame) {
             expect(same(body, encode_acquire(*acquire)), "an acquire encodes back to its bytes");
         }
         break;
-    default:
-        expect(reason_of(body).size() <= kMostReason, "a reason within its limit");
-        break;
+    default: expect(reason_of(body).size() <= kMostReason, "a reason within its limit"); break;
     }
 }
 

@@ -56,8 +56,8 @@ void calls(benchmark::State& state, const DriverCalls& driver) {
         // Sends and fetches in turn: each iteration is one driver call.
         const auto begun = std::chrono::steady_clock::now();
         MeasBoardStatus status{};
-        const bool done = fetch ? driver.fetch(0, size, buffer.data()) == 1
-                                : driver.send(0, &command, &status, nullptr) == 1;
+        const bool done =
+            fetch ? driver.fetch(0, size, buffer.data()) == 1 : driver.send(0, &command, &status, nullptr) == 1;
         took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
         benchmark::DoNotOptimize(buffer.data());
         fetch = !fetch;
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     const std::string key = (scratch / "key.pem").string();
     const std::string make_certificate =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=bench -days 1 "
-        "-keyout " + key + " -out " + certificate + " 2>/dev/null";
+        "-keyout " +
+        key + " -out " + certificate + " 2>/dev/null";
     if (std::system(make_certificate.c_str()) != 0) {
         std::fprintf(stderr, "openssl made no certificate\n");
         return 1;
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
     // Each copy of the network driver reads its settings at its first call.
     const auto forwarded = [&](const std::filesystem::path& library, uint16_t port, const std::string& pinned) {
         const std::filesystem::path settings = scratch / ("settings-" + std::to_string(port) + ".json");
-        std::ofstream(settings) << R"({"server": "127.0.0.1:)" << port << R"(", "client": "bench", "token": ")"
-                                << token << R"(", "fingerprint": ")" << pinned << "\"}\n";
+        std::ofstream(settings) << R"({"server": "127.0.0.1:)" << port << R"(", "client": "bench", "token": ")" << token
+                                << R"(", "fingerprint": ")" << pinned << "\"}\n";
         setenv("KALVESTA_REMOTE_SETTINGS", settings.c_str(), 1);
         DriverCalls calls = load(library);
         if (calls.load() != 1) {

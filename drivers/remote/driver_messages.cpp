@@ -37,15 +37,12 @@ std::vector<uint8_t> encode_request(const CallRequest& request) {
     BodyWriter out;
     switch (request.call) {
     case DriverCall::LoadMeasDrivers:
-    case DriverCall::CleanupMeas:
-        break;
+    case DriverCall::CleanupMeas: break;
     case DriverCall::EnumMeasDrivers:
         out.u32(request.first).u32(request.second).u8(request.has_count ? 1 : 0).u32(request.count);
         break;
     case DriverCall::InitialiseMeasBoard:
-    case DriverCall::ResetMeasBoard:
-        out.u32(request.board);
-        break;
+    case DriverCall::ResetMeasBoard: out.u32(request.board); break;
     case DriverCall::SendMeasBoardCmd:
         out.u32(request.board);
         out.u8(request.command ? 1 : 0).bytes(block_bytes(request.command.value_or(MeasBoardCmd{})));
@@ -55,9 +52,7 @@ std::vector<uint8_t> encode_request(const CallRequest& request) {
             out.bytes(*request.payload);
         }
         break;
-    case DriverCall::GetMeasBoardResult:
-        out.u32(request.board).u32(request.size).u8(request.has_buffer ? 1 : 0);
-        break;
+    case DriverCall::GetMeasBoardResult: out.u32(request.board).u32(request.size).u8(request.has_buffer ? 1 : 0); break;
     }
     return std::move(out.data());
 }
@@ -68,8 +63,7 @@ std::optional<CallRequest> decode_request(DriverCall call, std::span<const uint8
     request.call = call;
     switch (call) {
     case DriverCall::LoadMeasDrivers:
-    case DriverCall::CleanupMeas:
-        break;
+    case DriverCall::CleanupMeas: break;
     case DriverCall::EnumMeasDrivers:
         request.first = in.u32();
         request.second = in.u32();
@@ -80,9 +74,7 @@ std::optional<CallRequest> decode_request(DriverCall call, std::span<const uint8
         }
         break;
     case DriverCall::InitialiseMeasBoard:
-    case DriverCall::ResetMeasBoard:
-        request.board = in.u32();
-        break;
+    case DriverCall::ResetMeasBoard: request.board = in.u32(); break;
     case DriverCall::SendMeasBoardCmd: {
         request.board = in.u32();
         const bool has_command = in.flag();
@@ -128,19 +120,14 @@ std::vector<uint8_t> encode_reply(const CallRequest& request, const CallReply& r
     BodyWriter out;
     out.u8(reply.result);
     switch (request.call) {
-    case DriverCall::EnumMeasDrivers:
-        out.u32(reply.count);
-        break;
-    case DriverCall::SendMeasBoardCmd:
-        out.bytes(block_bytes(reply.status));
-        break;
+    case DriverCall::EnumMeasDrivers: out.u32(reply.count); break;
+    case DriverCall::SendMeasBoardCmd: out.bytes(block_bytes(reply.status)); break;
     case DriverCall::GetMeasBoardResult:
         if (fetch_returns_bytes(request, reply.result)) {
             out.bytes(reply.bytes);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return std::move(out.data());
 }
@@ -150,20 +137,15 @@ std::optional<CallReply> decode_reply(const CallRequest& request, std::span<cons
     CallReply reply;
     reply.result = in.u8();
     switch (request.call) {
-    case DriverCall::EnumMeasDrivers:
-        reply.count = in.u32();
-        break;
-    case DriverCall::SendMeasBoardCmd:
-        reply.status = read_block<MeasBoardStatus>(in);
-        break;
+    case DriverCall::EnumMeasDrivers: reply.count = in.u32(); break;
+    case DriverCall::SendMeasBoardCmd: reply.status = read_block<MeasBoardStatus>(in); break;
     case DriverCall::GetMeasBoardResult:
         if (fetch_returns_bytes(request, reply.result)) {
             const auto bytes = in.bytes(request.size);
             reply.bytes.assign(bytes.begin(), bytes.end());
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (!in.done()) {
         return std::nullopt;

@@ -36,8 +36,8 @@ struct CallRequest {
 
 struct CallReply {
     uint8_t result = 0;
-    uint32_t count = 0;       // EnumMeasDrivers, when the host gave a count
-    MeasBoardStatus status{}; // SendMeasBoardCmd, when the host gave a status block
+    uint32_t count = 0;         // EnumMeasDrivers, when the host gave a count
+    MeasBoardStatus status{};   // SendMeasBoardCmd, when the host gave a status block
     std::vector<uint8_t> bytes; // GetMeasBoardResult: the reply, only when the fetch succeeded
 };
 

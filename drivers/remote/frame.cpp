@@ -38,8 +38,8 @@ Decoded decode_frame(std::span<const uint8_t> message) {
     FrameHeader header;
     header.version = message[0];
     if (header.version != kProtocolVersion) {
-        return {std::nullopt, "protocol version " + std::to_string(header.version) + ", not " +
-                                  std::to_string(kProtocolVersion)};
+        return {std::nullopt,
+                "protocol version " + std::to_string(header.version) + ", not " + std::to_string(kProtocolVersion)};
     }
     if (!is_known_call(message[1])) {
         return {std::nullopt, "unknown call " + std::to_string(message[1])};

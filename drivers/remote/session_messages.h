@@ -22,7 +22,7 @@ struct Welcome {
     uint64_t session = 0;
     std::array<uint8_t, kResumeTokenSize> resume_token{};
     uint32_t lease_ms = 0;
-    bool resumed = false;       // the session asked for was kept, with its lease
+    bool resumed = false;          // the session asked for was kept, with its lease
     std::optional<uint32_t> board; // the board the session holds
 };
 

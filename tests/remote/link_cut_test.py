@@ -10,6 +10,7 @@ no request run twice; a link cut for good loses the board to the next waiter wit
 and a second. Exits 77 (skipped) where the system lets no one make a namespace.
 """
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -107,6 +108,9 @@ class LinkCuts(ServedBoard):
 
 
 def main():
+    if shutil.which("ip") is None:
+        print("link_cut_test: no ip (iproute2): skipped")
+        return SKIPPED
     if os.environ.get("KALVESTA_LINK_CUT_NAMESPACE") != "1":
         env = dict(os.environ, KALVESTA_LINK_CUT_NAMESPACE="1")
         try:

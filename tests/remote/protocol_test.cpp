@@ -29,7 +29,8 @@ TEST(Frame, AnEncodedFrameDecodesToItsFields) {
     const auto message = sample_frame();
     ASSERT_EQ(message.size(), kHeaderSize + 3);
     // The header's layout, byte for byte: a peer in another language reads these offsets.
-    EXPECT_EQ(std::vector<uint8_t>(message.begin(), message.begin() + 8), (std::vector<uint8_t>{1, 6, 1, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(message.begin(), message.begin() + 8),
+              (std::vector<uint8_t>{1, 6, 1, 0, 3, 0, 0, 0}));
     EXPECT_EQ(message[8], 0x88);
     EXPECT_EQ(message[16], 42);
     const Decoded decoded = decode_frame(message);
@@ -63,20 +64,19 @@ TEST_P(FrameRefusal, IsRefusedWithItsReason) {
     EXPECT_NE(decoded.error.find(GetParam().error), std::string::npos) << decoded.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameRefusal,
-    ::testing::Values(BadFrame{"shorter_than_a_header", 23, -1, "shorter than a frame's header"},
-                      BadFrame{"empty", 0, -1, "shorter than a frame's header"},
-                      BadFrame{"another_version", 0, 2, "protocol version 2, not 1"},
-                      BadFrame{"a_call_between_the_ranges", 1, 8, "unknown call 8"},
-                      BadFrame{"a_call_past_the_end", 1, 22, "unknown call 22"},
-                      BadFrame{"call_zero", 1, 0, "unknown call 0"},
-                      BadFrame{"unknown_flags", 2, 4, "unknown flags"},
-                      BadFrame{"a_length_longer_than_the_body", 4, 4, "not the body's"},
-                      BadFrame{"a_length_shorter_than_the_body", 4, 2, "not the body's"},
-                      BadFrame{"a_length_over_the_limit", 7, 1, "larger than"},
-                      BadFrame{"the_body_cut", 25, -1, "not the body's"}),
-    kalvesta::testing::ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, FrameRefusal,
+                         ::testing::Values(BadFrame{"shorter_than_a_header", 23, -1, "shorter than a frame's header"},
+                                           BadFrame{"empty", 0, -1, "shorter than a frame's header"},
+                                           BadFrame{"another_version", 0, 2, "protocol version 2, not 1"},
+                                           BadFrame{"a_call_between_the_ranges", 1, 8, "unknown call 8"},
+                                           BadFrame{"a_call_past_the_end", 1, 22, "unknown call 22"},
+                                           BadFrame{"call_zero", 1, 0, "unknown call 0"},
+                                           BadFrame{"unknown_flags", 2, 4, "unknown flags"},
+                                           BadFrame{"a_length_longer_than_the_body", 4, 4, "not the body's"},
+                                           BadFrame{"a_length_shorter_than_the_body", 4, 2, "not the body's"},
+                                           BadFrame{"a_length_over_the_limit", 7, 1, "larger than"},
+                                           BadFrame{"the_body_cut", 25, -1, "not the body's"}),
+                         kalvesta::testing::ByName());
 
 CallReply answer(uint8_t result, uint32_t count = 0, MeasBoardStatus status = {}, std::vector<uint8_t> bytes = {}) {
     return CallReply{.result = result, .count = count, .status = status, .bytes = std::move(bytes)};
@@ -132,53 +132,52 @@ TEST_P(CallMessages, RequestAndReplyCarryEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallMessages,
-    ::testing::Values(
-        CallCase{"load", with(DriverCall::LoadMeasDrivers, [](auto&) {}), answer(1)},
-        CallCase{"enumerate",
-                 with(DriverCall::EnumMeasDrivers,
-                      [](CallRequest& r) {
-                          r.first = 7;
-                          r.second = 0xFFFFFFFF;
-                          r.has_count = true;
-                          r.count = 99;
-                      }),
-                 answer(1, 2)},
-        CallCase{"enumerate_without_a_count", with(DriverCall::EnumMeasDrivers, [](auto&) {}), answer(0)},
-        CallCase{"initialise", with(DriverCall::InitialiseMeasBoard, [](CallRequest& r) { r.board = 3; }),
-                 answer(1)},
-        CallCase{"send_with_a_payload",
-                 with(DriverCall::SendMeasBoardCmd,
-                      [](CallRequest& r) {
-                          r.board = 1;
-                          r.command = command(8);
-                          r.status = MeasBoardStatus{5, 6, 7};
-                          r.payload = std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
-                      }),
-                 answer(1, 0, {0, 3, 36})},
-        CallCase{"send_of_null_blocks", with(DriverCall::SendMeasBoardCmd, [](auto&) {}), answer(0)},
-        CallCase{"send_with_an_empty_payload",
-                 with(DriverCall::SendMeasBoardCmd,
-                      [](CallRequest& r) {
-                          r.command = command(0);
-                          r.payload = std::vector<uint8_t>{};
-                      }),
-                 answer(1)},
-        CallCase{"fetch",
-                 with(DriverCall::GetMeasBoardResult,
-                      [](CallRequest& r) {
-                          r.size = 4;
-                          r.has_buffer = true;
-                      }),
-                 answer(1, 0, {}, {9, 8, 7, 6})},
-        CallCase{"failed_fetch",
-                 with(DriverCall::GetMeasBoardResult,
-                      [](CallRequest& r) {
-                          r.size = 4;
-                          r.has_buffer = true;
-                      }),
-                 answer(0)},
-        CallCase{"fetch_into_no_buffer",
-                 with(DriverCall::GetMeasBoardResult, [](CallRequest& r) { r.size = 4; }), answer(1)}),
+    ::testing::Values(CallCase{"load", with(DriverCall::LoadMeasDrivers, [](auto&) {}), answer(1)},
+                      CallCase{"enumerate",
+                               with(DriverCall::EnumMeasDrivers,
+                                    [](CallRequest& r) {
+                                        r.first = 7;
+                                        r.second = 0xFFFFFFFF;
+                                        r.has_count = true;
+                                        r.count = 99;
+                                    }),
+                               answer(1, 2)},
+                      CallCase{"enumerate_without_a_count", with(DriverCall::EnumMeasDrivers, [](auto&) {}), answer(0)},
+                      CallCase{"initialise", with(DriverCall::InitialiseMeasBoard, [](CallRequest& r) { r.board = 3; }),
+                               answer(1)},
+                      CallCase{"send_with_a_payload",
+                               with(DriverCall::SendMeasBoardCmd,
+                                    [](CallRequest& r) {
+                                        r.board = 1;
+                                        r.command = command(8);
+                                        r.status = MeasBoardStatus{5, 6, 7};
+                                        r.payload = std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+                                    }),
+                               answer(1, 0, {0, 3, 36})},
+                      CallCase{"send_of_null_blocks", with(DriverCall::SendMeasBoardCmd, [](auto&) {}), answer(0)},
+                      CallCase{"send_with_an_empty_payload",
+                               with(DriverCall::SendMeasBoardCmd,
+                                    [](CallRequest& r) {
+                                        r.command = command(0);
+                                        r.payload = std::vector<uint8_t>{};
+                                    }),
+                               answer(1)},
+                      CallCase{"fetch",
+                               with(DriverCall::GetMeasBoardResult,
+                                    [](CallRequest& r) {
+                                        r.size = 4;
+                                        r.has_buffer = true;
+                                    }),
+                               answer(1, 0, {}, {9, 8, 7, 6})},
+                      CallCase{"failed_fetch",
+                               with(DriverCall::GetMeasBoardResult,
+                                    [](CallRequest& r) {
+                                        r.size = 4;
+                                        r.has_buffer = true;
+                                    }),
+                               answer(0)},
+                      CallCase{"fetch_into_no_buffer",
+                               with(DriverCall::GetMeasBoardResult, [](CallRequest& r) { r.size = 4; }), answer(1)}),
     kalvesta::testing::ByName());
 
 TEST(CallMessages, ABodyThatIsNotItsCallsIsRefused) {

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
             unsigned kind = 0;
             unsigned code = 0;
             words >> kind >> code;
-            const kalvesta::MeasBoardCmd block{static_cast<uint8_t>(kind), static_cast<uint8_t>(code), kalvesta::kMarker,
-                                               0, 0, 0};
+            const kalvesta::MeasBoardCmd block{
+                static_cast<uint8_t>(kind), static_cast<uint8_t>(code), kalvesta::kMarker, 0, 0, 0};
             kalvesta::MeasBoardStatus status{};
             const uint8_t result = driver.calls.send(0, &block, &status, nullptr);
             answer = std::to_string(result) + " " +

@@ -277,7 +277,8 @@ std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& m
             return std::vector<uint8_t>(bytes_of(c.buffer).begin(), bytes_of(c.buffer).end());
         }
     }
-    why = error == beast::error::timeout ? "no answer from the server in time" : "the connection broke: " + error.message();
+    why = error == beast::error::timeout ? "no answer from the server in time"
+                                         : "the connection broke: " + error.message();
     drop();
     return std::nullopt;
 }
@@ -352,7 +353,8 @@ void Link::release() {
 void Link::keep_alive() {
     std::unique_lock wait(pinger_mutex_);
     while (!stopping_) {
-        const auto every = std::clamp<Clock::duration>(lease_ / 4, std::chrono::milliseconds(50), std::chrono::seconds(2));
+        const auto every =
+            std::clamp<Clock::duration>(lease_ / 4, std::chrono::milliseconds(50), std::chrono::seconds(2));
         pinger_wake_.wait_for(wait, every, [&] { return stopping_; });
         if (stopping_) {
             return;

@@ -50,9 +50,9 @@ uint8_t simple(DriverCall call, uint32_t board = 0) {
 }
 
 template <typename Body> uint8_t guarded(Body&& body) {
-    return kalvesta::drivers::guarded(body, [] { return kFailed; }, [](const char* what) {
-        say_once(std::string("an exception inside the network driver: ") + what);
-    });
+    return kalvesta::drivers::guarded(
+        body, [] { return kFailed; },
+        [](const char* what) { say_once(std::string("an exception inside the network driver: ") + what); });
 }
 
 } // namespace

@@ -51,10 +51,10 @@ struct Session {
     std::string client;
     std::array<uint8_t, kResumeTokenSize> resume{};
     std::weak_ptr<Connection> connection;
-    Clock::time_point detached{}; // when its connection went; kept a lease term for a resume
+    Clock::time_point detached{};  // when its connection went; kept a lease term for a resume
     std::optional<uint32_t> board; // the board it holds
     std::optional<PendingAcquire> pending;
-    uint64_t last_request = 0;      // the last driver call it asked for
+    uint64_t last_request = 0;       // the last driver call it asked for
     std::vector<uint8_t> last_reply; // that call's reply frame, once it is done
     bool in_flight = false;
 };
@@ -171,20 +171,22 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
     }
 
     void accept() {
-        ws([&](auto& s) { s.async_accept([self = shared_from_this()](beast::error_code error) {
-            if (error) {
-                self->close();
-                return;
-            }
-            if (!random_bytes(self->nonce_)) {
-                self->close();
-                return;
-            }
-            FrameHeader header;
-            header.call = FrameCall::Challenge;
-            self->send(encode_frame(header, self->nonce_));
-            self->read_next();
-        }); });
+        ws([&](auto& s) {
+            s.async_accept([self = shared_from_this()](beast::error_code error) {
+                if (error) {
+                    self->close();
+                    return;
+                }
+                if (!random_bytes(self->nonce_)) {
+                    self->close();
+                    return;
+                }
+                FrameHeader header;
+                header.call = FrameCall::Challenge;
+                self->send(encode_frame(header, self->nonce_));
+                self->read_next();
+            });
+        });
     }
 
     void give_way() override {
@@ -376,17 +378,17 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                 return;
             }
             if (session.board && *session.board != acquire->board) {
-                send(refusal_frame(session.id, header.request, header.call,
-                                   "this session holds board " + std::to_string(*session.board) +
-                                       ": release it first"));
+                send(
+                    refusal_frame(session.id, header.request, header.call,
+                                  "this session holds board " + std::to_string(*session.board) + ": release it first"));
                 return;
             }
             Board& b = *board->second;
             const LeaseHolder asker{session.id, session.client, std::chrono::system_clock::now()};
             const auto wait = std::chrono::milliseconds(acquire->wait_ms);
             // While the board is reset, every asker waits behind the reset (its last owner too).
-            const auto asked = b.cleaning ? b.lease.enqueue(asker, Clock::now(), wait)
-                                          : b.lease.acquire(asker, Clock::now(), wait);
+            const auto asked =
+                b.cleaning ? b.lease.enqueue(asker, Clock::now(), wait) : b.lease.acquire(asker, Clock::now(), wait);
             if (asked == Lease::Asked::Granted) {
                 if (!session.board) {
                     note(session.client + " holds board " + std::to_string(b.handle));
@@ -410,11 +412,8 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             }
             send(reply_frame(session.id, header.request, header.call, 0, {}));
             return;
-        case FrameCall::Ping:
-            send(reply_frame(session.id, header.request, header.call, 0, {}));
-            return;
-        default:
-            break;
+        case FrameCall::Ping: send(reply_frame(session.id, header.request, header.call, 0, {})); return;
+        default: break;
         }
         if (!is_driver_call(header.call)) {
             refuse_and_close(header.request, header.call, "a frame a client does not send");
@@ -518,7 +517,9 @@ void BoardServer::State::serve_call(const std::shared_ptr<Session>& session, con
         // The driver's clean-up ends every board's session, not only this one's: with several
         // boards served it runs once, when the server stops, and the host is told it ran.
         board.initialised = false;
-        session->last_reply = reply_frame(session->id, header.request, header.call, 0, encode_reply(*request, CallReply{.result = 1, .count = 0, .status = {}, .bytes = {}}));
+        session->last_reply =
+            reply_frame(session->id, header.request, header.call, 0,
+                        encode_reply(*request, CallReply{.result = 1, .count = 0, .status = {}, .bytes = {}}));
         send_to(*session, session->last_reply);
         return;
     }

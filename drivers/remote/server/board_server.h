@@ -21,7 +21,7 @@ namespace kalvesta::remote {
 struct ServerOptions {
     std::vector<uint32_t> boards{0};
     std::string address = "127.0.0.1"; // loopback unless told otherwise
-    uint16_t port = 7431;               // 0: any free port
+    uint16_t port = 7431;              // 0: any free port
     std::chrono::milliseconds lease{10000};
     // PEM files; with a certificate every connection is TLS, without one none is.
     std::string tls_certificate;

@@ -18,9 +18,7 @@ CallOutcome execute(const drivers::DriverCalls& driver, const CallRequest& reque
     const std::lock_guard locked(g_driver_lock);
     const auto begun = std::chrono::steady_clock::now();
     switch (request.call) {
-    case DriverCall::LoadMeasDrivers:
-        reply.result = driver.load();
-        break;
+    case DriverCall::LoadMeasDrivers: reply.result = driver.load(); break;
     case DriverCall::EnumMeasDrivers: {
         uint32_t count = request.count;
         reply.result = driver.enumerate(request.first, request.second, request.has_count ? &count : nullptr);
@@ -32,15 +30,9 @@ CallOutcome execute(const drivers::DriverCalls& driver, const CallRequest& reque
         }
         break;
     }
-    case DriverCall::InitialiseMeasBoard:
-        reply.result = driver.initialise(request.board);
-        break;
-    case DriverCall::ResetMeasBoard:
-        reply.result = driver.reset(request.board);
-        break;
-    case DriverCall::CleanupMeas:
-        reply.result = driver.cleanup();
-        break;
+    case DriverCall::InitialiseMeasBoard: reply.result = driver.initialise(request.board); break;
+    case DriverCall::ResetMeasBoard: reply.result = driver.reset(request.board); break;
+    case DriverCall::CleanupMeas: reply.result = driver.cleanup(); break;
     case DriverCall::SendMeasBoardCmd: {
         MeasBoardCmd command = request.command.value_or(MeasBoardCmd{});
         MeasBoardStatus status = request.status.value_or(MeasBoardStatus{});

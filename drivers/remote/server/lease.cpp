@@ -21,8 +21,8 @@ Lease::Asked Lease::enqueue(const LeaseHolder& asker, Clock::time_point now, Clo
     if (wait <= Clock::duration::zero()) {
         return Asked::Refused;
     }
-    const auto queued = std::find_if(queue_.begin(), queue_.end(),
-                                     [&](const Waiter& w) { return w.holder.session == asker.session; });
+    const auto queued =
+        std::find_if(queue_.begin(), queue_.end(), [&](const Waiter& w) { return w.holder.session == asker.session; });
     if (queued != queue_.end()) {
         queued->deadline = now + wait;
     } else {
