@@ -215,7 +215,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     const bool had_board = holds_board_;
     session_ = welcome->session;
     resume_ = welcome->resume_token;
-    lease_ = std::chrono::milliseconds(welcome->lease_ms);
+    lease_ms_ = welcome->lease_ms;
     holds_board_ = welcome->board == settings_.board;
     connection_ = std::move(c);
     backoff_ = kFirstBackoff;
@@ -354,7 +354,7 @@ void Link::keep_alive() {
     std::unique_lock wait(pinger_mutex_);
     while (!stopping_) {
         const auto every =
-            std::clamp<Clock::duration>(lease_ / 4, std::chrono::milliseconds(50), std::chrono::seconds(2));
+            std::clamp<Clock::duration>(lease() / 4, std::chrono::milliseconds(50), std::chrono::seconds(2));
         pinger_wake_.wait_for(wait, every, [&] { return stopping_; });
         if (stopping_) {
             return;
@@ -364,7 +364,7 @@ void Link::keep_alive() {
             continue; // a call is running, which keeps the lease itself
         }
         std::string why;
-        const auto deadline = Clock::now() + std::min<Clock::duration>(lease_ / 2, std::chrono::seconds(1));
+        const auto deadline = Clock::now() + std::min<Clock::duration>(lease() / 2, std::chrono::seconds(1));
         if (!connection_ && !connect(deadline, why)) {
             continue;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -63,7 +64,9 @@ class Link {
     std::unique_ptr<Connection> connection_;
     uint64_t session_ = 0;
     std::array<uint8_t, kResumeTokenSize> resume_{};
-    std::chrono::milliseconds lease_{0};
+    // Written by a connection, read by the pinger between its exchanges.
+    std::atomic<uint32_t> lease_ms_{0};
+    [[nodiscard]] std::chrono::milliseconds lease() const { return std::chrono::milliseconds(lease_ms_.load()); }
     bool holds_board_ = false;
     bool refused_ = false; // the server refused the hello, or its certificate: no retry
     bool lost_ = false;    // the board went while the link was down; the next call says so
