@@ -150,6 +150,8 @@ class ServedBoard(unittest.TestCase):
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="kalvesta-remote-")
+        # Cleanups run also when setUp fails half-way, which tearDown does not.
+        self.addCleanup(shutil.rmtree, self.dir, True)
         for place in ("served", "direct"):
             os.mkdir(self.path(place))
             self.write(f"{place}/sim.ini", SIGNALS)
@@ -167,6 +169,7 @@ class ServedBoard(unittest.TestCase):
                                        + self.server_arguments(),
                                        cwd=self.path("served"), env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop_server_left_running)
         line = self.server.stdout.readline()
         self.assertIn("kalvesta-board-server: serving 1 board(s)", line)
         self.port = int(line.rsplit(":", 1)[1].split(",")[0])
@@ -181,6 +184,11 @@ class ServedBoard(unittest.TestCase):
         for token in self.tokens.values():
             self.assertNotIn(token, log, "a token must never reach the log")
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def stop_server_left_running(self):
+        if self.server.poll() is None:
+            self.server.kill()
+            self.server.communicate()
 
     def check_server_messages(self, messages):
         """What the server said on standard error, for a test to check."""
