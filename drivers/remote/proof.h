@@ -1,0 +1,32 @@
+// Proving a client's key without sending it: the server sends a fresh random nonce, the client
+// answers with HMAC-SHA256 keyed by its token over the nonce and everything its hello says,
+// and the server computes the same. A recorded hello is worth nothing on the next connection,
+// and a hello whose name or resume fields were changed on the way no longer matches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvesta::remote {
+
+inline constexpr size_t kNonceSize = 32;
+inline constexpr size_t kResumeTokenSize = 16;
+using Proof = std::array<uint8_t, 32>;
+
+struct HelloFields {
+    std::string client;
+    uint64_t resume_session = 0; // 0: a new session
+    std::array<uint8_t, kResumeTokenSize> resume_token{};
+};
+
+[[nodiscard]] Proof hello_proof(std::string_view token, std::span<const uint8_t> nonce, const HelloFields& hello);
+// In time that does not depend on where the two differ (their sizes aside).
+[[nodiscard]] bool same_bytes(std::span<const uint8_t> given, std::span<const uint8_t> expected);
+// Bytes from the system's cryptographic generator; false when it could not give them.
+[[nodiscard]] bool random_bytes(std::span<uint8_t> out);
+
+} // namespace kalvesta::remote
