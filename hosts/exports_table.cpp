@@ -92,7 +92,7 @@ constexpr std::int32_t second_success(std::int32_t code) { return code < 0 ? Exp
 // One row per export of the list, family by family; the compiler checks each kind against
 // the type of its parameter in kalvesta.h.
 #define KALVESTA_KIND_LIST(...) __VA_OPT__(, ) __VA_ARGS__
-#define KALVESTA_EXPORT(NAME, ORDINAL, FAMILY, SUCCESS, ALSO_SUCCESS, PARAMS, KINDS)                                \
+#define KALVESTA_EXPORT(NAME, ORDINAL, FAMILY, SUCCESS, ALSO_SUCCESS, PARAMS, KINDS)                                   \
     succeeds_with(row<decltype(_##NAME) KALVESTA_KIND_LIST KINDS>("_" #NAME), SUCCESS, second_success(ALSO_SUCCESS)),
 
 using namespace kinds;

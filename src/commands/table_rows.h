@@ -17,9 +17,9 @@ namespace kalvesta {
 // row leaves out what its reader sends or reads by itself, as the row's rules ask: the
 // diesel read's code, timeout and header words, the one-channel rolling read's timeout, and
 // the rolling records' header words, which the reply gives.
-consteval CommandRow table_row(const char* name, BannerStyle banner, const char* banner_text, Check check,
-                               uint8_t code, uint8_t code_ch2, uint32_t timeout_ms, Reader reader, uint8_t words,
-                               uint8_t zero_words, uint8_t reply_isa, uint8_t reply_usb) {
+consteval CommandRow table_row(const char* name, BannerStyle banner, const char* banner_text, Check check, uint8_t code,
+                               uint8_t code_ch2, uint32_t timeout_ms, Reader reader, uint8_t words, uint8_t zero_words,
+                               uint8_t reply_isa, uint8_t reply_usb) {
     const bool own_timeout = reader == Reader::read_diesel || reader == Reader::roll_vx;
     const bool own_words = reader == Reader::read_diesel || reader == Reader::roll_vx || reader == Reader::roll_v1v2;
     return CommandRow{.name = name,
@@ -40,14 +40,14 @@ consteval CommandRow table_row(const char* name, BannerStyle banner, const char*
 
 // One entry of the list: the row, and the export that hands its arguments to it.
 // NOLINTBEGIN(bugprone-macro-parentheses): PARAMS and CALL_ARGS are parenthesised lists.
-#define KALVESTA_COMMAND_EXPORT(NAME, BANNER, BANNER_TEXT, CHECK, CODE, CODE_CH2, TIMEOUT_MS, READER, WORDS,     \
-                                ZERO_WORDS, REPLY_ISA, REPLY_USB, REPLY_USB_JOV, PARAMS, CALL_ARGS)            \
-    namespace kalvesta::rows {                                                                                 \
-    constexpr CommandRow NAME = table_row(#NAME, BannerStyle::BANNER, BANNER_TEXT, Check::CHECK, CODE, CODE_CH2, \
-                                          TIMEOUT_MS, Reader::READER, WORDS, ZERO_WORDS, REPLY_ISA, REPLY_USB); \
-    }                                                                                                          \
-    KV_EXPORT int32_t KALVESTA_CALL _##NAME PARAMS {                                                           \
-        using namespace kalvesta;                                                                              \
-        return run_command<rows::NAME> CALL_ARGS;                                                              \
+#define KALVESTA_COMMAND_EXPORT(NAME, BANNER, BANNER_TEXT, CHECK, CODE, CODE_CH2, TIMEOUT_MS, READER, WORDS,           \
+                                ZERO_WORDS, REPLY_ISA, REPLY_USB, REPLY_USB_JOV, PARAMS, CALL_ARGS)                    \
+    namespace kalvesta::rows {                                                                                         \
+    constexpr CommandRow NAME = table_row(#NAME, BannerStyle::BANNER, BANNER_TEXT, Check::CHECK, CODE, CODE_CH2,       \
+                                          TIMEOUT_MS, Reader::READER, WORDS, ZERO_WORDS, REPLY_ISA, REPLY_USB);        \
+    }                                                                                                                  \
+    KV_EXPORT int32_t KALVESTA_CALL _##NAME PARAMS {                                                                   \
+        using namespace kalvesta;                                                                                      \
+        return run_command<rows::NAME> CALL_ARGS;                                                                      \
     }
 // NOLINTEND(bugprone-macro-parentheses)

@@ -32,6 +32,10 @@ DEF_HEAD = MADE + """
 //     row: (board, channel or kNoChannel, the caller's memory or nullptr, the words).
 //     KALVESTA_<FAMILY>_COMMAND (KALVESTA_MULTIMETER_COMMAND, ...) takes the rows of one
 //     family; it is KALVESTA_COMMAND where it is not defined.
+//
+//   KALVESTA_SENDS(NAME, CLASS, CODE, TIMEOUT_MS)
+//     every export that sends one command but is not a command row: its body is written by
+//     hand, the command's facts come from here.
 """
 
 
@@ -66,7 +70,8 @@ def family_macro(family):
 def make_xmacro(rows, _context):
     command_families = [f for f in FAMILIES if any(r.is_command_row for r in rows if r["family"] == f)]
     out = [DEF_HEAD, "#ifndef KALVESTA_EXPORT", "#define KALVESTA_EXPORT(...)", "#endif",
-           "#ifndef KALVESTA_COMMAND", "#define KALVESTA_COMMAND(...)", "#endif"]
+           "#ifndef KALVESTA_COMMAND", "#define KALVESTA_COMMAND(...)", "#endif",
+           "#ifndef KALVESTA_SENDS", "#define KALVESTA_SENDS(...)", "#endif"]
     for family in command_families:
         macro = family_macro(family)
         out += [f"#ifndef {macro}", f"#define {macro}(...) KALVESTA_COMMAND(__VA_ARGS__)", "#endif"]
@@ -84,8 +89,10 @@ def make_xmacro(rows, _context):
             out.append(f"{family_macro(r['family'])}({r.bare}, {r['banner_style']}, {text}, {r.check}, {codes[0]}, "
                        f"{codes[1] if len(codes) > 1 else 0}, {r['timeout_ms']}, {r['reader']}, {r.words}, "
                        f"{r.zero_words}, {isa}, {usb}, {jov}, {params}, {call_arguments(r)})")
+        elif r["class"] != "-":
+            out.append(f"KALVESTA_SENDS({r.bare}, {r['class']}, {r['code']}, {r['timeout_ms']})")
     out.append("")
-    out += [f"#undef {m}" for m in ["KALVESTA_EXPORT", "KALVESTA_COMMAND", *map(family_macro, command_families)]]
+    out += [f"#undef {m}" for m in ["KALVESTA_EXPORT", "KALVESTA_COMMAND", "KALVESTA_SENDS", *map(family_macro, command_families)]]
     return "\n".join(out) + "\n"
 
 

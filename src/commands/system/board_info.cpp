@@ -1,17 +1,19 @@
 // Firmware information: three exports over one query.
 #include "commands/system/board_info.h"
 
+#include "commands/system/system_exchange.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "commands/system/system_exchange.h"
 #include "transport/wire_limits.h"
 
 namespace kalvesta {
 namespace {
 
-constexpr uint32_t kInfoTimeoutMs = 2000;
+// The three information queries share one timeout.
+constexpr uint32_t kInfoTimeoutMs = table::INFO_BOOT.timeout_ms;
+static_assert(table::INFO_APPLI.timeout_ms == kInfoTimeoutMs && table::INFO_APPLI_ENCOURS.timeout_ms == kInfoTimeoutMs);
 
 // The board separates its fields by NUL bytes and ends the text with one: the fields arrive
 // joined by '/', and the text takes exactly as many bytes as the reply.

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "commands/table_commands.h"
+
 namespace kalvesta {
 
-inline constexpr uint8_t kInfoBootCode = 252;
-inline constexpr uint8_t kInfoAppliCode = 250;
-inline constexpr uint8_t kInfoAppliEncoursCode = 255;
+inline constexpr uint8_t kInfoBootCode = table::INFO_BOOT.code;
+inline constexpr uint8_t kInfoAppliCode = table::INFO_APPLI.code;
+inline constexpr uint8_t kInfoAppliEncoursCode = table::INFO_APPLI_ENCOURS.code;
 
 // Asks the board for one information text and writes it into text: the reply's first n - 1
 // bytes with every NUL made '/', then a NUL at index n - 1 (an empty reply gives an empty
