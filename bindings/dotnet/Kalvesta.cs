@@ -496,7 +496,7 @@ public static class Native
     public const int VOLTMETRE_RESULTATS_WORDS = 9;
     public const int WRITE_PORT_MIC_WORDS = 1;
 
-    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
+    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -508,7 +508,7 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter: sends measurement command 14, timeout 10000 ms.</summary>
+    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AMPEREMETRE_RESULTATS_SHUNT(uint board, int[] result)
@@ -519,7 +519,7 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
+    /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter export: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <param name="p1">parameter words, sent unchanged</param>
@@ -536,7 +536,7 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter: sends measurement command 13, timeout 10000 ms.</summary>
+    /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter export: sends measurement command 13, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter words, sent unchanged</param>
     /// <param name="p2">parameter words, sent unchanged</param>
@@ -550,7 +550,7 @@ public static class Native
         }
     }
 
-    /// <summary>_APPLI_START (ordinal 5), board lifecycle. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
+    /// <summary>_APPLI_START (ordinal 5), lifecycle export. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
     /// <param name="board">the board handle</param>
     /// <param name="text">card_kind in kalvesta.h: text, NUL-terminated</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; the text goes as Latin-1.</returns>
@@ -562,7 +562,7 @@ public static class Native
         }
     }
 
-    /// <summary>_AUTOTEST_RAM (ordinal 6), firmware information: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
+    /// <summary>_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="text">parameter in kalvesta.h: may be NULL</param>
     /// <returns>Fills byte buffer: the board's whole report; returns 1 on success, else a result code; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -574,7 +574,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE (ordinal 7), calibration and offsets: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
+    /// <summary>_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <param name="p1">parameter word, sent unchanged</param>
@@ -588,7 +588,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration and offsets: sends measurement command 43, timeout 5000 ms.</summary>
+    /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -601,7 +601,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE_RT (ordinal 9), calibration and offsets: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
+    /// <summary>_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <param name="p1">parameter word, sent unchanged</param>
@@ -615,7 +615,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_LATCH (ordinal 10), board control: sends measurement command 50, timeout 5000 ms.</summary>
+    /// <summary>_CDE_LATCH (ordinal 10), board control export: sends measurement command 50, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -629,7 +629,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_MUX (ordinal 11), board control: sends measurement command 50, timeout 5000 ms.</summary>
+    /// <summary>_CDE_MUX (ordinal 11), board control export: sends measurement command 50, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -645,7 +645,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_RELAIS (ordinal 12), board control: sends measurement command 49, timeout 5000 ms.</summary>
+    /// <summary>_CDE_RELAIS (ordinal 12), board control export: sends measurement command 49, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -661,7 +661,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_SEL_FILLE (ordinal 13), board control: sends measurement command 51, timeout 5000 ms.</summary>
+    /// <summary>_CDE_SEL_FILLE (ordinal 13), board control export: sends measurement command 51, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -674,7 +674,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CLEANUPMEAS (ordinal 14), board lifecycle. Returns what the driver's clean-up returned.</summary>
+    /// <summary>_CLEANUPMEAS (ordinal 14), lifecycle export. Returns what the driver's clean-up returned.</summary>
     /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int CLEANUPMEAS()
     {
@@ -684,7 +684,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CLEAR_CALIB (ordinal 15), calibration and offsets: sends measurement command 70, timeout 5000 ms.</summary>
+    /// <summary>_CLEAR_CALIB (ordinal 15), calibration export: sends measurement command 70, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -696,7 +696,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CLOSEBOARD (ordinal 16), board lifecycle.</summary>
+    /// <summary>_CLOSEBOARD (ordinal 16), lifecycle export.</summary>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CLOSEBOARD()
     {
@@ -706,7 +706,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CLOSE_UART_COM (ordinal 17), serial pass-through: sends system command 103, timeout 10000 ms.</summary>
+    /// <summary>_CLOSE_UART_COM (ordinal 17), serial export: sends system command 103, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CLOSE_UART_COM(uint board)
@@ -717,7 +717,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control: sends measurement command 66, timeout 2000 ms.</summary>
+    /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CONTROL_SUPP_GND(uint board, int[] result)
@@ -728,7 +728,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter: sends measurement command 18, timeout 5000 ms.</summary>
+    /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CTN_RESULTATS_V1(uint board, int[] result)
@@ -739,7 +739,7 @@ public static class Native
         }
     }
 
-    /// <summary>_CTN_START_V1 (ordinal 20), multimeter: sends measurement command 17, timeout 5000 ms.</summary>
+    /// <summary>_CTN_START_V1 (ordinal 20), multimeter export: sends measurement command 17, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CTN_START_V1(uint board)
@@ -750,7 +750,7 @@ public static class Native
         }
     }
 
-    /// <summary>_DOWNLOAD_APPLI (ordinal 21), firmware information.</summary>
+    /// <summary>_DOWNLOAD_APPLI (ordinal 21), maintenance export.</summary>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int DOWNLOAD_APPLI()
     {
@@ -760,7 +760,7 @@ public static class Native
         }
     }
 
-    /// <summary>_IDLE_80C166 (ordinal 22), board control: sends measurement command 29, timeout 5000 ms.</summary>
+    /// <summary>_IDLE_80C166 (ordinal 22), board control export: sends measurement command 29, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int IDLE_80C166(uint board)
@@ -771,7 +771,7 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_APPLI (ordinal 23), firmware information: sends system command 250, timeout 2000 ms.</summary>
+    /// <summary>_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI(uint board, byte[] text)
@@ -782,7 +782,7 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), firmware information: sends system command 255, timeout 2000 ms.</summary>
+    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI_ENCOURS(uint board, byte[] text)
@@ -793,7 +793,7 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_BOOT (ordinal 25), firmware information: sends system command 252, timeout 2000 ms.</summary>
+    /// <summary>_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_BOOT(uint board, byte[] text)
@@ -804,7 +804,7 @@ public static class Native
         }
     }
 
-    /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), firmware information.</summary>
+    /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), maintenance export.</summary>
     /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int IS_APPLI_DOWNLOADABLE()
     {
@@ -814,7 +814,7 @@ public static class Native
         }
     }
 
-    /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), firmware information.</summary>
+    /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), maintenance export.</summary>
     /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int IS_BOOT_DOWNLOADABLE()
     {
@@ -824,7 +824,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration and offsets: sends measurement command 42, timeout 5000 ms.</summary>
+    /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration export: sends measurement command 42, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int MEMO_CALIBRAGE(uint board)
@@ -835,7 +835,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary measurements: sends measurement command 48, timeout 5000 ms.</summary>
+    /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -847,7 +847,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary measurements: sends measurement command 99, timeout 5000 ms.</summary>
+    /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -859,7 +859,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_420MA (ordinal 31), auxiliary measurements: sends measurement command 52, timeout 5000 ms.</summary>
+    /// <summary>_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_420MA(uint board, int[] result)
@@ -870,7 +870,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary measurements: sends measurement command 55, timeout 2000 ms.</summary>
+    /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_DIFF_SO2(uint board, int[] result)
@@ -881,7 +881,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary measurements: sends measurement command 54, timeout 2000 ms.</summary>
+    /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_PONT_SO2(uint board, int[] result)
@@ -892,7 +892,7 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_VBAT (ordinal 34), auxiliary measurements: sends measurement command 53, timeout 2000 ms.</summary>
+    /// <summary>_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_VBAT(uint board, int[] result)
@@ -903,7 +903,7 @@ public static class Native
         }
     }
 
-    /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration and offsets: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
+    /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration export: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -915,7 +915,7 @@ public static class Native
         }
     }
 
-    /// <summary>_OFFSET_OHM (ordinal 36), calibration and offsets: sends measurement command 85, timeout 20000 ms.</summary>
+    /// <summary>_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -928,7 +928,7 @@ public static class Native
         }
     }
 
-    /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter: sends measurement command 10, timeout 10000 ms.</summary>
+    /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 6 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int OHMMETRE_RESULTATS(uint board, int[] result)
@@ -939,7 +939,7 @@ public static class Native
         }
     }
 
-    /// <summary>_OHMMETRE_START (ordinal 38), multimeter: sends measurement command 9, timeout 10000 ms.</summary>
+    /// <summary>_OHMMETRE_START (ordinal 38), multimeter export: sends measurement command 9, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter words, sent unchanged</param>
     /// <param name="p2">parameter words, sent unchanged</param>
@@ -953,7 +953,7 @@ public static class Native
         }
     }
 
-    /// <summary>_OPEN_UART_COM (ordinal 39), serial pass-through: sends system command 100, timeout 10000 ms.</summary>
+    /// <summary>_OPEN_UART_COM (ordinal 39), serial export: sends system command 100, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">setting in kalvesta.h: parameter word, sent unchanged</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -965,7 +965,7 @@ public static class Native
         }
     }
 
-    /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control: sends measurement command 30, timeout 5000 ms.</summary>
+    /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control export: sends measurement command 30, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int POWER_DOWN_80C166(uint board)
@@ -976,7 +976,7 @@ public static class Native
         }
     }
 
-    /// <summary>_PROGRAM_EPLD (ordinal 41), firmware information.</summary>
+    /// <summary>_PROGRAM_EPLD (ordinal 41), maintenance export.</summary>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int PROGRAM_EPLD()
     {
@@ -986,7 +986,7 @@ public static class Native
         }
     }
 
-    /// <summary>_RAZ_MINMAX (ordinal 42), multimeter: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
+    /// <summary>_RAZ_MINMAX (ordinal 42), multimeter export: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -998,7 +998,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_EEPROM (ordinal 43), firmware information: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
+    /// <summary>_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">address in kalvesta.h: parameter word, sent unchanged</param>
     /// <param name="p2">length in kalvesta.h: parameter word, sent unchanged</param>
@@ -1011,7 +1011,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary measurements: sends measurement command 78, timeout 5000 ms.</summary>
+    /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record)
@@ -1023,7 +1023,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary measurements: sends measurement command 75, timeout 5000 ms.</summary>
+    /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DENT(uint board, int[] result)
@@ -1034,7 +1034,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary measurements: sends measurement command 69, timeout 5000 ms.</summary>
+    /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record)
@@ -1046,7 +1046,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_PORT_MIC (ordinal 47), board control: sends measurement command 96, timeout 5000 ms.</summary>
+    /// <summary>_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1058,7 +1058,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling acquisition: sends measurement command 73, timeout 5000 ms.</summary>
+    /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record)
@@ -1072,7 +1072,7 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary measurements: sends measurement command 84, timeout 60000 ms.</summary>
+    /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1085,7 +1085,7 @@ public static class Native
         }
     }
 
-    /// <summary>_RECEIVE_UART_COM (ordinal 50), serial pass-through: sends system command 102, timeout 10000 ms.</summary>
+    /// <summary>_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.</returns>
     public static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size)
@@ -1096,7 +1096,7 @@ public static class Native
         }
     }
 
-    /// <summary>_RECO_CABLES (ordinal 51), auxiliary measurements: sends measurement command 25, timeout 5000 ms.</summary>
+    /// <summary>_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 4 result words (5 on USB); returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int RECO_CABLES(uint board, int[] result)
@@ -1107,7 +1107,7 @@ public static class Native
         }
     }
 
-    /// <summary>_RESETBOARD (ordinal 52), board lifecycle.</summary>
+    /// <summary>_RESETBOARD (ordinal 52), lifecycle export.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int RESETBOARD(uint board)
@@ -1118,7 +1118,7 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling acquisition: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
+    /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1133,7 +1133,7 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling acquisition: sends measurement command 65, timeout 5000 ms.</summary>
+    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record)
@@ -1147,7 +1147,7 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling acquisition: sends measurement command 113, timeout 10000 ms.</summary>
+    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record)
@@ -1161,7 +1161,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope export: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <param name="p1">parameter word, sent unchanged</param>
@@ -1178,7 +1178,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope: sends measurement command 88, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope export: sends measurement command 88, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1197,7 +1197,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
+    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1210,7 +1210,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1223,7 +1223,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope: sends measurement command 93, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
@@ -1235,7 +1235,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope: sends measurement command 89, timeout 5000 ms.</summary>
+    /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope export: sends measurement command 89, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1247,7 +1247,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope: sends measurement command 90, timeout 2000 ms.</summary>
+    /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope export: sends measurement command 90, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1259,7 +1259,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope export: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <param name="p1">parameter word, sent unchanged</param>
@@ -1276,7 +1276,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope: sends measurement command 34, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope export: sends measurement command 34, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1295,7 +1295,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <returns>Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1308,7 +1308,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope: sends measurement command 39, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
@@ -1320,7 +1320,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope: sends measurement command 129, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record)
@@ -1332,7 +1332,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope: sends measurement command 35, timeout 5000 ms.</summary>
+    /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope export: sends measurement command 35, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1344,7 +1344,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope: sends measurement command 36, timeout 2000 ms.</summary>
+    /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope export: sends measurement command 36, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1356,7 +1356,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope: sends measurement command 96, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope export: sends measurement command 96, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1375,7 +1375,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope: sends measurement command 97, timeout 10000 ms.</summary>
+    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
@@ -1387,7 +1387,7 @@ public static class Native
         }
     }
 
-    /// <summary>_SEND_UART_COM (ordinal 72), serial pass-through: sends system command 101, timeout 10000 ms.</summary>
+    /// <summary>_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="data">bytes in kalvesta.h: the bytes to send</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
@@ -1399,7 +1399,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_GENE_FONCTION (ordinal 73), board control: sends measurement command 56, timeout 5000 ms.</summary>
+    /// <summary>_START_GENE_FONCTION (ordinal 73), board control export: sends measurement command 56, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1414,7 +1414,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary measurements: sends measurement command 77, timeout 5000 ms.</summary>
+    /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary export: sends measurement command 77, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1428,7 +1428,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary measurements: sends measurement command 74, timeout 5000 ms.</summary>
+    /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary export: sends measurement command 74, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1442,7 +1442,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary measurements: sends measurement command 67, timeout 5000 ms.</summary>
+    /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary export: sends measurement command 67, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_MESURE_DIESEL(uint board)
@@ -1453,7 +1453,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING (ordinal 77), rolling acquisition: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
+    /// <summary>_START_ROLLING (ordinal 77), rolling export: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
     /// <param name="p1">parameter word, sent unchanged</param>
@@ -1468,7 +1468,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling acquisition: sends measurement command 112, timeout 10000 ms.</summary>
+    /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling export: sends measurement command 112, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1484,7 +1484,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_OHM (ordinal 79), rolling acquisition: sends measurement command 72, timeout 5000 ms.</summary>
+    /// <summary>_START_ROLLING_OHM (ordinal 79), rolling export: sends measurement command 72, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1498,7 +1498,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling acquisition: sends measurement command 64, timeout 5000 ms.</summary>
+    /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling export: sends measurement command 64, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1514,7 +1514,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope: sends measurement command 128, timeout 10000 ms.</summary>
+    /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope export: sends measurement command 128, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1533,7 +1533,7 @@ public static class Native
         }
     }
 
-    /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary measurements: sends measurement command 83, timeout 5000 ms.</summary>
+    /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary export: sends measurement command 83, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1549,7 +1549,7 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control: sends measurement command 57, timeout 2000 ms.</summary>
+    /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control export: sends measurement command 57, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_GENE_FONCTION(uint board)
@@ -1560,7 +1560,7 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary measurements: sends measurement command 79, timeout 2000 ms.</summary>
+    /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary export: sends measurement command 79, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_ALL(uint board)
@@ -1571,7 +1571,7 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary measurements: sends measurement command 76, timeout 2000 ms.</summary>
+    /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary export: sends measurement command 76, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_DENT(uint board)
@@ -1582,7 +1582,7 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary measurements: sends measurement command 68, timeout 2000 ms.</summary>
+    /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary export: sends measurement command 68, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_DIESEL(uint board)
@@ -1593,7 +1593,7 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
+    /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter export: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1605,7 +1605,7 @@ public static class Native
         }
     }
 
-    /// <summary>_TEST_VBAT (ordinal 88), auxiliary measurements: sends measurement command 53, timeout 2000 ms.</summary>
+    /// <summary>_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TEST_VBAT(uint board, int[] result)
@@ -1616,7 +1616,7 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter: sends measurement command 15, timeout 5000 ms.</summary>
+    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V1(uint board, int[] result)
@@ -1627,7 +1627,7 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter: sends measurement command 16, timeout 5000 ms.</summary>
+    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V2(uint board, int[] result)
@@ -1638,7 +1638,7 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter: sends measurement command 13, timeout 5000 ms.</summary>
+    /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter export: sends measurement command 13, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int THERMOCOUPLE_START_V1(uint board)
@@ -1649,7 +1649,7 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter: sends measurement command 14, timeout 5000 ms.</summary>
+    /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter export: sends measurement command 14, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int THERMOCOUPLE_START_V2(uint board)
@@ -1660,7 +1660,7 @@ public static class Native
         }
     }
 
-    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter: sends measurement command 83, timeout 10000 ms.</summary>
+    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record)
@@ -1672,7 +1672,7 @@ public static class Native
         }
     }
 
-    /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter: sends measurement command 80, timeout 10000 ms.</summary>
+    /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter export: sends measurement command 80, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter words, sent unchanged</param>
     /// <param name="p2">parameter words, sent unchanged</param>
@@ -1685,7 +1685,7 @@ public static class Native
         }
     }
 
-    /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter: sends measurement command 12, timeout 5000 ms.</summary>
+    /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <returns>Fills 5 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int VDIODE_RESULTATS(uint board, int[] result)
@@ -1696,7 +1696,7 @@ public static class Native
         }
     }
 
-    /// <summary>_VDIODE_START (ordinal 96), multimeter: sends measurement command 11, timeout 5000 ms.</summary>
+    /// <summary>_VDIODE_START (ordinal 96), multimeter export: sends measurement command 11, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter words, sent unchanged</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -1708,7 +1708,7 @@ public static class Native
         }
     }
 
-    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
+    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -1720,7 +1720,7 @@ public static class Native
         }
     }
 
-    /// <summary>_VOLTMETRE_START (ordinal 98), multimeter: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
+    /// <summary>_VOLTMETRE_START (ordinal 98), multimeter export: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <param name="p1">parameter words, sent unchanged</param>
@@ -1737,7 +1737,7 @@ public static class Native
         }
     }
 
-    /// <summary>_WAITBOARDINIT (ordinal 99), board lifecycle. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
+    /// <summary>_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
     /// <param name="p1">first in kalvesta.h: value</param>
     /// <param name="p2">second in kalvesta.h: value</param>
     /// <returns>Fills the number of drivers found; returns 0 on success, else a result code.</returns>
@@ -1749,7 +1749,7 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_EEPROM (ordinal 100), firmware information: sends system command 8, timeout 400 ms.</summary>
+    /// <summary>_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="data">the bytes to send</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
@@ -1761,7 +1761,7 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_EEPROM_EXP (ordinal 101), firmware information: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
+    /// <summary>_WRITE_EEPROM_EXP (ordinal 101), maintenance export: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="data">the bytes to send</param>
     /// <param name="p1">prefix in kalvesta.h: value</param>
@@ -1774,7 +1774,7 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_PORT_MIC (ordinal 102), board control: sends measurement command 97, timeout 5000 ms.</summary>
+    /// <summary>_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
@@ -1787,7 +1787,7 @@ public static class Native
         }
     }
 
-    /// <summary>_ZERO_RELATIF (ordinal 103), multimeter: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
+    /// <summary>_ZERO_RELATIF (ordinal 103), multimeter export: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
@@ -2117,517 +2117,517 @@ public static class Native
     // The raw declarations.
     static class Raw
     {
-        /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
+        /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
 
-        /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter: sends measurement command 14, timeout 10000 ms.</summary>
+        /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS_SHUNT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result);
 
-        /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
+        /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter export: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter: sends measurement command 13, timeout 10000 ms.</summary>
+        /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter export: sends measurement command 13, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
 
-        /// <summary>_APPLI_START (ordinal 5), board lifecycle. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
+        /// <summary>_APPLI_START (ordinal 5), lifecycle export. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int APPLI_START(uint board, [In] byte[] text);
 
-        /// <summary>_AUTOTEST_RAM (ordinal 6), firmware information: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
+        /// <summary>_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
         /// <returns>Fills byte buffer: the board's whole report; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AUTOTEST_RAM(uint board, [In] byte[] text, [Out] byte[] buffer);
 
-        /// <summary>_CALIBRAGE (ordinal 7), calibration and offsets: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
+        /// <summary>_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration and offsets: sends measurement command 43, timeout 5000 ms.</summary>
+        /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE_AMP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CALIBRAGE_RT (ordinal 9), calibration and offsets: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
+        /// <summary>_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE_RT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CDE_LATCH (ordinal 10), board control: sends measurement command 50, timeout 5000 ms.</summary>
+        /// <summary>_CDE_LATCH (ordinal 10), board control export: sends measurement command 50, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_LATCH", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_LATCH(uint board, int p1, int p2, int p3);
 
-        /// <summary>_CDE_MUX (ordinal 11), board control: sends measurement command 50, timeout 5000 ms.</summary>
+        /// <summary>_CDE_MUX (ordinal 11), board control export: sends measurement command 50, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_MUX", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_CDE_RELAIS (ordinal 12), board control: sends measurement command 49, timeout 5000 ms.</summary>
+        /// <summary>_CDE_RELAIS (ordinal 12), board control export: sends measurement command 49, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_RELAIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_CDE_SEL_FILLE (ordinal 13), board control: sends measurement command 51, timeout 5000 ms.</summary>
+        /// <summary>_CDE_SEL_FILLE (ordinal 13), board control export: sends measurement command 51, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
 
-        /// <summary>_CLEANUPMEAS (ordinal 14), board lifecycle. Returns what the driver's clean-up returned.</summary>
+        /// <summary>_CLEANUPMEAS (ordinal 14), lifecycle export. Returns what the driver's clean-up returned.</summary>
         /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLEANUPMEAS();
 
-        /// <summary>_CLEAR_CALIB (ordinal 15), calibration and offsets: sends measurement command 70, timeout 5000 ms.</summary>
+        /// <summary>_CLEAR_CALIB (ordinal 15), calibration export: sends measurement command 70, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLEAR_CALIB", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLEAR_CALIB(uint board, int p1);
 
-        /// <summary>_CLOSEBOARD (ordinal 16), board lifecycle.</summary>
+        /// <summary>_CLOSEBOARD (ordinal 16), lifecycle export.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLOSEBOARD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLOSEBOARD();
 
-        /// <summary>_CLOSE_UART_COM (ordinal 17), serial pass-through: sends system command 103, timeout 10000 ms.</summary>
+        /// <summary>_CLOSE_UART_COM (ordinal 17), serial export: sends system command 103, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLOSE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLOSE_UART_COM(uint board);
 
-        /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control: sends measurement command 66, timeout 2000 ms.</summary>
+        /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CONTROL_SUPP_GND", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CONTROL_SUPP_GND(uint board, [Out] int[] result);
 
-        /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter: sends measurement command 18, timeout 5000 ms.</summary>
+        /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.</summary>
         /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CTN_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CTN_RESULTATS_V1(uint board, [Out] int[] result);
 
-        /// <summary>_CTN_START_V1 (ordinal 20), multimeter: sends measurement command 17, timeout 5000 ms.</summary>
+        /// <summary>_CTN_START_V1 (ordinal 20), multimeter export: sends measurement command 17, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CTN_START_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CTN_START_V1(uint board);
 
-        /// <summary>_DOWNLOAD_APPLI (ordinal 21), firmware information.</summary>
+        /// <summary>_DOWNLOAD_APPLI (ordinal 21), maintenance export.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_DOWNLOAD_APPLI", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int DOWNLOAD_APPLI();
 
-        /// <summary>_IDLE_80C166 (ordinal 22), board control: sends measurement command 29, timeout 5000 ms.</summary>
+        /// <summary>_IDLE_80C166 (ordinal 22), board control export: sends measurement command 29, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IDLE_80C166", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IDLE_80C166(uint board);
 
-        /// <summary>_INFO_APPLI (ordinal 23), firmware information: sends system command 250, timeout 2000 ms.</summary>
+        /// <summary>_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.</summary>
         /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_APPLI", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_APPLI(uint board, [Out] byte[] text);
 
-        /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), firmware information: sends system command 255, timeout 2000 ms.</summary>
+        /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.</summary>
         /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_APPLI_ENCOURS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text);
 
-        /// <summary>_INFO_BOOT (ordinal 25), firmware information: sends system command 252, timeout 2000 ms.</summary>
+        /// <summary>_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.</summary>
         /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_BOOT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_BOOT(uint board, [Out] byte[] text);
 
-        /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), firmware information.</summary>
+        /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), maintenance export.</summary>
         /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IS_APPLI_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IS_APPLI_DOWNLOADABLE();
 
-        /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), firmware information.</summary>
+        /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), maintenance export.</summary>
         /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IS_BOOT_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IS_BOOT_DOWNLOADABLE();
 
-        /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration and offsets: sends measurement command 42, timeout 5000 ms.</summary>
+        /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration export: sends measurement command 42, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MEMO_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MEMO_CALIBRAGE(uint board);
 
-        /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary measurements: sends measurement command 48, timeout 5000 ms.</summary>
+        /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MESURE_ANAMIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MESURE_ANAMIC(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary measurements: sends measurement command 99, timeout 5000 ms.</summary>
+        /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MESURE_ANA_EXT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_MES_420MA (ordinal 31), auxiliary measurements: sends measurement command 52, timeout 5000 ms.</summary>
+        /// <summary>_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_420MA", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_420MA(uint board, [Out] int[] result);
 
-        /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary measurements: sends measurement command 55, timeout 2000 ms.</summary>
+        /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_DIFF_SO2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_DIFF_SO2(uint board, [Out] int[] result);
 
-        /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary measurements: sends measurement command 54, timeout 2000 ms.</summary>
+        /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_PONT_SO2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_PONT_SO2(uint board, [Out] int[] result);
 
-        /// <summary>_MES_VBAT (ordinal 34), auxiliary measurements: sends measurement command 53, timeout 2000 ms.</summary>
+        /// <summary>_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_VBAT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_VBAT(uint board, [Out] int[] result);
 
-        /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration and offsets: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
+        /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration export: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OFFSET_CURRENT_PROBE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OFFSET_CURRENT_PROBE(uint board, int channel);
 
-        /// <summary>_OFFSET_OHM (ordinal 36), calibration and offsets: sends measurement command 85, timeout 20000 ms.</summary>
+        /// <summary>_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.</summary>
         /// <returns>Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OFFSET_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1);
 
-        /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter: sends measurement command 10, timeout 10000 ms.</summary>
+        /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.</summary>
         /// <returns>Fills 6 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OHMMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OHMMETRE_RESULTATS(uint board, [Out] int[] result);
 
-        /// <summary>_OHMMETRE_START (ordinal 38), multimeter: sends measurement command 9, timeout 10000 ms.</summary>
+        /// <summary>_OHMMETRE_START (ordinal 38), multimeter export: sends measurement command 9, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OHMMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OHMMETRE_START(uint board, int p1, int p2, int p3);
 
-        /// <summary>_OPEN_UART_COM (ordinal 39), serial pass-through: sends system command 100, timeout 10000 ms.</summary>
+        /// <summary>_OPEN_UART_COM (ordinal 39), serial export: sends system command 100, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OPEN_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OPEN_UART_COM(uint board, int p1);
 
-        /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control: sends measurement command 30, timeout 5000 ms.</summary>
+        /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control export: sends measurement command 30, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_POWER_DOWN_80C166", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int POWER_DOWN_80C166(uint board);
 
-        /// <summary>_PROGRAM_EPLD (ordinal 41), firmware information.</summary>
+        /// <summary>_PROGRAM_EPLD (ordinal 41), maintenance export.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_PROGRAM_EPLD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int PROGRAM_EPLD();
 
-        /// <summary>_RAZ_MINMAX (ordinal 42), multimeter: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
+        /// <summary>_RAZ_MINMAX (ordinal 42), multimeter export: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RAZ_MINMAX", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RAZ_MINMAX(uint board, int channel);
 
-        /// <summary>_READ_EEPROM (ordinal 43), firmware information: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
+        /// <summary>_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
         /// <returns>Fills byte buffer: the EEPROM bytes the board sends; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_EEPROM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2);
 
-        /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary measurements: sends measurement command 78, timeout 5000 ms.</summary>
+        /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.</summary>
         /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary measurements: sends measurement command 75, timeout 5000 ms.</summary>
+        /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_DENT(uint board, [Out] int[] result);
 
-        /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary measurements: sends measurement command 69, timeout 5000 ms.</summary>
+        /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.</summary>
         /// <returns>Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_READ_PORT_MIC (ordinal 47), board control: sends measurement command 96, timeout 5000 ms.</summary>
+        /// <summary>_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_PORT_MIC(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling acquisition: sends measurement command 73, timeout 5000 ms.</summary>
+        /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.</summary>
         /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record);
 
-        /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary measurements: sends measurement command 84, timeout 60000 ms.</summary>
+        /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.</summary>
         /// <returns>Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1);
 
-        /// <summary>_RECEIVE_UART_COM (ordinal 50), serial pass-through: sends system command 102, timeout 10000 ms.</summary>
+        /// <summary>_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.</summary>
         /// <returns>Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RECEIVE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size);
 
-        /// <summary>_RECO_CABLES (ordinal 51), auxiliary measurements: sends measurement command 25, timeout 5000 ms.</summary>
+        /// <summary>_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.</summary>
         /// <returns>Fills 4 result words (5 on USB); returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RECO_CABLES", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RECO_CABLES(uint board, [Out] int[] result);
 
-        /// <summary>_RESETBOARD (ordinal 52), board lifecycle.</summary>
+        /// <summary>_RESETBOARD (ordinal 52), lifecycle export.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RESETBOARD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RESETBOARD(uint board);
 
-        /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling acquisition: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
+        /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
         /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record);
 
-        /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling acquisition: sends measurement command 65, timeout 5000 ms.</summary>
+        /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.</summary>
         /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record);
 
-        /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling acquisition: sends measurement command 113, timeout 10000 ms.</summary>
+        /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.</summary>
         /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record);
 
-        /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope export: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope: sends measurement command 88, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope export: sends measurement command 88, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
+        /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
         /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_OFFSET", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
         /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope: sends measurement command 93, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.</summary>
         /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope: sends measurement command 89, timeout 5000 ms.</summary>
+        /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope export: sends measurement command 89, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RUN", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RUN(uint board, uint selector);
 
-        /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope: sends measurement command 90, timeout 2000 ms.</summary>
+        /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope export: sends measurement command 90, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_STOP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_STOP(uint board, uint selector);
 
-        /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope export: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope: sends measurement command 34, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope export: sends measurement command 34, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
         /// <returns>Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope: sends measurement command 39, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.</summary>
         /// <returns>Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope: sends measurement command 129, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.</summary>
         /// <returns>Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope: sends measurement command 35, timeout 5000 ms.</summary>
+        /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope export: sends measurement command 35, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RUN", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RUN(uint board, uint selector);
 
-        /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope: sends measurement command 36, timeout 2000 ms.</summary>
+        /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope export: sends measurement command 36, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_STOP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_STOP(uint board, uint selector);
 
-        /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope: sends measurement command 96, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope export: sends measurement command 96, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope: sends measurement command 97, timeout 10000 ms.</summary>
+        /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.</summary>
         /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SEND_UART_COM (ordinal 72), serial pass-through: sends system command 101, timeout 10000 ms.</summary>
+        /// <summary>_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
 
-        /// <summary>_START_GENE_FONCTION (ordinal 73), board control: sends measurement command 56, timeout 5000 ms.</summary>
+        /// <summary>_START_GENE_FONCTION (ordinal 73), board control export: sends measurement command 56, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4);
 
-        /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary measurements: sends measurement command 77, timeout 5000 ms.</summary>
+        /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary export: sends measurement command 77, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_ALL(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary measurements: sends measurement command 74, timeout 5000 ms.</summary>
+        /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary export: sends measurement command 74, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_DENT(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary measurements: sends measurement command 67, timeout 5000 ms.</summary>
+        /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary export: sends measurement command 67, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_DIESEL(uint board);
 
-        /// <summary>_START_ROLLING (ordinal 77), rolling acquisition: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
+        /// <summary>_START_ROLLING (ordinal 77), rolling export: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING(uint board, int channel, int p1, int p2, int p3);
 
-        /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling acquisition: sends measurement command 112, timeout 10000 ms.</summary>
+        /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling export: sends measurement command 112, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_START_ROLLING_OHM (ordinal 79), rolling acquisition: sends measurement command 72, timeout 5000 ms.</summary>
+        /// <summary>_START_ROLLING_OHM (ordinal 79), rolling export: sends measurement command 72, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_OHM(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling acquisition: sends measurement command 64, timeout 5000 ms.</summary>
+        /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling export: sends measurement command 64, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope: sends measurement command 128, timeout 10000 ms.</summary>
+        /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope export: sends measurement command 128, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_SCOPE_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary measurements: sends measurement command 83, timeout 5000 ms.</summary>
+        /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary export: sends measurement command 83, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control: sends measurement command 57, timeout 2000 ms.</summary>
+        /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control export: sends measurement command 57, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_GENE_FONCTION(uint board);
 
-        /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary measurements: sends measurement command 79, timeout 2000 ms.</summary>
+        /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary export: sends measurement command 79, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_ALL(uint board);
 
-        /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary measurements: sends measurement command 76, timeout 2000 ms.</summary>
+        /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary export: sends measurement command 76, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_DENT(uint board);
 
-        /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary measurements: sends measurement command 68, timeout 2000 ms.</summary>
+        /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary export: sends measurement command 68, timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_DIESEL(uint board);
 
-        /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
+        /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter export: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MULTIMETRE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MULTIMETRE(uint board, int channel);
 
-        /// <summary>_TEST_VBAT (ordinal 88), auxiliary measurements: sends measurement command 53, timeout 2000 ms.</summary>
+        /// <summary>_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TEST_VBAT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TEST_VBAT(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter: sends measurement command 15, timeout 5000 ms.</summary>
+        /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.</summary>
         /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter: sends measurement command 16, timeout 5000 ms.</summary>
+        /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.</summary>
         /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter: sends measurement command 13, timeout 5000 ms.</summary>
+        /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter export: sends measurement command 13, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_START_V1(uint board);
 
-        /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter: sends measurement command 14, timeout 5000 ms.</summary>
+        /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter export: sends measurement command 14, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_START_V2(uint board);
 
-        /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter: sends measurement command 83, timeout 10000 ms.</summary>
+        /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.</summary>
         /// <returns>Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter: sends measurement command 80, timeout 10000 ms.</summary>
+        /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter export: sends measurement command 80, timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TRANSDUCTEUR_START(uint board, int p1, int p2);
 
-        /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter: sends measurement command 12, timeout 5000 ms.</summary>
+        /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.</summary>
         /// <returns>Fills 5 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VDIODE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VDIODE_RESULTATS(uint board, [Out] int[] result);
 
-        /// <summary>_VDIODE_START (ordinal 96), multimeter: sends measurement command 11, timeout 5000 ms.</summary>
+        /// <summary>_VDIODE_START (ordinal 96), multimeter export: sends measurement command 11, timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VDIODE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VDIODE_START(uint board, int p1);
 
-        /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
+        /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
         /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VOLTMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
 
-        /// <summary>_VOLTMETRE_START (ordinal 98), multimeter: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
+        /// <summary>_VOLTMETRE_START (ordinal 98), multimeter export: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VOLTMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_WAITBOARDINIT (ordinal 99), board lifecycle. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
+        /// <summary>_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
         /// <returns>Fills the number of drivers found; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
 
-        /// <summary>_WRITE_EEPROM (ordinal 100), firmware information: sends system command 8, timeout 400 ms.</summary>
+        /// <summary>_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_EEPROM(uint board, [In] byte[] data, uint count);
 
-        /// <summary>_WRITE_EEPROM_EXP (ordinal 101), firmware information: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
+        /// <summary>_WRITE_EEPROM_EXP (ordinal 101), maintenance export: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
 
-        /// <summary>_WRITE_PORT_MIC (ordinal 102), board control: sends measurement command 97, timeout 5000 ms.</summary>
+        /// <summary>_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.</summary>
         /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_ZERO_RELATIF (ordinal 103), multimeter: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
+        /// <summary>_ZERO_RELATIF (ordinal 103), multimeter export: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
         /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ZERO_RELATIF(uint board, int channel);

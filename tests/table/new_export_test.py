@@ -69,7 +69,7 @@ def link_as_the_build(target, replaced, output, extra_first=()):
     run(words, cwd=BUILD)
 
 
-def scratch_tree():
+def scratch_tree(row=ROW, prototype=PROTOTYPE):
     shutil.rmtree(SCRATCH, ignore_errors=True)
     for part in ("src/exports.tsv", "include/kalvesta.h", "docs/host-guide.md", "bindings/python/kalvesta",
                  "bindings/dotnet/Kalvesta.cs", "bindings/dotnet/BoardDescription.cs"):
@@ -77,11 +77,11 @@ def scratch_tree():
         target.parent.mkdir(parents=True, exist_ok=True)
         (shutil.copytree if (SOURCE / part).is_dir() else shutil.copy)(SOURCE / part, target)
     table = SCRATCH / "src/exports.tsv"
-    table.write_text(table.read_text() + ROW + "\n")
+    table.write_text(table.read_text() + row + "\n")
     header = SCRATCH / "include/kalvesta.h"
     lines = header.read_text().splitlines(True)
     at = next(i for i, line in enumerate(lines) if line.startswith(AFTER))
-    header.write_text("".join(lines[:at + 1] + [PROTOTYPE + "\n"] + lines[at + 1:]))
+    header.write_text("".join(lines[:at + 1] + [prototype + "\n" if prototype else ""] + lines[at + 1:]))
 
 
 class OneRowMakesAnExport(unittest.TestCase):
@@ -140,6 +140,31 @@ class OneRowMakesAnExport(unittest.TestCase):
     def test_the_reference_lists_it(self):
         guide = (SCRATCH / "docs/host-guide.md").read_text()
         self.assertIn(f"| `{NAME}` | 104 | `board`, `channel`, `word`, `word` | 1 | 121/122 | 5000 | - | 0 |", guide)
+
+
+class ARowAndAPrototypeThatDisagreeStopTheBuild(unittest.TestCase):
+    """What the generator says, at configure time, of a new row that does not fit."""
+
+    CASES = [
+        ("no prototype", ROW, None, f"{NAME}: kalvesta.h does not declare it"),
+        ("another parameter name", ROW, PROTOTYPE.replace("voie", "channel"), "kalvesta.h names the parameters"),
+        ("another meaning", ROW.replace("(250 otherwise, nothing sent)", "(anything else: 250)"), PROTOTYPE,
+         "kalvesta.h says"),
+        ("a meaning short", ROW.replace(" | parameter words, sent unchanged\t", "\t"), PROTOTYPE,
+         "one parameter name and one meaning"),
+        ("an unknown reader", ROW.replace("write_command", "write_twice"), PROTOTYPE, "unknown reader 'write_twice'"),
+        ("words beyond the data size", ROW.replace("\t8\tboard", "\t4\tboard"), PROTOTYPE,
+         "the data size holds the parameter words"),
+    ]
+
+    def test_each_case_names_what_is_wrong(self):
+        for case, row, prototype, said in self.CASES:
+            with self.subTest(case):
+                scratch_tree(row, prototype)
+                done = subprocess.run([sys.executable, SOURCE / "scripts/gen-exports.py", SCRATCH / "src/exports.tsv",
+                                       "header-check", SCRATCH / "header_check.cpp"], capture_output=True, text=True)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(said, done.stderr)
 
 
 if __name__ == "__main__":

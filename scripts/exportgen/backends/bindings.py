@@ -5,7 +5,7 @@ from pathlib import Path
 
 from . import Backend, register
 from .. import header
-from ..table import FAMILIES, KIND_MEANINGS
+from ..table import KIND_MEANINGS
 
 PYTHON_OUT = "bindings/python/kalvesta/_exports.py"
 PYTHON_HEADER_OUT = "bindings/python/kalvesta/_header.py"
@@ -32,8 +32,7 @@ def binding_row(row):
 
 def what_it_does(row):
     """The summary line: the export, its family and what it sends."""
-    family = FAMILIES[row["family"]].split(",")[0].lower()
-    text = f"{row['name']} (ordinal {row['ordinal']}), {family}"
+    text = f"{row['name']} (ordinal {row['ordinal']}), {row['family'].replace('_', ' ')} export"
     codes = row["code"].split("/")
     if row["class"] != "-":
         kind = "measurement" if row["class"] == "1" else "system"
