@@ -68,6 +68,8 @@ else()
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
+  # The captures' arrays and plots; the meter reads and the mirror work without them.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-matplotlib")
   # A host is built to run against the real driver; without a board, against this.
   set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "${KALVESTA_DEB_sim}")
   # shlibs, so that hosts packaged in turn depend on this library at the right version.

@@ -25,6 +25,8 @@ EXAMPLE_COMMENTS = [
     ("examples/c/CMakeLists.txt", "#   ", ("cmake ", "LD_LIBRARY_PATH=")),
     ("examples/cpp/CMakeLists.txt", "#   ", ("cmake ", "LD_LIBRARY_PATH=")),
     ("examples/python/measure.py", "    ", ("PYTHONPATH=",)),
+    ("examples/python/scope.py", "    ", ("KALVESTA_SIM_CONFIG=", "PYTHONPATH=")),
+    ("examples/python/rolling_log.py", "    ", ("PYTHONPATH=",)),
     ("examples/csharp/Measure.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
 ]
 
@@ -56,7 +58,14 @@ def comment_commands(path, prefix, starts):
 def fresh_environment(work):
     env = {k: v for k, v in os.environ.items()
            if k not in ("LD_LIBRARY_PATH", "LD_PRELOAD", "PYTHONPATH") and not k.startswith(("KALVESTA_", "ASAN_", "UBSAN_"))}
-    env["PATH"] = f"{work}/debroot/usr/bin:{env.get('PATH', '/usr/bin:/bin')}"
+    # Debian's python3, with the numpy and matplotlib scripts/setup installs, is the one the
+    # documents mean: a pyenv ahead of it answers with the system's, and the folder of its own
+    # version that it put first on PATH to run this script is left out.
+    pyenv_versions = os.path.join(env["PYENV_ROOT"], "versions", "") if env.get("PYENV_ROOT") else None
+    path = [p for p in env.get("PATH", "/usr/bin:/bin").split(os.pathsep)
+            if not (pyenv_versions and p.startswith(pyenv_versions))]
+    env["PYENV_VERSION"] = "system"
+    env["PATH"] = os.pathsep.join([f"{work}/debroot/usr/bin"] + path)
     env["PREFIX"] = f"{work}/prefix"
     return env
 

@@ -50,7 +50,8 @@ debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
 debian_docs(panel _docs_panel)
-set(python_modules __init__ board _calls _exports _header _loader _version codes library records)
+set(python_modules __init__ board _calls _exports _header _loader _version capture codes errors library raw records
+    session)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
@@ -79,7 +80,8 @@ set(Windows_dev
     "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
     "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
-    "examples/python/measure.py" "examples/csharp/Measure.cs")
+    "examples/python/measure.py" "examples/python/rolling_log.py" "examples/python/scope.py"
+    "examples/csharp/Measure.cs")
 list(TRANSFORM python_modules REPLACE "^lib/python3/dist-packages/" "bindings/python/" OUTPUT_VARIABLE _windows_python)
 list(APPEND Windows_dev ${_windows_python})
 set(Windows_cli "bin/kalvesta-cli.exe")
