@@ -15,6 +15,8 @@ import difflib
 import sys
 from pathlib import Path
 
+# The build runs this from the source tree: it leaves no compiled modules there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from exportgen.backends import Context, load_all  # noqa: E402

@@ -39,5 +39,9 @@ def register(backend):
 
 
 def load_all():
-    from . import bindings, cxx, linker, guide  # noqa: F401  (each registers its backends)
+    """Every backend: each module of this package registers its own when imported."""
+    import importlib
+    import pkgutil
+    for module in sorted(m.name for m in pkgutil.iter_modules(__path__)):
+        importlib.import_module(f"{__name__}.{module}")
     return BACKENDS
