@@ -88,8 +88,8 @@ if(WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md
                 ${CMAKE_SOURCE_DIR}/docs/board-description.md DESTINATION docs COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
-  install(FILES ${CMAKE_SOURCE_DIR}/bindings/dotnet/Kalvesta.cs ${CMAKE_SOURCE_DIR}/bindings/dotnet/BoardDescription.cs
-          DESTINATION bindings/dotnet COMPONENT dev)
+  include(${CMAKE_SOURCE_DIR}/bindings/dotnet/sources.cmake)
+  install(FILES ${KALVESTA_DOTNET_SOURCES} DESTINATION bindings/dotnet COMPONENT dev)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/bindings/python/kalvesta DESTINATION bindings/python COMPONENT dev
           FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT dev

@@ -12,6 +12,9 @@
 // The C++ hosts and the Python binding (kalvesta.board) read the same files to the same
 // answers; hosts/board_description_cases.json holds every reader to them. Compile with
 // -r:System.Json (Debian: libmono-system-json4.0-cil).
+// Not every public member of the low-level layer has its XML comment yet: the build's
+// documentation file reports the missing ones of the high-level files only.
+#pragma warning disable 1591
 using System;
 using System.Collections.Generic;
 using System.IO;

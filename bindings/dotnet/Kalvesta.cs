@@ -19,7 +19,11 @@
 // beyond it is refused (EncoderFallbackException, an ArgumentException). Every export is a
 // managed method over a raw declaration (Native.Raw): a count beyond its array is refused
 // (ArgumentOutOfRangeException), a null array too (ArgumentNullException).
+// Not every public member of the low-level layer has its XML comment yet: the build's
+// documentation file reports the missing ones of the high-level files only.
+#pragma warning disable 1591
 using System;
+using System.Collections.Generic;
 using System.Linq;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -181,6 +185,21 @@ public struct KalvestaRollRecordV1V2
     public short[][] Delivered()
     {
         return Channels(CardOfRead.Of(Header) != CardKind.Isa);
+    }
+}
+
+/// <summary>What the export table says of one export beyond its declaration.</summary>
+sealed class ExportRow
+{
+    internal readonly int[] Success;           // the result codes that mean the call did what was asked
+    internal readonly int HeaderWords;         // a block record's header words the export copies
+    internal readonly int HeaderWordsUsb;      // the same on a USB card
+
+    internal ExportRow(int[] success, int headerWords, int headerWordsUsb)
+    {
+        Success = success;
+        HeaderWords = headerWords;
+        HeaderWordsUsb = headerWordsUsb;
     }
 }
 
@@ -382,6 +401,8 @@ public static class Native
     // into a buffer as long as the longest the library accepts, prefilled with the caller's
     // bytes, and as much of it as the caller's buffer holds goes back: what the board sent, and
     // the caller's own bytes where it sent none.
+    static byte[] eepromReply;
+
     static int EepromRead(uint board, byte[] buffer, int address, int length)
     {
         if (length < 0)
@@ -390,7 +411,8 @@ public static class Native
             return Late.READ_EEPROM(board, null, address, length);
         if (buffer.Length < length)
             throw new ArgumentException($"{buffer.Length} bytes: the read asks for {length}", nameof(buffer));
-        var reply = new byte[REPLY_BUFFER_BYTES];
+        // One reply buffer for every read, made at the first: the calls hold the lock.
+        var reply = eepromReply ?? (eepromReply = new byte[REPLY_BUFFER_BYTES]);
         int kept = Math.Min(buffer.Length, reply.Length);
         Buffer.BlockCopy(buffer, 0, reply, 0, kept);
         int result = Late.READ_EEPROM(board, reply, address, length);
@@ -496,9 +518,125 @@ public static class Native
     public const int VOLTMETRE_RESULTATS_WORDS = 9;
     public const int WRITE_PORT_MIC_WORDS = 1;
 
+    // Per export: the codes that mean success and, for a block record, the header words it
+    // copies (on a USB card).
+    internal static readonly Dictionary<string, ExportRow> Rows = new Dictionary<string, ExportRow> {
+        { "_AMPEREMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_RESULTATS_SHUNT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AMPEREMETRE_START_SHUNT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_APPLI_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_AUTOTEST_RAM", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_CALIBRAGE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CALIBRAGE_AMP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CALIBRAGE_RT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_LATCH", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_MUX", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_RELAIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CDE_SEL_FILLE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLEANUPMEAS", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_CLEAR_CALIB", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLOSEBOARD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CLOSE_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CONTROL_SUPP_GND", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CTN_RESULTATS_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_CTN_START_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_DOWNLOAD_APPLI", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_IDLE_80C166", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_APPLI", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_APPLI_ENCOURS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_INFO_BOOT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_IS_APPLI_DOWNLOADABLE", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_IS_BOOT_DOWNLOADABLE", new ExportRow(new[] { 1 }, 0, 0) },
+        { "_MEMO_CALIBRAGE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MESURE_ANAMIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MESURE_ANA_EXT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_420MA", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_DIFF_SO2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_PONT_SO2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_MES_VBAT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OFFSET_CURRENT_PROBE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OFFSET_OHM", new ExportRow(new[] { 0 }, 1, 1) },
+        { "_OHMMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OHMMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_OPEN_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_POWER_DOWN_80C166", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_PROGRAM_EPLD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RAZ_MINMAX", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_EEPROM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_MESURE_ALL", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_READ_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_MESURE_DIESEL", new ExportRow(new[] { 0 }, 3, 3) },
+        { "_READ_PORT_MIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_READ_ROLLING_OHM", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_READ_TRANSPONDEUR", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RECEIVE_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RECO_CABLES", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_RESETBOARD", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_ROLLING_RESULTATS", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_ROLLING_RESULTATS_V1V2", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_ROLLING_RESULT_MEASURE", new ExportRow(new[] { 0, 44 }, 0, 0) },
+        { "_SCOPE_AMP_INIT_ACQUIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_OFFSET", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_SCOPE_AMP_RESULTATS", new ExportRow(new[] { 0 }, 2, 2) },
+        { "_SCOPE_AMP_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 4) },
+        { "_SCOPE_AMP_RUN", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_AMP_STOP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_INIT_ACQUIS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_RESULTATS", new ExportRow(new[] { 0 }, 2, 3) },
+        { "_SCOPE_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 6) },
+        { "_SCOPE_RESULT_MEASURE", new ExportRow(new[] { 0 }, 7, 7) },
+        { "_SCOPE_RUN", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_STOP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_SCOPE_VOLT_AMP_RESULTATS_V1V2", new ExportRow(new[] { 0 }, 4, 4) },
+        { "_SEND_UART_COM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_GENE_FONCTION", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_ALL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_MESURE_DIESEL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_MEASURE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_OHM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_ROLLING_V1V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_SCOPE_MEASURE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_START_TRANSPONDEUR", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_GENE_FONCTION", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_ALL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_DENT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MESURE_DIESEL", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_STOP_MULTIMETRE", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_TEST_VBAT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_RESULTATS_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_RESULTATS_V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_START_V1", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_THERMOCOUPLE_START_V2", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_TRANSDUCTEUR_RESULTATS", new ExportRow(new[] { 0 }, 9, 9) },
+        { "_TRANSDUCTEUR_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VDIODE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VDIODE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VOLTMETRE_RESULTATS", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_VOLTMETRE_START", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WAITBOARDINIT", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_EEPROM", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_EEPROM_EXP", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_WRITE_PORT_MIC", new ExportRow(new[] { 0 }, 0, 0) },
+        { "_ZERO_RELATIF", new ExportRow(new[] { 0 }, 0, 0) },
+    };
+
+    // The library's own result codes and what each means, from kalvesta.h.
+    internal static readonly Dictionary<int, string> ResultMeanings = new Dictionary<int, string> {
+        { 250, "bad channel or selector; nothing was sent" },
+        { 253, "null pointer, or an element count out of range" },
+        { 254, "failed exchange or lifecycle step, or no board" },
+    };
+
     /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AMPEREMETRE_RESULTATS(uint board, int channel, int[] result)
     {
@@ -510,6 +648,7 @@ public static class Native
 
     /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AMPEREMETRE_RESULTATS_SHUNT(uint board, int[] result)
     {
@@ -565,6 +704,7 @@ public static class Native
     /// <summary>_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="text">parameter in kalvesta.h: may be NULL</param>
+    /// <param name="buffer">result in kalvesta.h: the caller's buffer for the board's whole reply</param>
     /// <returns>Fills byte buffer: the board's whole report; returns 1 on success, else a result code; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AUTOTEST_RAM(uint board, string text, byte[] buffer)
     {
@@ -577,6 +717,7 @@ public static class Native
     /// <summary>_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="result">9 words</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -590,6 +731,7 @@ public static class Native
 
     /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">9 words</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -604,6 +746,7 @@ public static class Native
     /// <summary>_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="result">9 words</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
@@ -719,6 +862,7 @@ public static class Native
 
     /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CONTROL_SUPP_GND(uint board, int[] result)
     {
@@ -730,6 +874,7 @@ public static class Native
 
     /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CTN_RESULTATS_V1(uint board, int[] result)
     {
@@ -773,6 +918,7 @@ public static class Native
 
     /// <summary>_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI(uint board, byte[] text)
     {
@@ -784,6 +930,7 @@ public static class Native
 
     /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI_ENCOURS(uint board, byte[] text)
     {
@@ -795,6 +942,7 @@ public static class Native
 
     /// <summary>_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
     /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_BOOT(uint board, byte[] text)
     {
@@ -837,6 +985,7 @@ public static class Native
 
     /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MESURE_ANAMIC(uint board, int[] result, int p1)
@@ -849,6 +998,7 @@ public static class Native
 
     /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MESURE_ANA_EXT(uint board, int[] result, int p1)
@@ -861,6 +1011,7 @@ public static class Native
 
     /// <summary>_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_420MA(uint board, int[] result)
     {
@@ -872,6 +1023,7 @@ public static class Native
 
     /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_DIFF_SO2(uint board, int[] result)
     {
@@ -883,6 +1035,7 @@ public static class Native
 
     /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_PONT_SO2(uint board, int[] result)
     {
@@ -894,6 +1047,7 @@ public static class Native
 
     /// <summary>_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_VBAT(uint board, int[] result)
     {
@@ -917,6 +1071,7 @@ public static class Native
 
     /// <summary>_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">1 header word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1)
@@ -930,6 +1085,7 @@ public static class Native
 
     /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 6 words</param>
     /// <returns>Fills 6 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int OHMMETRE_RESULTATS(uint board, int[] result)
     {
@@ -1000,6 +1156,7 @@ public static class Native
 
     /// <summary>_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="buffer">destination in kalvesta.h: the caller's buffer for the board's whole reply</param>
     /// <param name="p1">address in kalvesta.h: parameter word, sent unchanged</param>
     /// <param name="p2">length in kalvesta.h: parameter word, sent unchanged</param>
     /// <returns>Fills byte buffer: the EEPROM bytes the board sends; returns 0 on success, else a result code; a buffer shorter than the length asked for is refused (ArgumentException).</returns>
@@ -1013,6 +1170,7 @@ public static class Native
 
     /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">2 header words</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record)
     {
@@ -1025,6 +1183,7 @@ public static class Native
 
     /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DENT(uint board, int[] result)
     {
@@ -1036,6 +1195,7 @@ public static class Native
 
     /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">3 header words</param>
     /// <returns>Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record)
     {
@@ -1048,6 +1208,7 @@ public static class Native
 
     /// <summary>_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_PORT_MIC(uint board, int[] result, int p1)
@@ -1060,6 +1221,7 @@ public static class Native
 
     /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's rolling record</param>
     /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record)
     {
@@ -1074,6 +1236,7 @@ public static class Native
 
     /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">1 header word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <returns>Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1)
@@ -1087,6 +1250,8 @@ public static class Native
 
     /// <summary>_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="reply">receives the library's reply buffer</param>
+    /// <param name="size">receives that buffer's size</param>
     /// <returns>Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.</returns>
     public static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size)
     {
@@ -1098,6 +1263,7 @@ public static class Native
 
     /// <summary>_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">5 words on USB, else 4</param>
     /// <returns>Fills 4 result words (5 on USB); returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int RECO_CABLES(uint board, int[] result)
     {
@@ -1121,6 +1287,7 @@ public static class Native
     /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">the caller's rolling record</param>
     /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record)
     {
@@ -1135,6 +1302,7 @@ public static class Native
 
     /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's two-channel rolling record</param>
     /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record)
     {
@@ -1149,6 +1317,7 @@ public static class Native
 
     /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's two-channel rolling record</param>
     /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record)
     {
@@ -1200,6 +1369,7 @@ public static class Native
     /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">2 header words</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record)
     {
@@ -1213,6 +1383,7 @@ public static class Native
     /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">2 header words</param>
     /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
@@ -1225,6 +1396,7 @@ public static class Native
 
     /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">4 header words</param>
     /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
@@ -1298,6 +1470,7 @@ public static class Native
     /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">3 header words on USB, else 2</param>
     /// <returns>Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
@@ -1310,6 +1483,7 @@ public static class Native
 
     /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">6 header words on USB, else 4</param>
     /// <returns>Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
@@ -1322,6 +1496,7 @@ public static class Native
 
     /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">7 header words</param>
     /// <returns>Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record)
     {
@@ -1377,6 +1552,7 @@ public static class Native
 
     /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">4 header words</param>
     /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
@@ -1390,6 +1566,7 @@ public static class Native
     /// <summary>_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="data">bytes in kalvesta.h: the bytes to send</param>
+    /// <param name="count">how many bytes of the byte list</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int SEND_UART_COM(uint board, byte[] data, uint count)
     {
@@ -1607,6 +1784,7 @@ public static class Native
 
     /// <summary>_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TEST_VBAT(uint board, int[] result)
     {
@@ -1618,6 +1796,7 @@ public static class Native
 
     /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V1(uint board, int[] result)
     {
@@ -1629,6 +1808,7 @@ public static class Native
 
     /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
     /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V2(uint board, int[] result)
     {
@@ -1662,6 +1842,7 @@ public static class Native
 
     /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="record">9 header words</param>
     /// <returns>Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record)
     {
@@ -1687,6 +1868,7 @@ public static class Native
 
     /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 5 words</param>
     /// <returns>Fills 5 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int VDIODE_RESULTATS(uint board, int[] result)
     {
@@ -1711,6 +1893,7 @@ public static class Native
     /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
     /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int VOLTMETRE_RESULTATS(uint board, int channel, int[] result)
     {
@@ -1740,6 +1923,7 @@ public static class Native
     /// <summary>_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
     /// <param name="p1">first in kalvesta.h: value</param>
     /// <param name="p2">second in kalvesta.h: value</param>
+    /// <param name="driverCount">driver_count in kalvesta.h: receives the number of drivers found</param>
     /// <returns>Fills the number of drivers found; returns 0 on success, else a result code.</returns>
     public static int WAITBOARDINIT(uint p1, uint p2, out uint driverCount)
     {
@@ -1752,6 +1936,7 @@ public static class Native
     /// <summary>_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.</summary>
     /// <param name="board">the board handle</param>
     /// <param name="data">the bytes to send</param>
+    /// <param name="count">size in kalvesta.h: how many bytes of the byte list</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int WRITE_EEPROM(uint board, byte[] data, uint count)
     {
@@ -1765,6 +1950,7 @@ public static class Native
     /// <param name="board">the board handle</param>
     /// <param name="data">the bytes to send</param>
     /// <param name="p1">prefix in kalvesta.h: value</param>
+    /// <param name="count">length in kalvesta.h: how many bytes of the byte list</param>
     /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int WRITE_EEPROM_EXP(uint board, byte[] data, uint p1, uint count)
     {
@@ -1776,6 +1962,7 @@ public static class Native
 
     /// <summary>_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.</summary>
     /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
     /// <param name="p1">parameter word, sent unchanged</param>
     /// <param name="p2">parameter word, sent unchanged</param>
     /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>

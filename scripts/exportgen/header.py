@@ -54,6 +54,19 @@ def constants(header):
     return found
 
 
+def result_meanings(header):
+    """The library's own result codes of the header's enum, each with its comment."""
+    pattern = re.compile(r"^(KALVESTA_[A-Z_]+)\s*=\s*(\d+),?\s*/\*\s*(.*?)\s*\*/$")
+    meanings = {}
+    for line in Path(header).read_text(encoding="utf-8").splitlines():
+        match = pattern.match(line.strip())
+        if match:
+            meanings[int(match[2])] = match[3]
+    if not meanings:
+        raise ValueError(f"{header}: no commented result codes")
+    return meanings
+
+
 def differences(rows, header):
     """Where the table's parameter names, meanings and notes differ from the header's."""
     declared = declarations(header)

@@ -28,6 +28,8 @@ EXAMPLE_COMMENTS = [
     ("examples/python/scope.py", "    ", ("KALVESTA_SIM_CONFIG=", "PYTHONPATH=")),
     ("examples/python/rolling_log.py", "    ", ("PYTHONPATH=",)),
     ("examples/csharp/Measure.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/Scope.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
+    ("examples/csharp/RollingLog.cs", "//   ", ("mcs ", "LD_LIBRARY_PATH=")),
 ]
 
 # Blocks run elsewhere, by the first line: scripts/test builds and tests these very trees,

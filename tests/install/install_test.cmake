@@ -78,10 +78,11 @@ set(Windows_dev
     "lib/pkgconfig/kalvesta.pc"
     # What a Windows host developer starts from: the guides, both bindings, the examples.
     "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
-    "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs"
+    "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs" "bindings/dotnet/KalvestaException.cs"
+    "bindings/dotnet/Board.cs" "bindings/dotnet/BoardCaptures.cs" "bindings/dotnet/Capture.cs"
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"
     "examples/python/measure.py" "examples/python/rolling_log.py" "examples/python/scope.py"
-    "examples/csharp/Measure.cs")
+    "examples/csharp/Measure.cs" "examples/csharp/Scope.cs" "examples/csharp/RollingLog.cs")
 list(TRANSFORM python_modules REPLACE "^lib/python3/dist-packages/" "bindings/python/" OUTPUT_VARIABLE _windows_python)
 list(APPEND Windows_dev ${_windows_python})
 set(Windows_cli "bin/kalvesta-cli.exe")

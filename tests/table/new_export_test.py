@@ -71,8 +71,8 @@ def link_as_the_build(target, replaced, output, extra_first=()):
 
 def scratch_tree(row=ROW, prototype=PROTOTYPE):
     shutil.rmtree(SCRATCH, ignore_errors=True)
-    for part in ("src/exports.tsv", "include/kalvesta.h", "docs/host-guide.md", "bindings/python/kalvesta",
-                 "bindings/dotnet/Kalvesta.cs", "bindings/dotnet/BoardDescription.cs"):
+    dotnet = [str(f.relative_to(SOURCE)) for f in sorted((SOURCE / "bindings/dotnet").glob("*.cs"))]
+    for part in ("src/exports.tsv", "include/kalvesta.h", "docs/host-guide.md", "bindings/python/kalvesta", *dotnet):
         target = SCRATCH / part
         target.parent.mkdir(parents=True, exist_ok=True)
         (shutil.copytree if (SOURCE / part).is_dir() else shutil.copy)(SOURCE / part, target)
@@ -132,10 +132,12 @@ class OneRowMakesAnExport(unittest.TestCase):
         self.assertIn(f"public static int {NAME[1:]}(uint board, int channel, int p1, int p2)", dotnet)
         self.assertIn(f'EntryPoint = "{NAME}"', dotnet)
         mcs = shutil.which("mcs")
-        if mcs:  # the .NET binding still compiles with the new method
+        if mcs:  # the .NET binding still compiles, its documentation whole, with the new method
             run([mcs, "-nologo", "-warnaserror", "-target:library", "-r:System.Json",
-                 f"-out:{SCRATCH / 'Kalvesta.dll'}", SCRATCH / "bindings/dotnet/Kalvesta.cs",
-                 SCRATCH / "bindings/dotnet/BoardDescription.cs"])
+                 f"-doc:{SCRATCH / 'Kalvesta.xml'}", f"-out:{SCRATCH / 'Kalvesta.dll'}",
+                 *sorted((SCRATCH / "bindings/dotnet").glob("*.cs"))])
+            self.assertIn(f'<param name="channel">voie in kalvesta.h: channel, 1 or 2',
+                          (SCRATCH / "Kalvesta.xml").read_text())
 
     def test_the_reference_lists_it(self):
         guide = (SCRATCH / "docs/host-guide.md").read_text()

@@ -27,7 +27,8 @@ def binding_row(row):
         text = meaning or KIND_MEANINGS[kind]
         named = binding_name if binding_name == header_name else f"{header_name} in kalvesta.h"
         documented.append((binding_name, text if named == binding_name else f"{named}: {text}"))
-    return dict(row, args=args, success=tuple(row["success_codes"]), documented=documented)
+    return dict(row, args=args, success=tuple(row["success_codes"]), documented=documented,
+                parameter_list=row.parameters())
 
 
 def what_it_does(row):
@@ -235,15 +236,16 @@ def passed_as(declaration, name):
     return f"{modifier} {name}" if modifier in ("ref", "out") else name
 
 
-def dotnet_summary(row, indent, checks=(), params=None):
-    """The XML documentation of a method: what the export is, each parameter the host gives
-    with what kalvesta.h says of it, what it fills and returns."""
-    lines = described(row, params or [], checks)
-    summary, rest = lines[0], [line for line in lines[1:] if line]
-    out = [f"{indent}/// <summary>{xml(summary)}</summary>"]
-    for name, text in row["documented"]:
-        if params is not None and name in [p for p, _ in params]:
-            out.append(f"{indent}/// <param name=\"{name}\">{xml(text)}</param>")
+def dotnet_summary(row, indent, checks=(), names=None):
+    """The XML documentation of a method: what the export is, each of its parameters (names:
+    the method's own, one per argument kind) with what kalvesta.h says of it, what it fills
+    and returns."""
+    out = [f"{indent}/// <summary>{xml(what_it_does(row))}</summary>"]
+    for name, (header_name, kind, _, meaning) in zip(names or [], row["parameter_list"]):
+        text = meaning or KIND_MEANINGS[kind]
+        if name != header_name:
+            text = f"{header_name} in kalvesta.h: {text}"
+        out.append(f"{indent}/// <param name=\"{name}\">{xml(text)}</param>")
     out.append(f"{indent}/// <returns>{xml(returns_line(row, checks))}</returns>")
     return "\n".join(out)
 
@@ -304,13 +306,33 @@ def dotnet_wrapper(row):
             checks.append("an array shorter than what the export writes is refused (ArgumentException)")
     # Every call is made under the binding's lock: one at a time, whichever thread makes it.
     locked = ["        lock (CallLock)", "        {", *["    " + line for line in body], "        }"]
-    return "\n".join([dotnet_summary(row, "    ", checks, parameter_names(row["args"])), f"    public static int {name}({', '.join(public)})",
+    return "\n".join([dotnet_summary(row, "    ", checks, [pname for _, pname in params]), f"    public static int {name}({', '.join(public)})",
                       "    {", *locked, "    }"])
 
 
-def dotnet_block(rows, constants):
+def dotnet_rows(rows, meanings):
+    """What the table says of each export beyond its declaration, for the high-level layer."""
+    lines = ["    // Per export: the codes that mean success and, for a block record, the header words it",
+             "    // copies (on a USB card).",
+             "    internal static readonly Dictionary<string, ExportRow> Rows = new Dictionary<string, ExportRow> {"]
+    for row in rows:
+        words = next(((size, size_usb) for kind, size, size_usb in row["args"] if kind.startswith("block_record")), (0, 0))
+        success = ", ".join(str(c) for c in row["success"])
+        lines.append(f"        {{ \"{row['name']}\", new ExportRow(new[] {{ {success} }}, {words[0]}, {words[1]}) }},")
+    lines.append("    };")
+    lines.append("")
+    lines.append("    // The library's own result codes and what each means, from kalvesta.h.")
+    lines.append("    internal static readonly Dictionary<int, string> ResultMeanings = new Dictionary<int, string> {")
+    lines += [f"        {{ {code}, \"{text}\" }}," for code, text in sorted(meanings.items())]
+    lines.append("    };")
+    return lines
+
+
+def dotnet_block(rows, constants, meanings):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
     lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
+    lines.append("")
+    lines += dotnet_rows(rows, meanings)
     lines.append("")
     lines += [dotnet_wrapper(row) + "\n" for row in rows]
     lines += nested_class("Late", ["Every call into the library is made from a method of its own, compiled at its first",
@@ -330,12 +352,12 @@ def nested_class(name, comment, members):
             + "\n\n".join(members).split("\n") + ["    }"])
 
 
-def dotnet_source(current, rows, constants):
+def dotnet_source(current, rows, constants, meanings):
     begin = current.find(DOTNET_BEGIN)
     end = current.find(DOTNET_END)
     if begin < 0 or end < begin:
         raise ValueError(f"{DOTNET_OUT}: the generated block's marker lines are missing")
-    return current[:begin] + dotnet_block(rows, constants) + current[end + len(DOTNET_END):]
+    return current[:begin] + dotnet_block(rows, constants, meanings) + current[end + len(DOTNET_END):]
 
 
 def check_word_counts(rows, constants):
@@ -358,7 +380,8 @@ def make_bindings(rows, context):
     return {
         source_dir / PYTHON_OUT: python_source(brows),
         source_dir / PYTHON_HEADER_OUT: python_header_source(constants),
-        dotnet_path: dotnet_source(dotnet_path.read_text(encoding="utf-8"), brows, constants),
+        dotnet_path: dotnet_source(dotnet_path.read_text(encoding="utf-8"), brows, constants,
+                                   header.result_meanings(context.header)),
     }
 
 
