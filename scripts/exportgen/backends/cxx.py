@@ -10,8 +10,8 @@ DEF_HEAD = MADE + """
 //
 // Every export, one entry each, family by family (in the reference's order), by ordinal
 // within a family. Define the macros you use, then include this file: a macro left undefined
-// expands to nothing (defining none is an error), and the file undefines them all at its end,
-// so that it can be included again with others.
+// expands to nothing, and the file undefines them all at its end, so that it can be included
+// again with others.
 //
 //   KALVESTA_EXPORT(NAME, ORDINAL, FAMILY, SUCCESS, ALSO_SUCCESS, PARAMS, KINDS)
 //     every export. NAME without its leading underscore; SUCCESS and ALSO_SUCCESS the result
@@ -70,9 +70,7 @@ def family_macro(family):
 def make_xmacro(rows, _context):
     command_families = [f for f in FAMILIES if any(r.is_command_row for r in rows if r["family"] == f)]
     handlers = ["KALVESTA_EXPORT", "KALVESTA_COMMAND", "KALVESTA_SENDS", *map(family_macro, command_families)]
-    out = [DEF_HEAD, "#if " + " && ".join(f"!defined({m})" for m in handlers),
-           '#error "define one of the macros of kalvesta_exports.def before including it"', "#endif",
-           "#ifndef KALVESTA_EXPORT", "#define KALVESTA_EXPORT(...)", "#endif",
+    out = [DEF_HEAD, "#ifndef KALVESTA_EXPORT", "#define KALVESTA_EXPORT(...)", "#endif",
            "#ifndef KALVESTA_COMMAND", "#define KALVESTA_COMMAND(...)", "#endif",
            "#ifndef KALVESTA_SENDS", "#define KALVESTA_SENDS(...)", "#endif"]
     for family in command_families:
