@@ -1,7 +1,8 @@
 // kalvesta-cli: drives the board through the Kalvesta library from the shell.
 //   kalvesta-cli list | help [NAME] | --help | --version
 //   kalvesta-cli [--card KIND] boards
-//   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
+//   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg]
+//        [--sigrok FILE.sr] [--repeat N]
 //   kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE
 //   kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]
 //   kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...
@@ -33,7 +34,7 @@ constexpr const char* usage_text =
     "Usage: kalvesta-cli list | help [NAME] | --help | --version\n"
     "  or:  kalvesta-cli [--card KIND] boards\n"
     "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] call NAME ARG... [--csv FILE] [--plot FILE.svg]\n"
-    "                    [--repeat N]\n"
+    "                    [--sigrok FILE.sr] [--repeat N]\n"
     "  or:  kalvesta-cli [--card KIND] [--board N] [--board-file FILE] [--keep-going] run FILE\n"
     "  or:  kalvesta-cli [--card KIND] [--board-file FILE] decode RECORDING [--csv FILE] [--plot FILE.svg [--line N]]\n"
     "  or:  kalvesta-cli record --driver PATH [--file FILE] [--recorder DIR] -- COMMAND...\n";
@@ -66,6 +67,9 @@ constexpr const char* help_text_of_tool =
     "  --keep-going        run every line of a run file, even after a failed call\n"
     "  --csv FILE          write the samples of a block or rolling record as CSV\n"
     "  --plot FILE.svg     draw those samples\n"
+    "  --sigrok FILE.sr    write those samples as a sigrok session (PulseView,\n"
+    "                      sigrok-cli): the description's rate and units, else raw;\n"
+    "                      with --repeat, the reads of a rolling acquisition in a row\n"
     "  --repeat N          repeat the call N times, collecting the samples of every read\n"
     "  --help              this text\n"
     "  --version           the version of the tool and of the library it was built with\n"

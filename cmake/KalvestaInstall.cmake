@@ -1,12 +1,12 @@
 # What `cmake --install` and CPack put in place, by component:
 #   library  libkalvesta.so.3 (Linux), Kalvesta.dll (Windows)
 #   dev      the header, the link-time name or import libraries, the CMake package, kalvesta.pc
-#            and, on Linux, the driver's link stub
+#            and, on Linux, the driver's link stub and the C API reference (HTML)
 #   cli      kalvesta-cli (and its manual page)
 #   panel    kalvesta-panel, the bench panel (and its manual page)
 #   sim      the virtual board's driver library, in a directory of its own
-#   python   the Python binding (Linux; on Windows the dev component carries both bindings,
-#            the host guide and the examples)
+#   python   the Python binding and its API reference (HTML) (Linux; on Windows the dev
+#            component carries both bindings, the host guide and the examples)
 # Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
 # changelog), beside the README at the top of the Windows tree.
 # Included after the library target and before drivers/ and cli/, which add their own install
@@ -86,7 +86,8 @@ if(WIN32)
   # What a Windows host developer starts from, at the top of the tree beside the README: the
   # host guide, the bindings (the .NET source file, the Python package) and the examples.
   install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/recording.md
-                ${CMAKE_SOURCE_DIR}/docs/board-description.md DESTINATION docs COMPONENT dev)
+                ${CMAKE_SOURCE_DIR}/docs/board-description.md ${CMAKE_SOURCE_DIR}/docs/sigrok.md
+          DESTINATION docs COMPONENT dev)
   install(FILES ${CMAKE_SOURCE_DIR}/bindings/README.md DESTINATION bindings COMPONENT dev)
   include(${CMAKE_SOURCE_DIR}/bindings/dotnet/sources.cmake)
   install(FILES ${KALVESTA_DOTNET_SOURCES} DESTINATION bindings/dotnet COMPONENT dev)
@@ -170,6 +171,8 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/kalvesta.pc.in ${CMAKE_BINARY_DIR}/pack
 install(FILES ${CMAKE_BINARY_DIR}/package/kalvesta.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)
 
+# The API references and their install rules, before CPack takes the components' files.
+include(${CMAKE_CURRENT_LIST_DIR}/KalvestaReference.cmake)
 include(cmake/KalvestaPackage.cmake)
 
 # A program's manual page (section 1), made by help2man from its own --help and --version,

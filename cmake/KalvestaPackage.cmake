@@ -21,8 +21,8 @@ measurement board (multimeter, oscilloscope, rolling acquisition, sensors,
 calibration, EEPROM, serial pass-through) through its driver, libtarvion.so.")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "development files of the Kalvesta library
 The header kalvesta.h, the CMake package Kalvesta::kalvesta and kalvesta.pc,
-and a link stub of the board driver, so that hosts link with no driver
-installed.")
+a link stub of the board driver, so that hosts link with no driver
+installed, and the C API reference in HTML.")
 set(CPACK_DEBIAN_CLI_DESCRIPTION "calls any Kalvesta export from the command line
 kalvesta-cli starts the board, calls an export of the Kalvesta library and
 prints what it filled; it also runs files of calls and draws captures.")
@@ -34,7 +34,8 @@ A stand-in for the board driver libtarvion.so that simulates one board. It is
 used only when LD_LIBRARY_PATH names its directory.")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python binding of the Kalvesta library
 The module kalvesta calls every export of the Kalvesta library through
-ctypes, with typed arguments and the result arrays and records it fills.")
+ctypes, with typed arguments and the result arrays and records it fills.
+Its API reference in HTML comes with it.")
 set(CPACK_COMPONENT_DEV_DEPENDS library)
 set(CPACK_COMPONENT_CLI_DEPENDS library)
 set(CPACK_COMPONENT_PANEL_DEPENDS library)
@@ -70,6 +71,11 @@ else()
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
   # The captures' arrays and plots; the meter reads and the mirror work without them.
   set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy, python3-matplotlib")
+  if(TARGET kalvesta_reference)
+    # The references' search scripts are linked to Debian's copy of Sphinx's.
+    set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libjs-sphinxdoc")
+    string(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS ", libjs-sphinxdoc")
+  endif()
   # A host is built to run against the real driver; without a board, against this.
   set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "${KALVESTA_DEB_sim}")
   # shlibs, so that hosts packaged in turn depend on this library at the right version.

@@ -40,6 +40,22 @@ std::optional<std::string> byte_parameter_error(const CallLine& call) {
     return std::nullopt;
 }
 
+// Two outputs of one call writing one file would leave only the last one's.
+std::optional<std::string> same_file_error(const CallLine& call) {
+    const std::array<std::pair<const char*, const std::string*>, 3> outputs = {
+        {{"--csv", &call.csv_path}, {"--plot", &call.plot_path}, {"--sigrok", &call.sigrok_path}}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const std::string& a = *outputs[i].second;
+            if (!a.empty() && std::filesystem::path(a).lexically_normal() ==
+                                  std::filesystem::path(*outputs[j].second).lexically_normal()) {
+                return std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file '" + a + "'";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 bool file_writable(const std::string& path) {
     // Append mode: finds out without truncating what a previous run left there. A file made
     // only to find out goes again, so that a run that fails before any read leaves none.
@@ -194,7 +210,7 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
     std::vector<std::string> positional;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "--csv" || word == "--plot" || word == "--repeat") {
+        if (word == "--csv" || word == "--plot" || word == "--sigrok" || word == "--repeat") {
             if (i + 1 == words.size()) {
                 parsed.error = word + " needs a value";
                 return parsed;
@@ -209,7 +225,7 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
                 }
                 call.repeat = static_cast<std::uint32_t>(*n);
             } else {
-                (word == "--csv" ? call.csv_path : call.plot_path) = value;
+                (word == "--csv" ? call.csv_path : word == "--plot" ? call.plot_path : call.sigrok_path) = value;
             }
         } else if (word.starts_with("--")) {
             parsed.error = "unknown option '" + word + "'";
@@ -221,9 +237,10 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
 
     std::size_t next = 0;
     bool has_samples = false;
+    bool rolling = false;
     for (const ArgSpec& arg : call.signature->args) {
-        has_samples = has_samples || arg.kind == ArgKind::block_record || arg.kind == ArgKind::data_record ||
-                      arg.kind == ArgKind::roll_record || arg.kind == ArgKind::roll_record_v1v2;
+        rolling = rolling || arg.kind == ArgKind::roll_record || arg.kind == ArgKind::roll_record_v1v2;
+        has_samples = has_samples || rolling || arg.kind == ArgKind::block_record || arg.kind == ArgKind::data_record;
         if (!typed_by_user(arg.kind)) {
             continue;
         }
@@ -247,9 +264,9 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
                        " (usage: " + usage_of(*call.signature) + ")";
         return parsed;
     }
-    if (!has_samples && (!call.csv_path.empty() || !call.plot_path.empty())) {
-        parsed.error =
-            std::string(call.signature->name) + " fills no record: --csv and --plot need a block or rolling read";
+    if (!has_samples && (!call.csv_path.empty() || !call.plot_path.empty() || !call.sigrok_path.empty())) {
+        parsed.error = std::string(call.signature->name) +
+                       " fills no record: --csv, --plot and --sigrok need a block or rolling read";
         return parsed;
     }
     if (auto error = byte_parameter_error(call)) {
@@ -260,12 +277,21 @@ ParsedCall parse_call(const std::vector<std::string>& words) {
         parsed.error = "--plot writes SVG: name the file FILE.svg, not '" + call.plot_path + "'";
         return parsed;
     }
-    if (!call.csv_path.empty() && std::filesystem::path(call.csv_path).lexically_normal() ==
-                                      std::filesystem::path(call.plot_path).lexically_normal()) {
-        parsed.error = "--csv and --plot name the same file '" + call.csv_path + "'";
+    if (!call.sigrok_path.empty() && !call.sigrok_path.ends_with(".sr")) {
+        parsed.error = "--sigrok writes a sigrok session: name the file FILE.sr, not '" + call.sigrok_path + "'";
         return parsed;
     }
-    for (const std::string* path : {&call.csv_path, &call.plot_path}) {
+    // A session is one capture at one rate: the reads of a rolling acquisition follow one
+    // another, repeated block reads are captures of their own.
+    if (!call.sigrok_path.empty() && call.repeat > 1 && !rolling) {
+        parsed.error = "--sigrok holds one continuous capture: with --repeat, only of a rolling read";
+        return parsed;
+    }
+    if (auto error = same_file_error(call)) {
+        parsed.error = *error;
+        return parsed;
+    }
+    for (const std::string* path : {&call.csv_path, &call.plot_path, &call.sigrok_path}) {
         if (!path->empty() && !file_writable(*path)) {
             parsed.error = "cannot write '" + *path + "'";
             return parsed;

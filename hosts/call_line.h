@@ -1,5 +1,5 @@
 // One call as written on the command line or on a line of a run file:
-//   NAME ARG... [--csv FILE] [--plot FILE.svg] [--repeat N]
+//   NAME ARG... [--csv FILE] [--plot FILE.svg] [--sigrok FILE.sr] [--repeat N]
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ struct CallLine {
     std::vector<std::string> typed_text; // the arguments as written, to echo them
     std::string csv_path;
     std::string plot_path;
+    std::string sigrok_path;
     std::uint32_t repeat = 1;
 };
 

@@ -11,6 +11,7 @@
 #include "output.h"
 #include "plot.h"
 #include "records.h"
+#include "sigrok.h"
 
 namespace kalvesta::cli {
 namespace {
@@ -126,6 +127,8 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     bool axes_read = false;
     CsvStream csv;
     bool csv_good = true;
+    SigrokStream sigrok;
+    bool sigrok_good = true;
     Progress progress(call.repeat);
     std::uint32_t reads = 0;
     bool succeeded = true;
@@ -156,6 +159,9 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
                 if (!call.csv_path.empty() && csv_good) {
                     csv_good = csv.add(call.csv_path, outcome, reads);
                 }
+                if (!call.sigrok_path.empty() && sigrok_good) {
+                    sigrok_good = sigrok.add(call.sigrok_path, outcome, reads);
+                }
                 if (!call.plot_path.empty() || call.repeat > 1) {
                     collected.add(outcome.channels, outcome.record_meaning.first_sample_s);
                 }
@@ -177,6 +183,13 @@ bool BoardSession::call(const CallLine& call, std::ostream& out) {
     };
     if (csv.started()) {
         save(call.csv_path, "samples written to", csv.finish() && csv_good);
+    }
+    if (sigrok.started()) {
+        const bool written = sigrok.finish() && sigrok_good;
+        if (!sigrok.problem().empty()) {
+            out << "  " << call.sigrok_path << ": " << sigrok.problem() << '\n';
+        }
+        save(call.sigrok_path, "sigrok session written to", written);
     }
     if (!collected.traces.empty() && !call.plot_path.empty()) {
         save(call.plot_path, "plot written to", write_svg(call.plot_path, title, collected, axes));

@@ -81,7 +81,9 @@ def main(argv):
         return 1
     if backend.placement == "source":
         return check_or_write(made, write, [a for a in argv if a != "--write"])
-    write_if_changed(target, made)
+    # A build-tree backend makes one file, or several by their paths.
+    for path, content in (made.items() if isinstance(made, dict) else [(target, made)]):
+        write_if_changed(path, content)
     return 0
 
 

@@ -11,6 +11,8 @@
 #include "collected.h"
 #include "output.h"
 #include "plot.h"
+#include "sigrok.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -97,6 +99,84 @@ TEST(CliCollecting, ManyReadsStayWithinThePlotsBudget) {
     EXPECT_LE(collected.traces.size(), 2 * Collected::read_budget);
     EXPECT_EQ(collected.summaries[0].count, 1000000U);
     EXPECT_EQ(collected.reads, 2000U);
+}
+
+// ---- --sigrok: the session file's parts (sigrok-cli reads whole files back in cli_test.py) ----
+
+TEST(CliSigrok, ZipEntriesCarryTheCrcOfZip) {
+    const std::string check = "123456789"; // the CRC-32's published check value
+    EXPECT_EQ(crc32_of(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())), 0xCBF43926U);
+    EXPECT_EQ(crc32_of({}), 0U);
+}
+
+TEST(CliSigrok, SampleRateOnlyWhereWholeHertzStateThePeriod) {
+    const std::vector<std::pair<std::optional<double>, std::optional<std::uint64_t>>> cases = {
+        {100e-6, 10000},    {3e-6, 333333}, {1.0, 1},    {2e-9, 500000000},
+        {std::nullopt, {}}, {0.0, {}},      {-1e-3, {}}, {2.0, {}}, // 0.5 Hz
+        {0.3, {}},                                                  // 3.33 Hz: 3 Hz would be a tenth off
+    };
+    for (const auto& [period, rate] : cases) {
+        EXPECT_EQ(sigrok_samplerate(period), rate) << (period ? *period : -0.0);
+    }
+}
+
+TEST(CliSigrok, MetadataNamesEveryChannelAsItsIniReaderTakesThemBack) {
+    EXPECT_EQ(sigrok_metadata({"channel 1 (mV)", "channel 2 (raw)"}, 10000),
+              "[device 1]\nsamplerate=10000\ntotal analog=2\nanalog1=channel 1 (mV)\nanalog2=channel 2 (raw)\n");
+    EXPECT_EQ(sigrok_metadata({" a\\b\n"}, std::nullopt), "[device 1]\ntotal analog=1\nanalog1=\\sa\\\\b\\n\n");
+    const std::string micro = "\xC2\xB5"; // UTF-8, as a description's symbols are
+    EXPECT_EQ(sigrok_channel_name(1, kalvesta::hosts::Unit{"current", micro + "A", 1.0}), "channel 2 (" + micro + "A)");
+    EXPECT_EQ(sigrok_channel_name(0, std::nullopt), "channel 1 (raw)");
+}
+
+// Whole, as bytes: a Windows text stream would end at the first Ctrl-Z byte.
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+kalvesta::cli::Outcome described(std::vector<std::int16_t> first, std::vector<std::int16_t> second, double period_s) {
+    kalvesta::cli::Outcome outcome = two_channels(std::move(first), std::move(second));
+    outcome.record_meaning.period_s = period_s;
+    outcome.record_meaning.units = {kalvesta::hosts::Unit{"voltage", "V", 0.5}, std::nullopt};
+    return outcome;
+}
+
+TEST(CliSigrok, ReadsThatCannotShareOneTimeAxisEndTheSession) {
+    // The session keeps the reads before the one refused, whole; the call is said to fail.
+    const struct {
+        const char* name;
+        kalvesta::cli::Outcome second;
+        const char* problem;
+    } cases[] = {
+        {"another period", described({7}, {6}, 200e-6), "read 2 has another sample period"},
+        {"after unequal counts", described({7}, {6}, 100e-6), "read 1 holds unequal counts"},
+    };
+    const auto path = std::filesystem::temp_directory_path() / "kalvesta-cli-parts-test.sr";
+    for (const auto& c : cases) {
+        SigrokStream sigrok;
+        const bool unequal = std::string_view(c.name) == "after unequal counts";
+        ASSERT_TRUE(sigrok.add(
+            path.string(),
+            described({2, 4}, unequal ? std::vector<std::int16_t>{3} : std::vector<std::int16_t>{3, 5}, 100e-6), 1))
+            << c.name;
+        EXPECT_FALSE(sigrok.add(path.string(), c.second, 2)) << c.name;
+        EXPECT_FALSE(sigrok.finish()) << c.name;
+        EXPECT_NE(sigrok.problem().find(c.problem), std::string::npos) << sigrok.problem();
+        const std::string file = read_bytes(path);
+        // Stored entries: the metadata stands in the file as it is; channel 1's values, the
+        // samples times 0.5, are the float32 1.0 and 2.0.
+        EXPECT_NE(
+            file.find("[device 1]\nsamplerate=10000\ntotal analog=2\nanalog1=channel 1 (V)\nanalog2=channel 2 (raw)\n"),
+            std::string::npos)
+            << c.name;
+        EXPECT_NE(file.find(std::string("analog-1-1-1\0\0\x80\x3F\0\0\0\x40", 20)), std::string::npos) << c.name;
+        EXPECT_EQ(file.find("analog-1-1-2"), std::string::npos) << c.name;
+        EXPECT_EQ(file.find(std::string("\0\0\x60\x40", 4)), std::string::npos) << c.name; // read 2's 7 * 0.5
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

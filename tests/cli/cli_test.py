@@ -17,6 +17,12 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sigrok_readback import read_session  # noqa: E402
+
+SIM_DESCRIPTION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "drivers", "sim",
+                               "TARVION-SIM.board.json")
+
 CLI = []
 DEF_FILE = ""
 
@@ -95,6 +101,13 @@ class Usage(CliCase):
         (["call", "_READ_EEPROM", "300", "2"], "the board takes one byte of address (0 to 255), not 300"),
         (["call", "_SCOPE_RESULTATS", "1", "--csv", "x.svg", "--plot", "./x.svg"], "name the same file"),
         (["call", "_SCOPE_RESULTATS", "1", "--plot", "x.png"], "name the file FILE.svg, not 'x.png'"),
+        (["call", "_SCOPE_RESULTATS", "1", "--sigrok", "x.csv"], "name the file FILE.sr, not 'x.csv'"),
+        (["call", "_SCOPE_RESULTATS", "1", "--csv", "x.sr", "--sigrok", "./x.sr"],
+         "--csv and --sigrok name the same file 'x.sr'"),
+        (["call", "_SCOPE_RESULTATS", "1", "--sigrok", "no-such-dir/x.sr"], "cannot write 'no-such-dir/x.sr'"),
+        (["call", "_VOLTMETRE_RESULTATS", "1", "--sigrok", "x.sr"], "--csv, --plot and --sigrok need a block"),
+        # One session is one capture: repeated block reads are captures of their own.
+        (["call", "_SCOPE_RESULTATS_V1V2", "--repeat", "2", "--sigrok", "x.sr"], "with --repeat, only of a rolling read"),
         (["--card", "usb", "call", "_INFO_BOOT"], "--card takes ISA, USB or USB_JOV, not 'usb'"),
         (["--card", "FOO", "call", "_INFO_BOOT"], "--card takes ISA, USB or USB_JOV, not 'FOO'"),
         (["--board-file", "no-such.board.json", "call", "_INFO_BOOT"], "no-such.board.json: cannot be read"),
@@ -223,7 +236,7 @@ class Results(CliCase):
 
     def test_a_failed_board_start_leaves_no_files(self):
         self.config("boards = 0\n")
-        code, _, _ = self.cli("call", "_SCOPE_RESULTATS", "1", "--csv", "x.csv", "--plot", "x.svg")
+        code, _, _ = self.cli("call", "_SCOPE_RESULTATS", "1", "--csv", "x.csv", "--plot", "x.svg", "--sigrok", "x.sr")
         self.assertEqual(code, 1)
         self.assertEqual(sorted(os.listdir(self.dir.name)), ["sim.ini"])
 
@@ -433,6 +446,58 @@ class Records(CliCase):
                 self.assertEqual(len(re.search(r"header words:(.*)", out)[1].split()), words)
 
 
+class Sigrok(CliCase):
+    """--sigrok: a session that sigrok-cli reads back with the record's samples, the sample rate
+    of the description's period and its units, raw where it gives none."""
+
+    # The virtual board's description with its millivolts given in volts: the values stored
+    # are the samples times the unit's scale.
+    def write_volts_description(self):
+        with open(SIM_DESCRIPTION, encoding="utf-8") as f:
+            description = json.load(f)
+        description["units"]["mV"] = {"quantity": "voltage", "symbol": "V", "scale": 0.001}
+        self.write("volts.board.json", json.dumps(description))
+
+    CASES = [
+        # name, card, options, the run file's lines, rate, names, scale
+        ("ISA scope: the period, no unit in the 4 words copied", "ISA", [], ["_SCOPE_RESULTATS_V1V2"],
+         10000, ["channel 1 (raw)", "channel 2 (raw)"], 1),
+        ("USB scope: millivolts", "USB", [], ["_SCOPE_RESULTATS_V1V2"], 10000,
+         ["channel 1 (mV)", "channel 2 (mV)"], 1),
+        ("a unit with a scale", "USB", ["--board-file", "volts.board.json"], ["_SCOPE_RESULTATS_V1V2"], 10000,
+         ["channel 1 (V)", "channel 2 (V)"], 0.001),
+        ("no description: raw, no rate", "USB", ["--board-file", "none"], ["_SCOPE_RESULTATS_V1V2"], None,
+         ["channel 1 (raw)", "channel 2 (raw)"], 1),
+        ("one channel of 1000 samples", "ISA", ["--board-file", "none"], ["_SCOPE_RESULTATS 1"], None,
+         ["channel 1 (raw)"], 1),
+        ("transponder bytes: no period", "USB", [], ["_READ_TRANSPONDEUR 3"], None, ["channel 1 (raw)"], 1),
+        ("rolling reads one after another", "ISA", [],
+         ["_START_ROLLING_V1V2 0 40 0 0 0", "_ROLLING_RESULTATS_V1V2 --repeat 3"], 10000,
+         ["channel 1 (mV)", "channel 2 (mV)"], 1),
+    ]
+
+    def test_session_holds_the_samples_rate_and_units(self):
+        self.write_volts_description()
+        for name, card, options, lines, rate, names, scale in self.CASES:
+            with self.subTest(name):
+                self.config(f"card = {card}\n")
+                lines[-1] += " --csv s.csv --sigrok s.sr"
+                self.write("calls.txt", "\n".join(lines) + "\n")
+                out = self.ok(*options, "run", "calls.txt")
+                self.assertIn("sigrok session written to s.sr", out)
+                _, rows = self.read_csv("s.csv")
+                expected = [[struct.unpack("<f", struct.pack("<f", int(r[c]) * scale))[0] for r in rows]
+                            for c in range(2, 2 + len(names))]
+                session = read_session(self.path("s.sr"))
+                self.assertEqual((session.samplerate, session.names, session.count), (rate, names, len(rows)))
+                self.assertEqual(session.values, expected)
+
+    def test_a_sample_block_is_cut_to_the_samples_announced(self):
+        self.write("calls.txt", "_SCOPE_INIT_ACQUIS 1 0 100 0 0 0\n_SCOPE_RESULTATS 1 --sigrok s.sr\n")
+        self.ok("run", "calls.txt")
+        self.assertEqual(read_session(self.path("s.sr")).count, 100)
+
+
 class Rolling(CliCase):
     """Repeated rolling reads on one open board, the element counts taken by card kind."""
 
@@ -505,7 +570,8 @@ class Interrupts(CliCase):
     130."""
 
     CASES = [
-        ("call", ["call", "_ROLLING_RESULTATS_V1V2", "--repeat", "100000", "--csv", "roll.csv", "--plot", "roll.svg"]),
+        ("call", ["call", "_ROLLING_RESULTATS_V1V2", "--repeat", "100000", "--csv", "roll.csv", "--plot", "roll.svg",
+                  "--sigrok", "roll.sr"]),
         ("run", ["run", "roll.txt"]),
     ]
 
@@ -540,7 +606,7 @@ class Interrupts(CliCase):
         self.config(QUIET_SINE_FREE)
         # Paced calls, so that the signal finds the tool in the middle of its reads.
         self.write("KALVESTA.INI", "[CONFIG]\nDebug=yes\nDelay=2\n")
-        self.write("roll.txt", "_ROLLING_RESULTATS_V1V2 --repeat 100000 --csv roll.csv --plot roll.svg\n"
+        self.write("roll.txt", "_ROLLING_RESULTATS_V1V2 --repeat 100000 --csv roll.csv --plot roll.svg --sigrok roll.sr\n"
                                "_INFO_BOOT\n")
         for name, args in self.CASES:
             with self.subTest(name):
@@ -557,6 +623,10 @@ class Interrupts(CliCase):
                 self.assertEqual(len(rows), 100 * reads)
                 self.assertTrue(all(len(r) == len(header) for r in rows))
                 ET.parse(self.path("roll.svg"))
+                self.assertIn("sigrok session written to roll.sr", out)
+                session = read_session(self.path("roll.sr"))
+                self.assertEqual(session.count, 100 * reads)
+                self.assertEqual(session.values, [[1500.0] * 100 * reads, [-250.0] * 100 * reads])
                 closed = trace.rfind("Kalvesta : CLOSEBOARD")
                 self.assertGreater(closed, 0, trace[-2000:])
                 self.assertGreater(trace.find("Kalvesta : CLEANUPMEAS", closed), closed, trace[-2000:])

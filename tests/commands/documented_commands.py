@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-DOCUMENTS = ["README.md", "docs/host-guide.md", "docs/recording.md", "docs/board-description.md", "drivers/sim/README.md", "bindings/README.md"]
+DOCUMENTS = ["README.md", "docs/host-guide.md", "docs/recording.md", "docs/board-description.md", "docs/sigrok.md", "drivers/sim/README.md", "bindings/README.md"]
 
 # The examples' documented lines: (file, the comment's prefix, the first words of its lines).
 EXAMPLE_COMMENTS = [

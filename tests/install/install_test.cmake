@@ -51,8 +51,30 @@ debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
 debian_docs(panel _docs_panel)
 set(python_modules __init__ board _calls _exports _header _loader _version capture codes errors library raw records
-    session)
+    session sigrok)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
+
+# The API references (Linux): every file the build made, Sphinx's scripts links to Debian's
+# libjs-sphinxdoc, as cmake/KalvestaReference.cmake installs them.
+function(reference_files part component out)
+  set(_html ${BUILD_DIR}/reference/${part}/html)
+  set(_entries "")
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false RELATIVE ${_html} ${_html}/*)
+  foreach(_file IN LISTS _files)
+    get_filename_component(_name ${_file} NAME)
+    set(_installed "share/doc/${deb_${component}}/html/${_file}")
+    if(_name STREQUAL ".buildinfo")
+      continue()
+    elseif(_file MATCHES "^_static/(doctools|jquery|language_data|searchtools|underscore|_sphinx_javascript_frameworks_compat|sphinx_highlight)\\.js$")
+      list(APPEND _entries "${_installed} -> ../../../../javascript/sphinxdoc/1.0/${_name}")
+    else()
+      list(APPEND _entries "${_installed}")
+    endif()
+  endforeach()
+  set(${out} ${_entries} PARENT_SCOPE)
+endfunction()
+reference_files(c dev _reference_dev)
+reference_files(python python _reference_python)
 
 set(Linux_library "${LIBDIR}/libkalvesta.so.3.1.1" "${LIBDIR}/libkalvesta.so.3 -> libkalvesta.so.3.1.1" ${_docs_library})
 set(Linux_dev
@@ -62,12 +84,12 @@ set(Linux_dev
     "${LIBDIR}/cmake/Kalvesta/KalvestaConfig.cmake"
     "${LIBDIR}/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "${LIBDIR}/pkgconfig/kalvesta.pc"
-    ${_docs_dev})
+    ${_docs_dev} ${_reference_dev})
 set(Linux_cli "bin/kalvesta-cli" "share/man/man1/kalvesta-cli.1.gz" ${_docs_cli})
 set(Linux_panel "bin/kalvesta-panel" "share/man/man1/kalvesta-panel.1.gz" ${_docs_panel})
 # The virtual board, and the recording driver that is put in front of a real driver.
 set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/sim/TARVION-SIM.board.json" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
-set(Linux_python ${python_modules} ${_docs_python})
+set(Linux_python ${python_modules} ${_docs_python} ${_reference_python})
 set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
     "include/kalvesta.h"
@@ -77,7 +99,7 @@ set(Windows_dev
     "lib/cmake/Kalvesta/KalvestaConfigVersion.cmake"
     "lib/pkgconfig/kalvesta.pc"
     # What a Windows host developer starts from: the guides, both bindings, the examples.
-    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "bindings/README.md"
+    "docs/host-guide.md" "docs/recording.md" "docs/board-description.md" "docs/sigrok.md" "bindings/README.md"
     "bindings/dotnet/Kalvesta.cs" "bindings/dotnet/BoardDescription.cs" "bindings/dotnet/KalvestaException.cs"
     "bindings/dotnet/Board.cs" "bindings/dotnet/BoardCaptures.cs" "bindings/dotnet/Capture.cs"
     "examples/c/CMakeLists.txt" "examples/c/voltmeter.c" "examples/cpp/CMakeLists.txt" "examples/cpp/scope.cpp"

@@ -2,8 +2,8 @@
 
 A backend is a Backend: its name (the word on gen-exports.py's command line), a line that
 says what it makes, where its output lives, and make(rows, context). A backend whose output
-lives in the build tree (placement "build") returns the text of its one file, which the
-driver writes only when it changes; one whose output a user takes from the source tree
+lives in the build tree (placement "build") returns the text of its one file, or several
+files by their paths, which the driver writes only when they change; one whose output a user takes from the source tree
 ("source") returns {path: text}, which the driver checks (the default) or rewrites (--write).
 A new backend is one module that calls register().
 """
