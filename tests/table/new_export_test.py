@@ -3,8 +3,8 @@
 kalvesta.h: in a scratch copy of the table and the header, one new command row is added, the
 generator run, and only what the table feeds is rebuilt (the family's file, kalvesta-cli's
 table and help) from the objects of this build tree. The new export must then be in the
-library's symbols, in `kalvesta-cli list` and `help`, in both bindings and in the host
-guide's reference, with nothing else written by hand.
+library's symbols, in `kalvesta-cli list` and `help`, in both bindings, in the C API
+reference and in the host guide's table, with nothing else written by hand.
 
 usage: new_export_test.py SOURCE_DIR BUILD_DIR
 """
@@ -98,6 +98,7 @@ class OneRowMakesAnExport(unittest.TestCase):
              generated / "header_check.cpp"])
         generate("bindings", SCRATCH, "--write")
         generate("guide", SCRATCH / "docs/host-guide.md", "--write")
+        generate("reference", SCRATCH / "reference/src")
 
         family = SOURCE / "src/commands/measurement/multimeter.cpp"
         compile_as_the_build(family, SCRATCH / "multimeter.o")
@@ -139,7 +140,19 @@ class OneRowMakesAnExport(unittest.TestCase):
             self.assertIn(f'<param name="channel">voie in kalvesta.h: channel, 1 or 2',
                           (SCRATCH / "Kalvesta.xml").read_text())
 
-    def test_the_reference_lists_it(self):
+    def test_the_api_reference_documents_it(self):
+        page = (SCRATCH / "reference/src/exports/multimeter.rst").read_text()
+        self.assertIn(f".. c:function:: int32_t {NAME}(uint32_t board, int32_t voie, int32_t p1, int32_t p2)", page)
+        self.assertIn("   :param voie: channel, 1 or 2 (250 otherwise, nothing sent)", page)
+        sphinx = shutil.which("sphinx-build")
+        if sphinx:  # and Sphinx makes its page, every reference resolved, as the build does
+            shutil.copy(SOURCE / "docs/reference/c/index.rst", SCRATCH / "reference/src/index.rst")
+            run([sphinx, "-q", "-E", "-n", "-W", "-b", "html", "-D", "release=0", "-D", "version=0",
+                 "-c", SOURCE / "docs/reference/c", "-d", SCRATCH / "reference/doctrees", SCRATCH / "reference/src",
+                 SCRATCH / "reference/html"])
+            self.assertIn(NAME, (SCRATCH / "reference/html/exports/multimeter.html").read_text())
+
+    def test_the_guide_lists_it(self):
         guide = (SCRATCH / "docs/host-guide.md").read_text()
         self.assertIn(f"| `{NAME}` | 104 | `board`, `channel`, `word`, `word` | 1 | 121/122 | 5000 | - | 0 |", guide)
 
