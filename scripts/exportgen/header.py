@@ -43,25 +43,21 @@ def declarations(header):
     return found
 
 
+def matching_lines(header, pattern):
+    """The match of each of the header's lines (stripped) that pattern matches."""
+    compiled = re.compile(pattern)
+    lines = (compiled.match(line.strip()) for line in Path(header).read_text(encoding="utf-8").splitlines())
+    return [match for match in lines if match]
+
+
 def constants(header):
     """Every numeric '#define KALVESTA_...' of the header, for the sizes a binding allocates by."""
-    pattern = re.compile(r"^#define\s+(KALVESTA_[A-Z0-9_]+)\s+\(?(\d+)[uU]?\)?\s*(?:/\*.*)?$")
-    found = {}
-    for line in Path(header).read_text(encoding="utf-8").splitlines():
-        match = pattern.match(line.strip())
-        if match:
-            found[match[1]] = int(match[2])
-    return found
+    return {m[1]: int(m[2]) for m in matching_lines(header, r"^#define\s+(KALVESTA_[A-Z0-9_]+)\s+\(?(\d+)[uU]?\)?\s*(?:/\*.*)?$")}
 
 
 def result_meanings(header):
     """The library's own result codes of the header's enum, each with its comment."""
-    pattern = re.compile(r"^(KALVESTA_[A-Z_]+)\s*=\s*(\d+),?\s*/\*\s*(.*?)\s*\*/$")
-    meanings = {}
-    for line in Path(header).read_text(encoding="utf-8").splitlines():
-        match = pattern.match(line.strip())
-        if match:
-            meanings[int(match[2])] = match[3]
+    meanings = {int(m[2]): m[3] for m in matching_lines(header, r"^(KALVESTA_[A-Z_]+)\s*=\s*(\d+),?\s*/\*\s*(.*?)\s*\*/$")}
     if not meanings:
         raise ValueError(f"{header}: no commented result codes")
     return meanings

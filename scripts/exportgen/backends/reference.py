@@ -65,6 +65,18 @@ def header_items(header):
     return items
 
 
+def grouped(items, entry):
+    """The entries of items, each group's comment before its first."""
+    out = []
+    group = None
+    for _, name, value, note, comment in items:
+        if comment != group and comment:
+            out += [sentence(rst_text(comment)), ""]
+        group = comment
+        out += entry(name, value, note)
+    return out
+
+
 def make_reference_types(header):
     out = ["Result codes, sizes and records", "===============================", "",
            "Every export returns an ``int32_t`` result code: :c:enumerator:`KALVESTA_OK`, one of the "
@@ -74,21 +86,11 @@ def make_reference_types(header):
     for item in header_items(header):
         sections[item[0]].append(item)
     out += ["Result codes and channels", "-------------------------", ""]
-    group = None
-    for _, name, value, note, comment in sections["enum"]:
-        if comment != group and comment:
-            out += [sentence(rst_text(comment)), ""]
-        group = comment
-        out += [f".. c:enumerator:: {name} = {value}", ""]
-        if note:
-            out += ["   " + rst_text(note[0].upper() + note[1:]) + ".", ""]
+    out += grouped(sections["enum"], lambda name, value, note: [f".. c:enumerator:: {name} = {value}", ""] + (
+        ["   " + rst_text(note[0].upper() + note[1:]) + ".", ""] if note else []))
     out += ["Sizes", "-----", ""]
-    group = None
-    for _, name, value, note, comment in sections["define"]:
-        if comment != group and comment:
-            out += [sentence(rst_text(comment)), ""]
-        group = comment
-        out += [f".. c:macro:: {name}", "", f"   ``{value}``" + (f": {sentence(rst_text(note))}" if note else ""), ""]
+    out += grouped(sections["define"], lambda name, value, note: [
+        f".. c:macro:: {name}", "", f"   ``{value}``" + (f": {sentence(rst_text(note))}" if note else ""), ""])
     out += ["Records", "-------", "",
             "Packed, without padding: the header checks each record's size.", ""]
     values = {name: int(value) for kind, name, value, _, _ in sections["define"]}
