@@ -194,7 +194,7 @@ class Checker {
 
     // Nothing outlives a call but the serial reply, which the host may read in full.
     void held_blocks() const {
-        const uint8_t* held = g_context.RG_pUartReply;
+        const uint8_t* held = g_context.last_uart_reply;
         expect(live_block_count() == (held != nullptr ? 1U : 0U), "a block left allocated after the call");
         expect(live_blocks() == live_block_count(), "the allocator's count of live blocks disagrees with ours");
         expect(held == nullptr || is_live(held), "the held serial reply is not a live block");
@@ -222,8 +222,8 @@ bool is_lifecycle(size_t index) noexcept {
 }
 
 ContextView context_view() noexcept {
-    return ContextView{static_cast<uint8_t>(trace_on() ? 1 : 0), g_context.RG_bUSBCard, g_context.RG_bUSBJovCard,
-                       g_context.RG_pUartReply};
+    return ContextView{static_cast<uint8_t>(trace_on() ? 1 : 0), g_context.usb_card, g_context.usb_jov_card,
+                       g_context.last_uart_reply};
 }
 
 void check_call(const CallRecord& record) { Checker(record).all(); }

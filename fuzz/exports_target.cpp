@@ -72,7 +72,7 @@ std::string configuration(const Prelude& prelude) {
 // Every input starts from a library just loaded, then goes through the lifecycle as a
 // host does.
 void start_session(const Prelude& prelude) {
-    release(g_context.RG_pUartReply);
+    release(g_context.last_uart_reply);
     g_context = LibraryContext{};
     platform_log() = PlatformLog{};
     platform_log().config = configuration(prelude);
@@ -86,8 +86,8 @@ void start_session(const Prelude& prelude) {
         fail("the prelude's lifecycle failed against a willing driver");
     }
     const bool usb = prelude.card != CardKind::isa;
-    if (trace_on() != prelude.trace || g_context.RG_bUSBCard != (usb ? 1 : 0) ||
-        g_context.RG_bUSBJovCard != (prelude.card == CardKind::usb_jov ? 1 : 0)) {
+    if (trace_on() != prelude.trace || g_context.usb_card != (usb ? 1 : 0) ||
+        g_context.usb_jov_card != (prelude.card == CardKind::usb_jov ? 1 : 0)) {
         fail("the prelude did not set the trace and card kind it asked for");
     }
     if (!prelude.trace && platform_log().pieces != 0) {
@@ -96,8 +96,8 @@ void start_session(const Prelude& prelude) {
 }
 
 void end_session() {
-    release(g_context.RG_pUartReply);
-    g_context.RG_pUartReply = nullptr;
+    release(g_context.last_uart_reply);
+    g_context.last_uart_reply = nullptr;
     if (live_block_count() != 0) {
         fail("blocks left allocated at the end of the input");
     }

@@ -50,7 +50,7 @@ void debug_output(const char* text) noexcept {
 
 // The library pauses for its configured delay or for the fixed 10 ms of an empty read.
 void sleep_ms(uint32_t milliseconds) noexcept {
-    if (milliseconds != 10 && milliseconds != g_context.RG_lDelay) {
+    if (milliseconds != 10 && milliseconds != g_context.pause_ms) {
         kalvesta::fuzzing::fail("a pause that is neither the configured delay nor 10 ms");
     }
     ++platform_log().pauses;

@@ -28,17 +28,17 @@ bool is_live(const void* block) noexcept { return std::find(live().begin(), live
 
 } // namespace kalvesta::fuzzing
 
-// The linker sends the library's calls of kalvesta::allocate_elsewhere (all of them, under the
+// The linker sends the library's calls of kalvesta::allocate_general (all of them, under the
 // address sanitizer) and kalvesta::release here, and __real_ names the originals.
 #if !defined(KV_ASAN)
 #error "the fuzz target counts blocks only where every allocation goes out of line"
 #endif
 extern "C" {
-void* __real__ZN8kalvesta18allocate_elsewhereENS_9AllocSiteEm(kalvesta::AllocSite site, size_t size);
+void* __real__ZN8kalvesta16allocate_generalENS_9AllocSiteEm(kalvesta::AllocSite site, size_t size);
 void __real__ZN8kalvesta7releaseEPv(void* block);
 
-void* __wrap__ZN8kalvesta18allocate_elsewhereENS_9AllocSiteEm(kalvesta::AllocSite site, size_t size) {
-    void* block = __real__ZN8kalvesta18allocate_elsewhereENS_9AllocSiteEm(site, size);
+void* __wrap__ZN8kalvesta16allocate_generalENS_9AllocSiteEm(kalvesta::AllocSite site, size_t size) {
+    void* block = __real__ZN8kalvesta16allocate_generalENS_9AllocSiteEm(site, size);
     if (block != nullptr) {
         if (kalvesta::fuzzing::is_live(block)) {
             std::fprintf(stderr, "fuzz check failed: allocate handed out a block that is still live\n");

@@ -1,6 +1,6 @@
 // A measurement export is its row: everything that tells one command from another.
 // Families keep their rows in one constexpr table each; each export hands its arguments to
-// run_command specialised for its row.
+// run_command specialised for its row, which enters the row's body through the one door.
 #pragma once
 
 #include <algorithm>
@@ -9,12 +9,14 @@
 
 #include "frame/context.h"
 #include "frame/dispatch.h"
+#include "frame/path.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "transport/block_read_body.h"
-#include "transport/exchange_body.h"
-#include "transport/rolling_read_body.h"
+#include "transport/block_read.h"
+#include "transport/read_results.h"
+#include "transport/rolling_read.h"
 #include "transport/wire_limits.h"
+#include "transport/write_command.h"
 
 namespace kalvesta {
 
@@ -67,7 +69,7 @@ constexpr bool counted(Reader reader) {
            reader == Reader::read_data;
 }
 
-// A corrupted or newer row would reach run_row's last branch as the two-channel rolling read.
+// A corrupted or newer row would reach RowBody::run's last branch as the two-channel rolling read.
 struct ReaderIsOneRunRowKnows {
     static constexpr bool holds(const CommandRow& row) { return row.reader <= Reader::roll_v1v2; }
 };
@@ -131,7 +133,7 @@ struct DieselRowNamesNoCode {
 
 // Declared only, so that constant evaluation stops where a row breaks Rule: the compiler's
 // message reads "call to non-constexpr function row_breaks_rule<row_rule::...>" and, from
-// run_row, names the row.
+// RowBody::run, names the row.
 template <typename Rule> void row_breaks_rule();
 
 template <typename... Rule> struct RowRules {
@@ -172,85 +174,77 @@ constexpr HeaderWords header_words_of(const CommandRow& row) {
 
 [[gnu::always_inline]] inline uint32_t reply_words_for_card(const CommandRow& row) noexcept {
     const HeaderWords words = header_words_of(row);
-    return g_context.RG_bUSBCard == 1 ? words.usb : words.isa;
+    return g_context.usb_card == 1 ? words.usb : words.isa;
 }
 
 // The one body of every measurement export: banner and channel trace, the channel or
 // selector check, the null-pointer check, then the row's single transport call. The row is
-// known where the export is compiled, so each export keeps only the checks its row asks
-// for and calls its reader directly. The export passes exactly its row's parameter words;
-// the row's zero words follow them.
-// Traced and untraced, as run_traced describes; paced false leaves the pause test out, for a
-// call that found no pause configured.
-template <const CommandRow& row, bool traced, bool paced, typename... Word>
-[[nodiscard, gnu::always_inline]] inline int32_t run_row(uint32_t board, int32_t channel, void* out,
-                                                         Word... given) noexcept {
-    static_assert(row_keeps_every_rule(row));
-    static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
-    constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
-    // Never empty, so that even a row without words stages from real memory.
-    const std::array<int32_t, std::max<size_t>(kSent, 1)> padded{static_cast<int32_t>(given)...};
-    const Words words(padded.data(), kSent);
-
-    if (traced) {
-        trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
-    }
-    uint32_t code = row.code;
-    if (row.check == Check::channel) {
-        if (traced) {
-            trace_channel(channel);
-        }
-        if (channel != 1 && channel != 2) {
-            return kBadArgument;
-        }
-        code = channel == 1 ? row.code : row.code_ch2;
-    }
-    if (row.check == Check::selector) {
-        if (static_cast<uint32_t>(padded[0]) > 2) {
-            return kBadArgument;
-        }
-    }
-    if (row.reader != Reader::write_command) {
-        if (out == nullptr) {
-            return kNullOrCount;
-        }
-    }
-
-    if (row.reader == Reader::write_command) {
-        return write_command_as<traced, paced>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
-    } else if (row.reader == Reader::read_results) {
-        return read_results_as<traced, paced>(board, out, code, row.timeout_ms, detail::reply_words_for_card(row),
-                                              stage_words(words));
-    } else if (row.reader == Reader::read_scope) {
-        return block_read<kScope, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row), 0);
-    } else if (row.reader == Reader::read_buffer) {
-        return block_read<kBuffer, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row),
-                                                  stage_words(words));
-    } else if (row.reader == Reader::read_data) {
-        return block_read<kData, traced, paced>(board, out, code, row.timeout_ms, detail::header_words_of(row),
-                                                stage_words(words));
-    } else if (row.reader == Reader::read_diesel) {
-        return block_read<kDiesel, traced, paced>(board, out, kDieselCode, kDieselTimeoutMs,
-                                                  HeaderWords{kDieselHeaderWords, kDieselHeaderWords}, 0);
-    } else if (row.reader == Reader::roll_vx) {
-        return roll_vx_as<traced, paced>(board, out, code);
-    } else { // roll_v1v2: row_is_sound knows no other reader
-        return roll_v1v2_as<traced, paced>(board, out, code, row.timeout_ms);
-    }
-}
-
-// run_row as the body run_export enters.
+// a constant where the export is compiled, so each export keeps only the checks its row
+// asks for and calls its reader directly. The export passes exactly its row's parameter
+// words; the row's zero words follow them.
 template <const CommandRow& row> struct RowBody {
     // Only the one-channel rolling read may show the message box.
     static constexpr bool kLeavesFlags = row.reader != Reader::roll_vx;
-    template <bool traced, bool paced, typename... Word>
-    [[gnu::always_inline]] static int32_t run(uint32_t board, int32_t channel, void* out, Word... given) noexcept {
-        return run_row<row, traced, paced>(board, channel, out, given...);
+
+    template <Path path, typename... Word>
+    [[nodiscard, gnu::always_inline]] static int32_t run(uint32_t board, int32_t channel, void* out,
+                                                         Word... given) noexcept {
+        static_assert(row_keeps_every_rule(row));
+        static_assert(sizeof...(given) == row.words, "an export passes its row's parameter words, no more, no fewer");
+        constexpr size_t kSent = static_cast<size_t>(row.words) + row.zero_words;
+        // Never empty, so that even a row without words stages from real memory.
+        const std::array<int32_t, std::max<size_t>(kSent, 1)> padded{static_cast<int32_t>(given)...};
+        const Words words(padded.data(), kSent);
+
+        if constexpr (path == Path::checked) {
+            trace_banner(row.banner, row.banner == BannerStyle::own_text ? row.banner_text : row.name);
+        }
+        uint32_t code = row.code;
+        if (row.check == Check::channel) {
+            if constexpr (path == Path::checked) {
+                trace_channel(channel);
+            }
+            if (channel != 1 && channel != 2) {
+                return kBadArgument;
+            }
+            code = channel == 1 ? row.code : row.code_ch2;
+        }
+        if (row.check == Check::selector) {
+            if (static_cast<uint32_t>(padded[0]) > 2) {
+                return kBadArgument;
+            }
+        }
+        if (row.reader != Reader::write_command) {
+            if (out == nullptr) {
+                return kNullOrCount;
+            }
+        }
+
+        if (row.reader == Reader::write_command) {
+            return write_command<path>(board, kClassMeasure, code, row.timeout_ms, stage_words(words));
+        } else if (row.reader == Reader::read_results) {
+            return read_results<path>(board, out, code, row.timeout_ms, reply_words_for_card(row), stage_words(words));
+        } else if (row.reader == Reader::read_scope) {
+            return block_read<kScope, path>(board, out, code, row.timeout_ms, header_words_of(row), 0);
+        } else if (row.reader == Reader::read_buffer) {
+            return block_read<kBuffer, path>(board, out, code, row.timeout_ms, header_words_of(row),
+                                             stage_words(words));
+        } else if (row.reader == Reader::read_data) {
+            return block_read<kData, path>(board, out, code, row.timeout_ms, header_words_of(row), stage_words(words));
+        } else if (row.reader == Reader::read_diesel) {
+            return block_read<kDiesel, path>(board, out, kDieselCode, kDieselTimeoutMs,
+                                             HeaderWords{kDieselHeaderWords, kDieselHeaderWords}, 0);
+        } else if (row.reader == Reader::roll_vx) {
+            return roll_vx<path>(board, out, code);
+        } else { // roll_v1v2: row_is_sound knows no other reader
+            return roll_v1v2<path>(board, out, code, row.timeout_ms);
+        }
     }
 };
 
 } // namespace detail
 
+// A measurement export: its row's body, entered through the one door.
 template <const CommandRow& row, typename... Word>
 [[nodiscard, gnu::always_inline]] inline int32_t run_command(uint32_t board, int32_t channel, void* out,
                                                              Word... given) noexcept {

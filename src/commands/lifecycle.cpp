@@ -30,15 +30,15 @@ int32_t wait_board_init(uint32_t first, uint32_t second, uint32_t* driver_count)
     }
     if (EnumMeasDrivers(first, second, driver_count) != 1) {
         trace_piece("Kalvesta : WAITBOARDINIT EnumMeasDrivers KO!!!!!!!!!!!!\n");
-        g_context.RG_bBoardFound = 0;
+        g_context.board_found = 0;
         return kExchangeFailed;
     }
     trace_piece("Kalvesta : WAITBOARDINIT EnumMeasDrivers OK\n");
     if (*driver_count != 0) {
-        g_context.RG_bBoardFound = 1;
+        g_context.board_found = 1;
         return kOk;
     }
-    g_context.RG_bBoardFound = 0;
+    g_context.board_found = 0;
     trace_piece("Kalvesta : WAITBOARDINIT Aucun driver de trouver!!!\n");
     return kExchangeFailed;
 }
@@ -48,36 +48,36 @@ int32_t appli_start(uint32_t board, const char* card_kind) noexcept {
     if (card_kind == nullptr) {
         return kNullOrCount;
     }
-    if (g_context.RG_bBoardFound != 1) {
+    if (g_context.board_found != 1) {
         return kExchangeFailed;
     }
     if (InitialiseMeasBoard(board) != 1) {
-        g_context.RG_bBoardFound = 0;
+        g_context.board_found = 0;
         return kExchangeFailed;
     }
     const bool usb = std::strcmp(card_kind, "USB") == 0;
     const bool usb_jov = std::strcmp(card_kind, "USB_JOV") == 0;
-    g_context.RG_bUSBCard = (usb || usb_jov) ? 1 : 0;
-    g_context.RG_bUSBJovCard = usb_jov ? 1 : 0;
+    g_context.usb_card = (usb || usb_jov) ? 1 : 0;
+    g_context.usb_jov_card = usb_jov ? 1 : 0;
     trace_piece((usb || usb_jov) ? "Kalvesta : Carte USB\n" : "Kalvesta : Carte ISA ou autres\n");
     return kOk;
 }
 
 int32_t reset_board(uint32_t board) noexcept {
     // Without a found board there is nothing to reset: that is a failure, not a reset.
-    if (g_context.RG_bBoardFound != 1) {
+    if (g_context.board_found != 1) {
         return kExchangeFailed;
     }
     if (ResetMeasBoard(board) == 0) {
         return kExchangeFailed;
     }
-    g_context.RG_bBoardFound = 0;
+    g_context.board_found = 0;
     return kOk;
 }
 
 int32_t close_board() noexcept {
     trace_banner(BannerStyle::short_form, "CLOSEBOARD");
-    g_context.RG_bBoardFound = 0;
+    g_context.board_found = 0;
     return kOk;
 }
 

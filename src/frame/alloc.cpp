@@ -110,7 +110,7 @@ const char* alloc_site_name(AllocSite site) noexcept {
     return "unknown";
 }
 
-void* allocate_elsewhere(AllocSite site, size_t size) noexcept {
+void* allocate_general(AllocSite site, size_t size) noexcept {
     if (g_gate != nullptr && !g_gate(site, size)) {
         return nullptr;
     }

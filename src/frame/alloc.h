@@ -15,7 +15,7 @@
 
 // With the address sanitizer, a slot is poisoned everywhere but the bytes of the request
 // that holds it, so an overrun or a use after release is reported as it is for the heap.
-// Every request then goes through the out-of-line path, which does the poisoning.
+// Every request then goes through allocate_general, which does the poisoning.
 #if defined(__SANITIZE_ADDRESS__)
 #define KV_ASAN 1
 #elif defined(__has_feature)
@@ -47,7 +47,7 @@ inline constexpr size_t kBlockAlignment = 16;
 inline constexpr size_t kGuardBytes = 4096;
 inline constexpr size_t kCanaryBytes = 8;
 inline constexpr uint8_t kCanary[kCanaryBytes] = {0xC7, 0x5A, 0x3E, 0x91, 0x0D, 0xB4, 0x68, 0xF2};
-// The same bytes as one word, stored and compared in one instruction each.
+// The same bytes as one word: the check after every fetch is one compare, not a scan.
 inline constexpr uint64_t kCanaryWord = std::bit_cast<uint64_t>(kCanary);
 
 [[nodiscard]] constexpr bool is_guarded(AllocSite site) noexcept { return site != AllocSite::config_file; }
@@ -98,15 +98,17 @@ constexpr Slot slot_of(AllocSite site) noexcept {
 }
 
 // Per site, indexed by AllocSite: kHeld while its slot is held, kGated while a test's gate
-// is installed (every request then goes out of line, to the gate). Zero is all the inline
-// path tests: the slot is free and nobody asks to see the request.
+// is installed (every request then goes to allocate_general, which asks the gate). One byte
+// for both, so that zero alone says the slot may be taken at once: it is free and nobody
+// asks to see the request.
 inline constexpr uint8_t kHeld = 1;
 inline constexpr uint8_t kGated = 2;
 extern uint8_t g_closed[kAllocSiteCount];
 extern AllocGate g_gate;
 
-// Whether a request of size bytes from site is served from its slot inline: one load and
-// two compares for a site known where it is compiled. Never under the address sanitizer.
+// Whether a request of size bytes from site may take its slot at once, without
+// allocate_general. Never under the address sanitizer, where allocate_general poisons and
+// unpoisons the slot around each request.
 [[nodiscard, gnu::always_inline]] inline bool slot_open(AllocSite site, size_t size) noexcept {
 #if defined(KV_ASAN)
     (void)site;
@@ -135,28 +137,30 @@ extern AllocGate g_gate;
 
 } // namespace alloc_state
 
-// The out-of-line halves: the gate, the heap, a held slot, and every request under the
-// address sanitizer (where the canary lies in poisoned memory and is touched only there).
-[[nodiscard]] void* allocate_elsewhere(AllocSite site, size_t size) noexcept;
+// The general halves: the gate, the heap, a held slot, and every request under the address
+// sanitizer (where the canary lies in poisoned memory and is touched only there).
+[[nodiscard]] void* allocate_general(AllocSite site, size_t size) noexcept;
 #if defined(KV_ASAN)
 [[nodiscard]] bool guard_intact_unpoisoned(const uint8_t* block, size_t size) noexcept;
 #endif
 
 // Returns nullptr when the memory cannot be had. A zero size still gives a unique,
 // releasable block, so callers need no special case for empty replies. The library is
-// called from one thread at a time, so the slots need no lock. A free slot that fits is
-// taken inline: an exchange's buffer costs a few loads and stores, no call.
+// called from one thread at a time (the claim sees to it), so the slots need no lock. A free
+// slot that fits is taken here, so that the exchanges that run most need nothing of
+// allocate_general.
 [[nodiscard, gnu::always_inline]] inline void* allocate(AllocSite site, size_t size) noexcept {
     if (alloc_state::slot_open(site, size)) {
         return alloc_state::take_open_slot(site, size);
     }
-    return allocate_elsewhere(site, size);
+    return allocate_general(site, size);
 }
 
 void release(void* block) noexcept;
 
-// release, for a block known to come from site: its own slot is given back inline. A null
-// block (nothing was allocated, or it was handed on) is released as release does it.
+// release, for a block known to come from site: its own slot is given back here, without
+// release's search for the slot a block is from. A null block (nothing was allocated, or it
+// was handed on) is released as release does it.
 [[gnu::always_inline]] inline void release_from(AllocSite site, void* block) noexcept {
 #if defined(KV_ASAN)
     (void)site;
@@ -173,7 +177,7 @@ void release(void* block) noexcept;
 }
 
 // Whether the canary right after the first size bytes of a guarded block is as allocate left
-// it. One load and a compare: no scan.
+// it.
 [[nodiscard, gnu::always_inline]] inline bool guard_intact(const uint8_t* block, size_t size) noexcept {
 #if defined(KV_ASAN)
     return guard_intact_unpoisoned(block, size);

@@ -40,14 +40,15 @@ namespace kalvesta {
     return false;
 }
 
-// Only the claim's holder writes the word, so a load and a store give it back: the flags
-// stay as the call left them (a _WAITBOARDINIT may have changed them).
+// Only the claim's holder writes the word, so it is given back without a compare-and-exchange:
+// the flags stay as the call left them (a _WAITBOARDINIT may have changed them).
 [[gnu::always_inline]] inline void release_claim() noexcept {
     const uint32_t now = entry_word().load(std::memory_order_relaxed);
     entry_word().store(now & ~kEntryClaimed, std::memory_order_release);
 }
 
-// The same for a call that found the flags clear and cannot have changed them: one store.
+// The same for a call that found the flags clear and cannot have changed them: the word is
+// written whole.
 [[gnu::always_inline]] inline void release_plain_claim() noexcept { entry_word().store(0, std::memory_order_release); }
 
 // The trace and pause flags as the configuration sets them; the claim is kept as it stands.

@@ -9,7 +9,7 @@
 namespace kalvesta {
 
 void set_configuration(bool trace, uint32_t delay_ms) noexcept {
-    g_context.RG_lDelay = delay_ms;
+    g_context.pause_ms = delay_ms;
     set_entry_flags((trace ? kEntryTrace : 0U) | (delay_ms != 0 ? kEntryPaced : 0U));
 }
 

@@ -12,7 +12,7 @@ inline constexpr const char* kConfigSection = "CONFIG";
 // the host before every driver call, so it is taken as none.
 inline constexpr uint32_t kLongestDelayMs = 0x7FFFFFFFU;
 
-// The trace flag (RG_bDebug) and the pause (RG_lDelay), with the entry word's flags that
+// The trace flag and the pause (pause_ms), with the entry word's flags that
 // tell an export a call is not plain. Only the claim's holder (or a single-threaded test)
 // calls it.
 void set_configuration(bool trace, uint32_t delay_ms) noexcept;

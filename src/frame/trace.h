@@ -1,9 +1,9 @@
 // The debug trace: pieces handed to the platform one call each, only while the
 // configuration switched the trace on. Formatted lines go through fixed buffers.
 //
-// The flag is tested inline, before any argument is prepared: with the trace off a piece
-// costs a load and a branch and calls nothing. What is written while it is on lives out of
-// line, so that the exports stay small.
+// The flag is tested where the piece is, before any argument is prepared: with the trace off
+// nothing is formatted or called. What is written while it is on lives in trace.cpp, so that
+// the exports hold none of it.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,8 @@ namespace kalvesta {
 }
 
 // Formats into buffer (at most limit bytes, NUL included; longer text is cut) and
-// writes the result as one piece. Nothing happens while the trace is off. A hot path tests
-// trace_on() itself first, so that the trace off costs it no call.
+// writes the result as one piece. Nothing happens while the trace is off. A caller that
+// would prepare its arguments for nothing tests trace_on() first.
 void trace_format(char* buffer, size_t limit, const char* format, ...) noexcept KV_PRINTF_FORMAT(3, 4);
 
 enum class BannerStyle : uint8_t {
@@ -59,15 +59,6 @@ void write_channel(int32_t channel) noexcept;
     if (trace_on()) {
         write_channel(channel);
     }
-}
-
-// A body written once for both states of the trace, as a template on bool traced: the
-// untraced instantiation holds no trace code, so the hot path keeps no values across trace
-// calls and needs no frame for them. This runs the traced one, out of line and off the hot
-// path. Nothing during a call changes the flag (a second call is refused while it runs),
-// so testing it once on entry picks the instantiation that behaves as the flag says.
-template <auto body, typename... Args> [[gnu::noinline]] auto run_traced(Args... args) noexcept {
-    return body(args...);
 }
 
 } // namespace kalvesta

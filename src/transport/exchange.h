@@ -1,4 +1,5 @@
-// The two halves of every exchange with the driver, and the two basic exchanges built on them.
+// The two halves of every exchange with the driver (the send and the fetch), what every read
+// does with them, and the trace lines they share.
 #pragma once
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 #include <span>
 
 #include "frame/alloc.h"
-#include "frame/claim.h"
 #include "frame/context.h"
+#include "frame/path.h"
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "kalvesta.h"
@@ -30,30 +31,30 @@ using Words = std::span<const int32_t>;
     return command;
 }
 
-// The configured pause before every driver send and fetch. A body compiled for a call that
-// found no pause configured (paced false; nothing during a call changes it) tests nothing.
-template <bool paced = true> [[gnu::always_inline]] inline void pace() noexcept {
-    if constexpr (paced) {
-        if (g_context.RG_lDelay != 0) {
-            platform::sleep_ms(g_context.RG_lDelay);
+// The configured pause before every driver send and fetch. The plain path was entered with
+// no pause configured, and nothing during a call configures one.
+template <Path path = Path::checked> [[gnu::always_inline]] inline void pace() noexcept {
+    if constexpr (path == Path::checked) {
+        if (g_context.pause_ms != 0) {
+            platform::sleep_ms(g_context.pause_ms);
         }
     }
 }
 
 // Waits the configured pause, then sends. The status block is zeroed first so that a
 // driver that leaves it unwritten cannot hand us stale or uninitialised values.
-template <bool paced = true>
+template <Path path = Path::checked>
 [[nodiscard, gnu::always_inline]] inline uint8_t send_command(uint32_t board, const MeasBoardCmd& command,
                                                               MeasBoardStatus& status, const void* payload) noexcept {
     status = MeasBoardStatus{};
-    pace<paced>();
+    pace<path>();
     return SendMeasBoardCmd(board, &command, &status, payload);
 }
 
 // Waits the configured pause, then fetches size reply bytes into buffer.
-template <bool paced = true>
+template <Path path = Path::checked>
 [[nodiscard, gnu::always_inline]] inline uint8_t fetch_reply(uint32_t board, uint32_t size, void* buffer) noexcept {
-    pace<paced>();
+    pace<path>();
     return GetMeasBoardResult(board, size, buffer);
 }
 
@@ -61,28 +62,27 @@ template <bool paced = true>
 // them. At most ten are staged; returns how many were.
 [[gnu::always_inline]] inline size_t stage_words(Words words) noexcept {
     const size_t count = std::min(words.size(), static_cast<size_t>(kMaxWords));
-    std::copy_n(words.begin(), count, g_context.RG_lHeader);
+    std::copy_n(words.begin(), count, g_context.staging_words);
     return count;
 }
 
 // The opening every measurement exchange shares: the command for the first count staging
-// words, sent with those words themselves as its payload (none for no words). Inline, so
-// that each transport function pays for no call of its own before the driver's.
-template <bool paced = true>
-[[nodiscard, gnu::always_inline]] inline uint8_t send_staged(uint32_t board, uint32_t cls, uint32_t code,
-                                                             uint32_t timeout_ms, size_t count,
-                                                             MeasBoardStatus& status) noexcept {
+// words, sent with those words themselves as its payload (none for no words).
+template <Path path>
+[[nodiscard, gnu::always_inline]] inline uint8_t send_words(uint32_t board, uint32_t cls, uint32_t code,
+                                                            uint32_t timeout_ms, size_t count,
+                                                            MeasBoardStatus& status) noexcept {
     const MeasBoardCmd command = make_command(cls, code, timeout_ms, static_cast<uint32_t>(count * sizeof(int32_t)));
-    return send_command<paced>(board, command, status, count != 0 ? g_context.RG_lHeader : nullptr);
+    return send_command<path>(board, command, status, count != 0 ? g_context.staging_words : nullptr);
 }
 
 // A fetch that wrote into the guard: the guard is made whole again and the line traced.
 void note_overrun(uint8_t* block, uint32_t size) noexcept;
 
 // Fetches size bytes into a guarded block: l_GetResult, or 0 when the guard was written.
-template <bool paced = true>
+template <Path path = Path::checked>
 [[nodiscard, gnu::always_inline]] inline uint8_t fetch_guarded(uint32_t board, uint32_t size, uint8_t* block) noexcept {
-    const uint8_t got = fetch_reply<paced>(board, size, block);
+    const uint8_t got = fetch_reply<path>(board, size, block);
     if (!guard_intact(block, size)) {
         note_overrun(block, size);
         return 0;
@@ -92,12 +92,11 @@ template <bool paced = true>
 
 // A guarded block of size bytes from site, handed to use(block) for as long as use runs;
 // returns what use returns, or 254 when no block could be had (use is then not called). A
-// request that fits the free slot of site is served inline, where the slot's address is a
-// constant and giving it back is one store; anything else goes out of line. Use is small and
-// taken by value, so that the inline path needs no closure in memory: a lambda that captures
-// by value costs nothing before the call it makes.
+// request that fits the free slot of site takes it at once; the heap, a held slot and a
+// test's gate are with_allocated_block's. Use is small and taken by value, so that it is
+// handed there as it is.
 template <AllocSite site, typename Use>
-[[gnu::noinline]] int32_t with_block_elsewhere(uint32_t size, Use use) noexcept {
+[[gnu::noinline]] int32_t with_allocated_block(uint32_t size, Use use) noexcept {
     const ScopedBuffer block(site, size);
     if (!block.ok()) {
         return kExchangeFailed;
@@ -114,7 +113,7 @@ template <AllocSite site, typename Use>
         alloc_state::give_back_slot(site);
         return value;
     }
-    return with_block_elsewhere<site>(size, use);
+    return with_allocated_block<site>(size, use);
 }
 
 // The reply of exactly the Received_Data_Size bytes the send announced, fetched into a
@@ -123,56 +122,39 @@ template <AllocSite site, typename Use>
 // it: nothing the driver writes into the status block during the fetch is believed. got is
 // l_GetResult, or 0 for a fetch that wrote into the block's guard (traced). Returns what use
 // returns, or 254 when no block could be had (nothing is then fetched). Written out rather
-// than over with_block, so that the board and the status travel to the out-of-line path as
-// arguments, not in a closure. The out-of-line path takes its block as allocate does: from
-// the free slot when the reply fits it, else from the heap.
-template <bool paced, AllocSite site, typename Use>
-[[gnu::noinline]] int32_t with_reply_elsewhere(uint32_t board, const MeasBoardStatus announced, Use use) noexcept {
+// than over with_block, so that with_allocated_reply is handed the board and the status
+// themselves. It takes its block as allocate does: from the free slot when the reply fits
+// it, else from the heap.
+template <Path path, AllocSite site, typename Use>
+[[gnu::noinline]] int32_t with_allocated_reply(uint32_t board, const MeasBoardStatus announced, Use use) noexcept {
     const uint32_t size = announced.Received_Data_Size;
     const ScopedBuffer bytes(site, size);
     if (!bytes.ok()) {
         return kExchangeFailed;
     }
-    const uint8_t got = fetch_guarded<paced>(board, size, bytes.data());
+    const uint8_t got = fetch_guarded<path>(board, size, bytes.data());
     return use(static_cast<const uint8_t*>(bytes.data()), size, got, announced);
 }
 
-template <bool paced, AllocSite site = AllocSite::reply, typename Use>
+template <Path path, AllocSite site = AllocSite::reply, typename Use>
 [[nodiscard, gnu::always_inline]] inline int32_t with_reply(uint32_t board, const MeasBoardStatus& status,
                                                             Use use) noexcept {
-    // A copy the driver was never given: the fetch cannot change it, and a store into the
-    // caller's memory does not make the compiler read it again.
+    // A copy the driver was never given: the fetch cannot change it, so the reply is judged by
+    // what the send announced.
     const MeasBoardStatus announced = status;
-    // Only a plain call's body (paced false: see run_export) has the inline path. The other
-    // bodies run out of line anyway, and one copy of use each keeps them small.
-    if constexpr (!paced) {
+    // Only the plain path takes the slot here; the checked path leaves it to
+    // with_allocated_reply, which takes the free slot too, and so holds one copy of use.
+    if constexpr (path == Path::plain) {
         const uint32_t size = announced.Received_Data_Size;
         if (alloc_state::slot_open(site, size)) [[likely]] {
             uint8_t* const bytes = alloc_state::take_open_slot(site, size);
-            const uint8_t got = fetch_guarded<paced>(board, size, bytes);
+            const uint8_t got = fetch_guarded<path>(board, size, bytes);
             const int32_t value = use(static_cast<const uint8_t*>(bytes), size, got, announced);
             alloc_state::give_back_slot(site);
             return value;
         }
     }
-    return with_reply_elsewhere<paced, site>(board, announced, use);
-}
-
-// Runs the instance of a transport body that an export entered now would run (see
-// run_export): the plain one (untraced, unpaced) when neither the trace nor a pause is
-// configured, else the traced or the paced one. The transport operations go through here, so
-// that what they run, and what their tests reach, is what the exports run. The claim is not
-// theirs to take: they run inside a call that holds it. run is a lambda templated on
-// <traced, paced>.
-template <typename Run> [[nodiscard]] inline int32_t run_as_exports_do(Run run) noexcept {
-    const uint32_t flags = entry_word().load(std::memory_order_relaxed);
-    if ((flags & (kEntryTrace | kEntryPaced)) == 0) {
-        return run.template operator()<false, false>();
-    }
-    if ((flags & kEntryTrace) != 0) {
-        return run.template operator()<true, true>();
-    }
-    return run.template operator()<false, true>();
+    return with_allocated_reply<path, site>(board, announced, use);
 }
 
 inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote past the reply: exchange failed\n";
@@ -190,7 +172,7 @@ inline constexpr const char* kOverrunLine = "Kalvesta : GetMeasBoardResult wrote
 
 // The send and fetch lines every read writes share their tail; only the prefix (the
 // operation's name and the blanks after its first line feed) differs. Lines go through a
-// 500-byte buffer. Written only by the traced bodies, which run while the trace is on.
+// 500-byte buffer. Each writes nothing while the trace is off; only the checked path calls them.
 void write_send_line(const char* prefix, const MeasBoardStatus& status, uint8_t sent) noexcept;
 void write_fetch_line(const char* prefix, const MeasBoardStatus& status, uint8_t got) noexcept;
 
@@ -199,26 +181,5 @@ inline constexpr const char* kScopePauseLine = "ReadResultsScope GetMeasBoardRes
 
 // The 10 ms pause of a refused or empty read, followed by its pause line.
 void pause_after_empty_read(const char* pause_line) noexcept;
-
-// A command with the first count staging words as parameter words and no reply data.
-[[nodiscard]] int32_t write_staged(uint32_t board, uint32_t cls, uint32_t code, uint32_t timeout_ms,
-                                   size_t count) noexcept;
-
-// A command with the first count staging words as parameter words, whose reply is at most
-// result_words 32-bit words, copied to result.
-[[nodiscard]] int32_t read_results_staged(uint32_t board, void* result, uint32_t code, uint32_t timeout_ms,
-                                          uint32_t result_words, size_t count) noexcept;
-
-// The same with the words given: staged where the caller is compiled, so that a caller with
-// a fixed number of words stages them with plain stores.
-[[nodiscard, gnu::always_inline]] inline int32_t WriteCommand(uint32_t board, uint32_t cls, uint32_t code,
-                                                              uint32_t timeout_ms, Words words) noexcept {
-    return write_staged(board, cls, code, timeout_ms, stage_words(words));
-}
-[[nodiscard, gnu::always_inline]] inline int32_t ReadResults(uint32_t board, void* result, uint32_t code,
-                                                             uint32_t timeout_ms, uint32_t result_words,
-                                                             Words words) noexcept {
-    return read_results_staged(board, result, code, timeout_ms, result_words, stage_words(words));
-}
 
 } // namespace kalvesta

@@ -12,9 +12,10 @@
 
 namespace kalvesta::testing {
 
-// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), one
-// with a pause configured, or a traced one (paced too). Each runs an instance of its own of
-// the exchange, so a table of cases that matters on every path runs on each.
+// How an exchange is entered, as an export enters it: a plain call (no trace, no pause), which
+// runs the plain path, or one with a pause configured or the trace on (paced too), which run
+// the checked path, with the trace off and on. A table of cases that matters on every path
+// runs on each.
 struct Entry {
     const char* name;
     bool traced;
@@ -30,12 +31,12 @@ protected:
 
     static void reset_everything() {
         set_alloc_gate(nullptr);
-        release(g_context.RG_pUartReply);
+        release(g_context.last_uart_reply);
         g_context = LibraryContext{};
         recorder().clear();
         fake_reset();
     }
-    static void trace(bool on) { set_configuration(on, g_context.RG_lDelay); }
+    static void trace(bool on) { set_configuration(on, g_context.pause_ms); }
     static void delay(uint32_t ms) { set_configuration(trace_on(), ms); }
     static void enter(const Entry& entry) { set_configuration(entry.traced, entry.delay_ms); }
     static Recorder& rec() { return recorder(); }

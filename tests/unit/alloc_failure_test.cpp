@@ -489,7 +489,7 @@ class AllocFailureTest : public CoreTest {
 
     static void fresh_state(bool traced) {
         set_alloc_gate(nullptr);
-        release(g_context.RG_pUartReply);
+        release(g_context.last_uart_reply);
         g_context = LibraryContext{};
         trace(traced);
         // Cleared, not replaced: the reserved room stays, so the recorder does not grow
@@ -520,7 +520,7 @@ class AllocFailureTest : public CoreTest {
         if (s.holds_serial_reply) {
             hold_serial_reply();
         }
-        g_context.RG_bBoardFound = s.board_found ? 1 : 0;
+        g_context.board_found = s.board_found ? 1 : 0;
         for (const Answer& a : s.answers) {
             push(a);
         }
@@ -630,7 +630,7 @@ class AllocFailureTest : public CoreTest {
         }
         EXPECT_TRUE(m.second.canary_intact());
         EXPECT_EQ(live_blocks(), 0U) << "left allocated";
-        EXPECT_EQ(g_context.RG_pUartReply, nullptr);
+        EXPECT_EQ(g_context.last_uart_reply, nullptr);
     }
 
     static void expect_completed(const Scenario& s, const CallRun& r) {

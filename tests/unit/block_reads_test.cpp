@@ -9,8 +9,7 @@
 #include "support/core_fixture.h"
 #include "support/guarded_record.h"
 #include "support/param_name.h"
-#include "transport/block_reads.h"
-#include "transport/rolling_reads.h"
+#include "support/transport_calls.h"
 
 namespace kalvesta::testing {
 namespace {
@@ -36,7 +35,7 @@ struct BlockOp {
 const char* const kScopePause = "ReadResultsScope GetMeasBoardResult\n         Tempo 10ms";
 
 const BlockOp kScopeOp{"scope",
-                       [](void* r) { return ReadResultsScope(kBoard, r, 0x153, 60000, 9); },
+                       [](void* r) { return call_read_scope(kBoard, r, 0x153, 60000, 9); },
                        {1, 0x53, 0xAA, 60000, 0},
                        {},
                        9,
@@ -53,7 +52,7 @@ const BlockOp kBufferOp{
     "buffer",
     [](void* r) {
         const int32_t words[] = {-2};
-        return ReadResultsBuffer(kBoard, r, 85, 20000, 1, words);
+        return call_read_buffer(kBoard, r, 85, 20000, 1, words);
     },
     {1, 85, 0xAA, 20000, 4},
     {-2},
@@ -69,7 +68,7 @@ const BlockOp kDataOp{
     "data",
     [](void* r) {
         const int32_t words[] = {0x01020304};
-        return ReadResultsData(kBoard, r, 84, 60000, 1, words);
+        return call_read_data(kBoard, r, 84, 60000, 1, words);
     },
     {1, 84, 0xAA, 60000, 4},
     {0x01020304},
@@ -83,7 +82,7 @@ const BlockOp kDataOp{
 
 const BlockOp kDieselOp{
     "diesel",
-    [](void* r) { return ReadMeasureDiesel(kBoard, r); },
+    [](void* r) { return call_read_diesel(kBoard, r); },
     {1, 69, 0xAA, 5000, 0},
     {},
     3,
@@ -108,15 +107,17 @@ class BlockReadTest : public CoreTest {
     // read changes and what it keeps.
     static void fill_stage() {
         const std::vector<uint8_t> earlier = pattern(kStageBytes, 77);
-        std::copy(earlier.begin(), earlier.end(), g_context.RG_tSamples);
+        std::copy(earlier.begin(), earlier.end(), g_context.sample_stage);
         for (int i = 0; i < kMaxWords; ++i) {
-            g_context.RG_lHeader[i] = 1000 + i;
+            g_context.staging_words[i] = 1000 + i;
         }
     }
-    static std::vector<int32_t> staged_header() { return {g_context.RG_lHeader, g_context.RG_lHeader + 9}; }
+    static std::vector<int32_t> staged_header() { return {g_context.staging_words, g_context.staging_words + 9}; }
     static std::vector<int32_t> header_words() { return {std::begin(kHeader), std::end(kHeader)}; }
-    static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
-    static std::vector<int32_t> staging_words() { return {g_context.RG_lHeader, g_context.RG_lHeader + kMaxWords}; }
+    static std::vector<uint8_t> stage() { return {g_context.sample_stage, g_context.sample_stage + kStageBytes}; }
+    static std::vector<int32_t> staging_words() {
+        return {g_context.staging_words, g_context.staging_words + kMaxWords};
+    }
 };
 
 class EveryBlockRead : public BlockReadTest, public ::testing::WithParamInterface<BlockOp> {};
@@ -298,9 +299,9 @@ TEST_F(BlockReadTest, NothingIsTracedWhileTheTraceIsOff) {
     push(Answer::with_reply(pattern(20)));
     push(Answer::status(3));
     GuardedRecord record(40 + 4000);
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 2), 0);
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 2), 254);
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, {}), 3);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 2), 0);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 2), 254);
+    EXPECT_EQ(call_read_data(kBoard, record.data(), 84, 60000, 1, {}), 3);
     EXPECT_TRUE(rec().pieces.empty());
     ASSERT_EQ(rec().pauses.size(), 1U) << "the short reply's pause does not depend on the trace";
     EXPECT_EQ(rec().pauses[0].ms, 10U);
@@ -312,7 +313,7 @@ TEST_F(BlockReadTest, HeaderWordCountZeroWritesOnlyTheSampleBlock) {
     GuardedRecord record(2040);
     RecordImage want = record.expected();
     want.put(40, data);
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 0), 0);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 0), 0);
     EXPECT_TRUE(record.holds(want));
     EXPECT_EQ(staged_header(), header_words()) << "the header is staged all the same";
 }
@@ -321,11 +322,11 @@ TEST_F(BlockReadTest, TenParameterWordsAreStagedAndTheTenthOutlivesTheReplyHeade
     const int32_t words[10] = {10, 11, 12, 13, 14, 15, 16, 17, 18, -19};
     push(Answer::with_reply(block_reply(pattern(4000))));
     GuardedRecord record(4040);
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, words), 0);
+    EXPECT_EQ(call_read_data(kBoard, record.data(), 84, 60000, 1, words), 0);
     EXPECT_EQ(decode(driver_calls_of(FAKE_SEND).at(0)).data_size, 40U);
     EXPECT_EQ(sent_payload(), word_bytes(words));
     EXPECT_EQ(staged_header(), header_words());
-    EXPECT_EQ(g_context.RG_lHeader[9], -19);
+    EXPECT_EQ(g_context.staging_words[9], -19);
 }
 
 TEST_F(BlockReadTest, ParameterWordsNeedNoAllocation) {
@@ -334,8 +335,8 @@ TEST_F(BlockReadTest, ParameterWordsNeedNoAllocation) {
     push(Answer::with_reply(block_reply(pattern(2000))));
     push(Answer::with_reply(block_reply(pattern(4000))));
     GuardedRecord record(4040);
-    EXPECT_EQ(ReadResultsBuffer(kBoard, record.data(), 85, 20000, 1, words), 0);
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, words), 0);
+    EXPECT_EQ(call_read_buffer(kBoard, record.data(), 85, 20000, 1, words), 0);
+    EXPECT_EQ(call_read_data(kBoard, record.data(), 84, 60000, 1, words), 0);
     EXPECT_EQ(sent_payload(0), word_bytes(words));
     EXPECT_EQ(sent_payload(1), word_bytes(words));
 }
@@ -347,7 +348,7 @@ TEST_F(BlockReadTest, FirstHeaderOnlyReplyAfterLoadGivesZeroSamples) {
     GuardedRecord record(2040);
     RecordImage want = record.expected();
     want.put(0, word_bytes(kHeader)).put(40, std::vector<uint8_t>(2000, 0));
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 9), 0);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 9), 0);
     EXPECT_TRUE(record.holds(want));
     EXPECT_TRUE(rec().pauses.empty());
 }
@@ -359,11 +360,11 @@ TEST_F(BlockReadTest, ShorterReplyShowsTheLongerOnesSamplesAfterItsOwn) {
     push(Answer::with_reply(block_reply(first)));
     push(Answer::with_reply(block_reply(second, second_header)));
     GuardedRecord record(2040);
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 9), 0);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 9), 0);
     RecordImage want = record.expected();
     want.put(0, word_bytes(second_header)).put(40, second).put(240, slice(first, 200, 1800));
 
-    EXPECT_EQ(ReadResultsScope(kBoard, record.data(), 3, 5000, 9), 0);
+    EXPECT_EQ(call_read_scope(kBoard, record.data(), 3, 5000, 9), 0);
     EXPECT_TRUE(record.holds(want));
 }
 
@@ -373,11 +374,11 @@ TEST_F(BlockReadTest, DataReadCopiesTheWholeStagePastAShortDataPart) {
     push(Answer::with_reply(block_reply(first)));
     push(Answer::with_reply(block_reply(second)));
     GuardedRecord record(4040);
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, {}), 0);
+    EXPECT_EQ(call_read_data(kBoard, record.data(), 84, 60000, 1, {}), 0);
     RecordImage want = record.expected();
     want.put(40, second).put(1040, slice(first, 1000, 3000));
 
-    EXPECT_EQ(ReadResultsData(kBoard, record.data(), 84, 60000, 1, {}), 0);
+    EXPECT_EQ(call_read_data(kBoard, record.data(), 84, 60000, 1, {}), 0);
     EXPECT_TRUE(record.holds(want));
 }
 
@@ -393,13 +394,13 @@ TEST_F(BlockReadTest, RollingReplyBetweenBlockRepliesShowsThroughTheNextBlock) {
 
     GuardedRecord block_record(2040);
     GuardedRecord roll_record(2040);
-    EXPECT_EQ(ReadResultsScope(kBoard, block_record.data(), 3, 5000, 9), 0);
-    EXPECT_EQ(ReadRollVX(kBoard, roll_record.data(), 62), 0);
+    EXPECT_EQ(call_read_scope(kBoard, block_record.data(), 3, 5000, 9), 0);
+    EXPECT_EQ(call_roll_vx(kBoard, roll_record.data(), 62), 0);
     EXPECT_EQ(staged_header(), header_words()) << "rolling reads leave the staging words";
     RecordImage want = block_record.expected();
     want.put(40, block2).put(140, slice(rolling, 100, 500)).put(640, slice(block1, 600, 1400));
 
-    EXPECT_EQ(ReadResultsScope(kBoard, block_record.data(), 3, 5000, 9), 0);
+    EXPECT_EQ(call_read_scope(kBoard, block_record.data(), 3, 5000, 9), 0);
     EXPECT_TRUE(block_record.holds(want));
 }
 
@@ -415,13 +416,13 @@ TEST_F(BlockReadTest, DataPartBeyondTheStageIsDropped) {
     RecordImage want_small = small.expected();
     want_small.put(0, word_bytes(std::span(kHeader, 2))).put(40, slice(data, 0, 2000));
 
-    EXPECT_EQ(ReadResultsData(kBoard, big.data(), 84, 60000, 1, {}), 0);
+    EXPECT_EQ(call_read_data(kBoard, big.data(), 84, 60000, 1, {}), 0);
     EXPECT_TRUE(big.holds(want_big));
     EXPECT_EQ(stage(), slice(data, 0, 4000));
-    EXPECT_EQ(ReadResultsScope(kBoard, small.data(), 3, 5000, 2), 0);
+    EXPECT_EQ(call_read_scope(kBoard, small.data(), 3, 5000, 2), 0);
     EXPECT_TRUE(small.holds(want_small));
     // The dropped tail did not wrap round into the stage either.
-    EXPECT_EQ(ReadResultsData(kBoard, big.data(), 84, 60000, 1, {}), 0);
+    EXPECT_EQ(call_read_data(kBoard, big.data(), 84, 60000, 1, {}), 0);
     EXPECT_TRUE(big.holds(want_big));
 }
 

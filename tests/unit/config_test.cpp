@@ -31,7 +31,7 @@ TEST_P(DebugValue, OnlyTheExactYesTurnsTheTraceOn) {
     trace(GetParam().debug == 0);
     EXPECT_EQ(wait_board(), 0);
     EXPECT_EQ(trace_on(), GetParam().debug == 1);
-    EXPECT_EQ(g_context.RG_lDelay, GetParam().delay);
+    EXPECT_EQ(g_context.pause_ms, GetParam().delay);
     EXPECT_THAT(rec().config_files_asked, Each(std::string(".\\KALVESTA.INI")));
 }
 
@@ -57,7 +57,7 @@ class DelayValue : public ConfigTest, public ::testing::WithParamInterface<Delay
 TEST_P(DelayValue, AbsurdPausesAreTakenAsNone) {
     rec().config = std::string("[CONFIG]\nDebug=yes\nDelay=") + GetParam().written + "\n";
     ASSERT_EQ(wait_board(), 0);
-    EXPECT_EQ(g_context.RG_lDelay, GetParam().paused);
+    EXPECT_EQ(g_context.pause_ms, GetParam().paused);
     ASSERT_GE(rec().pieces.size(), 3U);
     EXPECT_EQ(rec().pieces[2], GetParam().traced);
     ASSERT_EQ(_APPLI_START(1, "ISA"), 0);
@@ -88,7 +88,7 @@ TEST_F(ConfigTest, NoFileMeansNoTraceAndNoPauses) {
     delay(40);
     EXPECT_EQ(wait_board(), 0);
     EXPECT_FALSE(trace_on());
-    EXPECT_EQ(g_context.RG_lDelay, 0U);
+    EXPECT_EQ(g_context.pause_ms, 0U);
     EXPECT_TRUE(rec().pieces.empty());
     EXPECT_TRUE(rec().pauses.empty());
 }
@@ -108,7 +108,7 @@ TEST_F(ConfigTest, EveryInitialisationRereadsTheFile) {
     rec().pieces.clear();
     EXPECT_EQ(wait_board(), 0);
     EXPECT_FALSE(trace_on());
-    EXPECT_EQ(g_context.RG_lDelay, 0U);
+    EXPECT_EQ(g_context.pause_ms, 0U);
     EXPECT_TRUE(rec().pieces.empty());
 }
 

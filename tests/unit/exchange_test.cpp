@@ -7,7 +7,7 @@
 #include "frame/result.h"
 #include "support/core_fixture.h"
 #include "support/param_name.h"
-#include "transport/exchange.h"
+#include "support/transport_calls.h"
 
 namespace kalvesta::testing {
 namespace {
@@ -19,7 +19,7 @@ class ExchangeTest : public CoreTest {};
 
 TEST_F(ExchangeTest, WriteCommandBlockAndPayload) {
     const int32_t words[] = {1, -2, 0x7FFFFFFF, 4, 5, 6, 7, -8};
-    EXPECT_EQ(WriteCommand(0xCAFE, 7, 0x170, 10000, words), 0);
+    EXPECT_EQ(call_write_command(0xCAFE, 7, 0x170, 10000, words), 0);
 
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
@@ -27,13 +27,13 @@ TEST_F(ExchangeTest, WriteCommandBlockAndPayload) {
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 0x70, 0xAA, 10000, 32}));
     EXPECT_EQ(sends[0].command[3], 0);
     EXPECT_EQ(sent_payload(), le_words({1, -2, 0x7FFFFFFF, 4, 5, 6, 7, -8}));
-    EXPECT_THAT(std::vector<int32_t>(g_context.RG_lHeader, g_context.RG_lHeader + 8), ElementsAreArray(words));
+    EXPECT_THAT(std::vector<int32_t>(g_context.staging_words, g_context.staging_words + 8), ElementsAreArray(words));
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty()) << "WriteCommand never fetches";
 }
 
 TEST_F(ExchangeTest, WriteCommandWithoutWordsSendsNullPayloadAndSystemClass) {
     push(Answer::with_reply(pattern(40))); // announced bytes are never fetched
-    EXPECT_EQ(WriteCommand(1, 0, 103, 10000, {}), 0);
+    EXPECT_EQ(call_write_command(1, 0, 103, 10000, {}), 0);
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
     EXPECT_EQ(decode(sends[0]), (SentCommand{0, 103, 0xAA, 10000, 0}));
@@ -53,7 +53,7 @@ class WriteCommandStatus : public ExchangeTest, public ::testing::WithParamInter
 TEST_P(WriteCommandStatus, ResultFollowsSendAndStatus) {
     const StatusCase c = GetParam();
     push(Answer::status(c.comm, c.general, c.send));
-    EXPECT_EQ(WriteCommand(1, 1, 1, 5000, {}), c.write_result);
+    EXPECT_EQ(call_write_command(1, 1, 1, 5000, {}), c.write_result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteCommandStatus,
@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteCommandStatus,
 TEST_F(ExchangeTest, WriteCommandTrace) {
     trace(true);
     push(Answer::status(5));
-    EXPECT_EQ(WriteCommand(1, 1, 112, 5000, {}), 5);
+    EXPECT_EQ(call_write_command(1, 1, 112, 5000, {}), 5);
     EXPECT_THAT(rec().pieces, ElementsAre("Kalvesta : WriteCommand : ", "70 \n", "Status_Comm : 5 l_SendResult = 1\n"));
 
     rec().clear();
     push(Answer::status(0, 9, 0));
-    EXPECT_EQ(WriteCommand(1, 1, 3, 5000, {}), 254);
+    EXPECT_EQ(call_write_command(1, 1, 3, 5000, {}), 254);
     EXPECT_THAT(rec().pieces,
                 ElementsAre("Kalvesta : WriteCommand : ", "03 \n", "Status_Comm : 254 l_SendResult = 0\n"));
 }
@@ -82,7 +82,7 @@ TEST_F(ExchangeTest, WriteCommandTracesTheCodeInUpperCaseHex) {
     for (const auto& [code, traced] : codes) {
         rec().clear();
         push(Answer::status(0));
-        EXPECT_EQ(WriteCommand(1, 1, code, 5000, {}), 0);
+        EXPECT_EQ(call_write_command(1, 1, code, 5000, {}), 0);
         EXPECT_THAT(rec().pieces,
                     ElementsAre("Kalvesta : WriteCommand : ", traced, "Status_Comm : 0 l_SendResult = 1\n"));
     }
@@ -102,7 +102,7 @@ TEST_P(ReadResultsCopy, CopiesAtMostTheResultWords) {
     result.fill(0xEE);
     const std::vector<uint8_t> reply = pattern(c.reply_size);
     push(Answer::with_reply(reply));
-    EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, c.result_words, {}), 0);
+    EXPECT_EQ(call_read_results(1, result.data(), 3, 10000, c.result_words, {}), 0);
     for (size_t i = 0; i < result.size(); ++i) {
         ASSERT_EQ(result[i], i < c.bytes_copied ? reply[i] : 0xEE) << "byte " << i;
     }
@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadResultsCopy,
 TEST_F(ExchangeTest, ReadResultsSendsItsWordsAsMeasurementCommand) {
     int32_t result[9] = {};
     const int32_t words[] = {11, 22};
-    EXPECT_EQ(ReadResults(3, result, 0x168, 5000, 9, words), 0);
+    EXPECT_EQ(call_read_results(3, result, 0x168, 5000, 9, words), 0);
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
     EXPECT_EQ(decode(sends[0]), (SentCommand{1, 0x68, 0xAA, 5000, 8}));
     EXPECT_EQ(sent_payload(), le_words({11, 22}));
-    EXPECT_EQ(g_context.RG_lHeader[0], 11);
-    EXPECT_EQ(g_context.RG_lHeader[1], 22);
+    EXPECT_EQ(g_context.staging_words[0], 11);
+    EXPECT_EQ(g_context.staging_words[1], 22);
 }
 
 struct FailureCase {
@@ -144,7 +144,7 @@ TEST_P(ReadResultsFailure, ResultCopyAndPause) {
     std::array<uint8_t, 36> result{};
     result.fill(0xEE);
     push(c.answer);
-    EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, {}), c.result);
+    EXPECT_EQ(call_read_results(1, result.data(), 3, 10000, 9, {}), c.result);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
     EXPECT_EQ(result[0] != 0xEE, c.copied);
     ASSERT_EQ(rec().pauses.size(), c.paused ? 1U : 0U);
@@ -210,7 +210,7 @@ TEST_F(ExchangeTest, ReadResultsTraceOnSuccessAndOnRefusal) {
     trace(true);
     int32_t result[9];
     push(Answer::with_reply(pattern(12)));
-    EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 0);
+    EXPECT_EQ(call_read_results(1, result, 3, 10000, 9, {}), 0);
     EXPECT_THAT(rec().pieces,
                 ElementsAre("Kalvesta : ReadResults\n",
                             "ReadResults SendMeasBoardCmd \n          Status_Comm : 0 l_SendResult: 1\n"
@@ -219,7 +219,7 @@ TEST_F(ExchangeTest, ReadResultsTraceOnSuccessAndOnRefusal) {
 
     rec().clear();
     push(Answer::status(65535, 0, 1));
-    EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 65535);
+    EXPECT_EQ(call_read_results(1, result, 3, 10000, 9, {}), 65535);
     EXPECT_THAT(rec().pieces,
                 ElementsAre("Kalvesta : ReadResults\n",
                             "ReadResults SendMeasBoardCmd \n          Status_Comm : 65535 l_SendResult: 1\n"
@@ -233,7 +233,7 @@ TEST_F(ExchangeTest, ReceivedSizeIsPrintedSigned) {
     Answer a = Answer::status(3);
     a.size = 0xFFFFFFFFU;
     push(a);
-    EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 3);
+    EXPECT_EQ(call_read_results(1, result, 3, 10000, 9, {}), 3);
     EXPECT_EQ(rec().pieces.at(1),
               "ReadResults SendMeasBoardCmd \n          Status_Comm : 3 l_SendResult: 1\nReceived_Data_Size : -1\n");
 }
@@ -242,8 +242,8 @@ TEST_F(ExchangeTest, ConfiguredDelayPrecedesEverySendAndFetch) {
     delay(25);
     int32_t result[9];
     push(Answer::with_reply(pattern(8)));
-    EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 0);
-    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, {}), 0);
+    EXPECT_EQ(call_read_results(1, result, 3, 10000, 9, {}), 0);
+    EXPECT_EQ(call_write_command(1, 1, 1, 10000, {}), 0);
     ASSERT_EQ(rec().pauses.size(), 3U);
     // Driver log: send, fetch, send. Each pause comes right before its call.
     EXPECT_EQ(rec().pauses[0].ms, 25U);
@@ -257,7 +257,7 @@ TEST_F(ExchangeTest, UnwrittenStatusBlockReadsAsZero) {
     a.leave_status = true;
     push(a);
     int32_t result[9];
-    EXPECT_EQ(ReadResults(1, result, 3, 10000, 9, {}), 0);
+    EXPECT_EQ(call_read_results(1, result, 3, 10000, 9, {}), 0);
     const auto fetches = driver_calls_of(FAKE_FETCH);
     ASSERT_EQ(fetches.size(), 1U);
     EXPECT_EQ(fetches[0].fetch_size, 0U);
@@ -274,7 +274,7 @@ TEST_F(ExchangeTest, ParameterWordsNeedNoAllocation) {
     const int32_t words[] = {1, 2};
     Gate::failing = AllocSite::payload;
     set_alloc_gate(&Gate::allow);
-    EXPECT_EQ(WriteCommand(1, 1, 1, 10000, words), 0);
+    EXPECT_EQ(call_write_command(1, 1, 1, 10000, words), 0);
     EXPECT_EQ(sent_payload(), le_words({1, 2}));
     EXPECT_EQ(live_blocks(), 0U);
 }
@@ -287,7 +287,7 @@ TEST_F(ExchangeTest, FailedReplyAllocationIsAFailedExchange) {
     Gate::failing = AllocSite::reply;
     set_alloc_gate(&Gate::allow);
     push(Answer::with_reply(pattern(36)));
-    EXPECT_EQ(ReadResults(1, result.data(), 3, 10000, 9, words), 254);
+    EXPECT_EQ(call_read_results(1, result.data(), 3, 10000, 9, words), 254);
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 1U);
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty()) << "no fetch without a reply buffer";
     EXPECT_EQ(result[0], 0xEE);

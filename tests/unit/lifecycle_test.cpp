@@ -38,13 +38,13 @@ class WaitBoardInit : public LifecycleTest, public ::testing::WithParamInterface
 TEST_P(WaitBoardInit, ResultStateAndTrace) {
     const WaitCase& c = GetParam();
     rec().config = "[CONFIG]\nDebug=yes\nDelay=0\n";
-    g_context.RG_bBoardFound = c.board_found_before;
-    g_context.RG_bUSBCard = 1;
+    g_context.board_found = c.board_found_before;
+    g_context.usb_card = 1;
     lifecycle(c.load, c.enumerate, c.count);
     uint32_t count = 0xDEAD;
     EXPECT_EQ(_WAITBOARDINIT(7, 8, &count), c.result);
-    EXPECT_EQ(g_context.RG_bBoardFound, c.board_found_after);
-    EXPECT_EQ(g_context.RG_bUSBCard, 1) << "the card kind survives";
+    EXPECT_EQ(g_context.board_found, c.board_found_after);
+    EXPECT_EQ(g_context.usb_card, 1) << "the card kind survives";
 
     std::vector<std::string> expected{"Kalvesta : WAITBOARDINIT \n", "Kalvesta : Delay :\t", "0\n"};
     expected.insert(expected.end(), c.trace_after_delay.begin(), c.trace_after_delay.end());
@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 TEST_F(LifecycleTest, WaitBoardInitWithNullCountCallsNoDriver) {
-    g_context.RG_bBoardFound = 1;
+    g_context.board_found = 1;
     rec().config = "[CONFIG]\nDebug=yes\nDelay=3\n";
     EXPECT_EQ(_WAITBOARDINIT(0, 0, nullptr), 253);
     EXPECT_TRUE(driver_calls().empty());
-    EXPECT_EQ(g_context.RG_bBoardFound, 1);
-    EXPECT_EQ(g_context.RG_lDelay, 3U) << "the configuration is read first";
+    EXPECT_EQ(g_context.board_found, 1);
+    EXPECT_EQ(g_context.pause_ms, 3U) << "the configuration is read first";
     EXPECT_THAT(rec().pieces, ElementsAre("Kalvesta : WAITBOARDINIT \n", "Kalvesta : Delay :\t", "3\n"));
 }
 
@@ -94,13 +94,13 @@ class AppliStartCard : public LifecycleTest, public ::testing::WithParamInterfac
 TEST_P(AppliStartCard, RecordsTheCardKindExactly) {
     const CardCase& c = GetParam();
     ASSERT_EQ(wait_board(), 0);
-    g_context.RG_bUSBCard = 1 - c.usb;
-    g_context.RG_bUSBJovCard = 1 - c.jov;
+    g_context.usb_card = 1 - c.usb;
+    g_context.usb_jov_card = 1 - c.jov;
     trace(true);
     EXPECT_EQ(_APPLI_START(0x42, c.kind), 0);
-    EXPECT_EQ(g_context.RG_bUSBCard, c.usb);
-    EXPECT_EQ(g_context.RG_bUSBJovCard, c.jov);
-    EXPECT_EQ(g_context.RG_bBoardFound, 1);
+    EXPECT_EQ(g_context.usb_card, c.usb);
+    EXPECT_EQ(g_context.usb_jov_card, c.jov);
+    EXPECT_EQ(g_context.board_found, 1);
     EXPECT_THAT(rec().pieces, ElementsAre("--------Kalvesta : APPLI_START-------- \n", c.line));
     const auto inits = driver_calls_of(FAKE_INIT);
     ASSERT_EQ(inits.size(), 1U);
@@ -125,8 +125,8 @@ TEST_F(LifecycleTest, AppliStartNeedsAFoundBoard) {
     ASSERT_EQ(_APPLI_START(1, "USB_JOV"), 0);
     lifecycle(1, 1, 1, /*init=*/0);
     EXPECT_EQ(_APPLI_START(1, "ISA"), 254);
-    EXPECT_EQ(g_context.RG_bBoardFound, 0);
-    EXPECT_EQ(g_context.RG_bUSBJovCard, 1) << "a failed start keeps the card kind";
+    EXPECT_EQ(g_context.board_found, 0);
+    EXPECT_EQ(g_context.usb_jov_card, 1) << "a failed start keeps the card kind";
 
     fake_reset();
     EXPECT_EQ(_APPLI_START(1, "ISA"), 254) << "no retry without a new enumeration";
@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, AppliStartWithNullCardKindCallsNoDriver) {
     trace(true);
     EXPECT_EQ(_APPLI_START(1, nullptr), 253);
     EXPECT_TRUE(driver_calls().empty());
-    EXPECT_EQ(g_context.RG_bBoardFound, 1);
+    EXPECT_EQ(g_context.board_found, 1);
     EXPECT_THAT(rec().pieces, ElementsAre("--------Kalvesta : APPLI_START-------- \n"));
 }
 
@@ -152,12 +152,12 @@ TEST_F(LifecycleTest, ResetForgetsTheBoardOnlyWhenTheDriverResetIt) {
     ASSERT_EQ(wait_board(), 0);
     lifecycle(1, 1, 1, 1, /*reset=*/0);
     EXPECT_EQ(_RESETBOARD(5), 254);
-    EXPECT_EQ(g_context.RG_bBoardFound, 1);
+    EXPECT_EQ(g_context.board_found, 1);
 
     lifecycle(1, 1, 1, 1, /*reset=*/7);
     trace(true);
     EXPECT_EQ(_RESETBOARD(5), 0);
-    EXPECT_EQ(g_context.RG_bBoardFound, 0);
+    EXPECT_EQ(g_context.board_found, 0);
     EXPECT_TRUE(rec().pieces.empty()) << "reset writes no banner";
     EXPECT_EQ(_APPLI_START(5, "ISA"), 254);
     const auto resets = driver_calls_of(FAKE_RESET);
@@ -169,11 +169,11 @@ TEST_F(LifecycleTest, CloseAndCleanup) {
     trace(true);
     EXPECT_EQ(_CLOSEBOARD(), 0);
     EXPECT_TRUE(driver_calls().empty());
-    g_context.RG_bBoardFound = 1;
-    g_context.RG_bUSBCard = 1;
+    g_context.board_found = 1;
+    g_context.usb_card = 1;
     EXPECT_EQ(_CLOSEBOARD(), 0);
-    EXPECT_EQ(g_context.RG_bBoardFound, 0);
-    EXPECT_EQ(g_context.RG_bUSBCard, 1);
+    EXPECT_EQ(g_context.board_found, 0);
+    EXPECT_EQ(g_context.usb_card, 1);
 
     for (uint8_t value : {uint8_t{0}, uint8_t{1}, uint8_t{200}}) {
         lifecycle(1, 1, 1, 1, 1, value);

@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 
 #include "kalvesta.h"
-#include "commands/system/board_info.h"
 #include "support/core_fixture.h"
 #include "support/param_name.h"
+#include "support/transport_calls.h"
 
 namespace kalvesta::testing {
 namespace {
@@ -79,7 +79,7 @@ TEST_P(InfoText, NulBytesBecomeSlashesAndTheLastByteIsTheTerminator) {
     std::array<char, 16> text{};
     text.fill('#');
     push(Answer::with_reply(c.reply, 1));
-    EXPECT_EQ(ReadBoardInfo(1, text.data(), 250), 0);
+    EXPECT_EQ(call_read_board_info(1, text.data(), 250), 0);
     EXPECT_EQ(std::string(text.data(), c.text.size()), c.text);
     EXPECT_EQ(text[c.text.size()], '#') << "nothing is written past the text";
 }
@@ -111,7 +111,7 @@ TEST_P(InfoStatus, ExchangeAndStatusDecideTheResult) {
     std::array<char, 8> text{};
     text.fill('#');
     push(Answer::with_reply({'O', 'K', 0}, c.send, c.get, c.general, c.comm));
-    EXPECT_EQ(ReadBoardInfo(1, text.data(), 252), c.result);
+    EXPECT_EQ(call_read_board_info(1, text.data(), 252), c.result);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 1U : 0U);
     if (c.text_written) {
         EXPECT_STREQ(text.data(), "OK");
@@ -144,12 +144,12 @@ TEST_F(BoardInfoTest, InfoQueryWithoutItsBuffersFails) {
     set_alloc_gate(&FailingSite::allow);
 
     FailingSite::site = AllocSite::info_scratch;
-    EXPECT_EQ(ReadBoardInfo(1, text.data(), 250), 254);
+    EXPECT_EQ(call_read_board_info(1, text.data(), 250), 254);
     EXPECT_TRUE(driver_calls().empty());
 
     FailingSite::site = AllocSite::reply;
     push(Answer::with_reply({'A', 0}, 1));
-    EXPECT_EQ(ReadBoardInfo(1, text.data(), 250), 254);
+    EXPECT_EQ(call_read_board_info(1, text.data(), 250), 254);
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 1U);
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty());
     EXPECT_EQ(text[0], '#');

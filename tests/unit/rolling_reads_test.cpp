@@ -11,7 +11,7 @@
 #include "support/core_fixture.h"
 #include "support/guarded_record.h"
 #include "support/param_name.h"
-#include "transport/rolling_reads.h"
+#include "support/transport_calls.h"
 
 namespace kalvesta::testing {
 namespace {
@@ -53,14 +53,14 @@ PauseList ten_ms_after(uint32_t calls, bool paused) { return paused ? PauseList{
 class RollingReadTest : public CoreTest {
 protected:
     static void use(const Card& card) {
-        g_context.RG_bUSBCard = card.usb;
-        g_context.RG_bUSBJovCard = card.jov;
+        g_context.usb_card = card.usb;
+        g_context.usb_jov_card = card.jov;
     }
     static void fill_stage() {
         const std::vector<uint8_t> earlier = pattern(kStageBytes, 77);
-        std::copy(earlier.begin(), earlier.end(), g_context.RG_tSamples);
+        std::copy(earlier.begin(), earlier.end(), g_context.sample_stage);
     }
-    static std::vector<uint8_t> stage() { return {g_context.RG_tSamples, g_context.RG_tSamples + kStageBytes}; }
+    static std::vector<uint8_t> stage() { return {g_context.sample_stage, g_context.sample_stage + kStageBytes}; }
     static PauseList pauses() {
         PauseList all;
         for (const Pause& p : rec().pauses) {
@@ -106,7 +106,7 @@ TEST_P(RollVXCard, CountAndHeaderSizeFollowTheCardKind) {
     RecordImage want = record.expected();
     want.put(0, slice(reply, 0, card.header_bytes)).put(40, slice(data, 0, 2 * count));
 
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 0x13E), 0);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 0x13E), 0);
 
     EXPECT_TRUE(record.holds(want));
     EXPECT_EQ(slice(stage(), 0, 2000), data);
@@ -141,9 +141,9 @@ TEST_F(RollingReadTest, VXAcceptsStatus44AndStillFailsOnGeneralStatus) {
     RecordImage want = record.expected();
     want.put(0, word_bytes(std::span(header.data(), 9))).put(40, data);
 
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 44);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 44);
     EXPECT_TRUE(record.holds(want));
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 254);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 254);
     EXPECT_TRUE(record.holds(want));
     EXPECT_TRUE(rec().pauses.empty());
 }
@@ -188,7 +188,7 @@ TEST_P(RollVXCount, CopiesTwiceTheCountOrRefusesWithAMessage) {
         want.put(40, slice(data, 0, 2 * static_cast<size_t>(c.count)));
     }
 
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), c.result);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), c.result);
 
     EXPECT_TRUE(record.holds(want));
     EXPECT_TRUE(rec().pauses.empty());
@@ -255,7 +255,7 @@ TEST_F(RollingReadTest, VXDataPartBeyondTheStageIsDropped) {
     GuardedRecord record(kRecordBytes);
     RecordImage want = record.expected();
     want.put(0, word_bytes(std::span(header.data(), 9))).put(40, slice(data, 0, 2000));
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 0);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 0);
     EXPECT_TRUE(record.holds(want));
     EXPECT_EQ(stage(), slice(data, 0, 4000));
 }
@@ -315,7 +315,7 @@ TEST_P(RollV1V2Count, ChannelsLandInTheirHalves) {
         want.put(copy.to_record, slice(data, copy.from_stage, copy.bytes));
     }
 
-    EXPECT_EQ(ReadRollV1V2(kBoard, record.data(), 65, 5000), c.result);
+    EXPECT_EQ(call_roll_v1v2(kBoard, record.data(), 65, 5000), c.result);
 
     EXPECT_TRUE(record.holds(want));
     EXPECT_TRUE(rec().boxes.empty());
@@ -354,7 +354,7 @@ TEST_P(RollV1V2Card, CountWordsAndHeaderSizeFollowTheCardKind) {
         .put(40, slice(data, 0, 2 * c1))
         .put(1040, slice(data, 1000, 2 * c2));
 
-    EXPECT_EQ(ReadRollV1V2(kBoard, record.data(), 0x171, 10000), 44);
+    EXPECT_EQ(call_roll_v1v2(kBoard, record.data(), 0x171, 10000), 44);
 
     EXPECT_TRUE(record.holds(want));
     const auto sends = driver_calls_of(FAKE_SEND);
@@ -381,9 +381,9 @@ struct RollOp {
     bool pauses_on_short_reply;
 };
 
-const RollOp kVX{"vx", [](void* r) { return ReadRollVX(kBoard, r, 63); }, "Kalvesta : ReadRollVX : \n", kVXPause,
+const RollOp kVX{"vx", [](void* r) { return call_roll_vx(kBoard, r, 63); }, "Kalvesta : ReadRollVX : \n", kVXPause,
                  true};
-const RollOp kV1V2{"v1v2", [](void* r) { return ReadRollV1V2(kBoard, r, 65, 5000); }, nullptr, kV1V2Pause, false};
+const RollOp kV1V2{"v1v2", [](void* r) { return call_roll_v1v2(kBoard, r, 65, 5000); }, nullptr, kV1V2Pause, false};
 
 enum class Pauses { never, always, on_short_reply };
 
@@ -486,8 +486,8 @@ TEST_F(RollingReadTest, FailedReplyBufferAllocationFetchesNothing) {
     push(Answer::with_reply(in_range_reply(kIsa)));
     GuardedRecord record(kRecordBytes);
     const RecordImage untouched = record.expected();
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 254);
-    EXPECT_EQ(ReadRollV1V2(kBoard, record.data(), 65, 5000), 254);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 254);
+    EXPECT_EQ(call_roll_v1v2(kBoard, record.data(), 65, 5000), 254);
     EXPECT_TRUE(record.holds(untouched));
     EXPECT_EQ(driver_calls_of(FAKE_SEND).size(), 2U);
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty());
@@ -499,10 +499,10 @@ TEST_F(RollingReadTest, NothingIsTracedWhileTheTraceIsOff) {
     push(Answer::with_reply(in_range_reply(kIsa)));
     push(Answer::status(3));
     GuardedRecord record(kRecordBytes);
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 0);
-    EXPECT_EQ(ReadRollVX(kBoard, record.data(), 62), 3);
-    EXPECT_EQ(ReadRollV1V2(kBoard, record.data(), 65, 5000), 0);
-    EXPECT_EQ(ReadRollV1V2(kBoard, record.data(), 65, 5000), 3);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 0);
+    EXPECT_EQ(call_roll_vx(kBoard, record.data(), 62), 3);
+    EXPECT_EQ(call_roll_v1v2(kBoard, record.data(), 65, 5000), 0);
+    EXPECT_EQ(call_roll_v1v2(kBoard, record.data(), 65, 5000), 3);
     EXPECT_TRUE(rec().pieces.empty());
     EXPECT_EQ(rec().pauses.size(), 2U) << "the refusals' pauses do not depend on the trace";
 }

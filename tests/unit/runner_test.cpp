@@ -110,10 +110,10 @@ class RunnerTest : public CoreTest {
 
 TEST_F(RunnerTest, CardKindIsReadAtEachCall) {
     EXPECT_EQ(header_words_written<kByCard>(), 2);
-    g_context.RG_bUSBCard = 1;
+    g_context.usb_card = 1;
     EXPECT_EQ(header_words_written<kByCard>(), 3);
     EXPECT_EQ(header_words_written<kSameOnAll>(), 4) << "a row without a USB count keeps its own on a USB card";
-    g_context.RG_bUSBCard = 0;
+    g_context.usb_card = 0;
     EXPECT_EQ(header_words_written<kByCard>(), 2) << "nothing of the previous card kind is kept";
 }
 

@@ -27,7 +27,7 @@ class SerialTest : public CoreTest {
         return reply;
     }
     static std::vector<uint8_t> held(uint32_t size) {
-        return {g_context.RG_pUartReply, g_context.RG_pUartReply + size};
+        return {g_context.last_uart_reply, g_context.last_uart_reply + size};
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(SerialTest, OpenSendsTheSettingWordLeastSignificantByteFirst) {
     EXPECT_EQ(sends[0].board, 4U);
     EXPECT_EQ(decode(sends[0]), (SentCommand{0, 100, 0xAA, 10000, 4}));
     EXPECT_EQ(sent_payload(), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x00}));
-    EXPECT_EQ(g_context.RG_lHeader[0], 0) << "the setting word is not staged";
+    EXPECT_EQ(g_context.staging_words[0], 0) << "the setting word is not staged";
     EXPECT_TRUE(driver_calls_of(FAKE_FETCH).empty());
     EXPECT_THAT(rec().pieces,
                 ElementsAre("--------Kalvesta : OPEN_UART_COM-------- \n", "Status_Comm : 5 l_SendResult = 1\n"));
@@ -122,7 +122,7 @@ TEST_F(SerialTest, ReceiveHandsOutALibraryOwnedCopyOfTheReply) {
     EXPECT_EQ(calls[1].fetch_size, 12U);
 
     ASSERT_NE(reply, nullptr);
-    EXPECT_EQ(reply, g_context.RG_pUartReply);
+    EXPECT_EQ(reply, g_context.last_uart_reply);
     EXPECT_EQ(size, 12U);
     EXPECT_THAT(std::vector<uint8_t>(reply, reply + size), ElementsAreArray(bytes));
     EXPECT_THAT(
@@ -136,7 +136,7 @@ TEST_F(SerialTest, ReceiveHandsOutALibraryOwnedCopyOfTheReply) {
 TEST_F(SerialTest, EmptyReplyStillGivesAPointer) {
     uint8_t* reply = receive_good({});
     EXPECT_NE(reply, nullptr) << "a received reply is told by its pointer";
-    EXPECT_EQ(reply, g_context.RG_pUartReply);
+    EXPECT_EQ(reply, g_context.last_uart_reply);
 }
 
 struct ReceiveCase {
@@ -158,7 +158,7 @@ TEST_P(SerialReceiveFailure, NoReplyIsHandedOut) {
     uint32_t size = 77;
     EXPECT_EQ(_RECEIVE_UART_COM(1, &reply, &size), c.result);
     EXPECT_EQ(reply, nullptr);
-    EXPECT_EQ(g_context.RG_pUartReply, nullptr) << "the previous reply is released whatever the outcome";
+    EXPECT_EQ(g_context.last_uart_reply, nullptr) << "the previous reply is released whatever the outcome";
     EXPECT_EQ(size, c.size_written ? c.answer.size : 77U);
     EXPECT_EQ(driver_calls_of(FAKE_FETCH).size(), c.fetched ? 2U : 1U);
 }
@@ -187,7 +187,7 @@ TEST_F(SerialTest, ReceiveWithNullVariablesReleasesTheHeldReplyAndExchangesNothi
     rec().clear();
     uint32_t size = 5;
     EXPECT_EQ(_RECEIVE_UART_COM(1, nullptr, &size), 253);
-    EXPECT_EQ(g_context.RG_pUartReply, nullptr);
+    EXPECT_EQ(g_context.last_uart_reply, nullptr);
     EXPECT_EQ(size, 5U);
 
     receive_good(pattern(4));
@@ -195,7 +195,7 @@ TEST_F(SerialTest, ReceiveWithNullVariablesReleasesTheHeldReplyAndExchangesNothi
     uint8_t marker = 0;
     uint8_t* reply = &marker;
     EXPECT_EQ(_RECEIVE_UART_COM(1, &reply, nullptr), 253);
-    EXPECT_EQ(g_context.RG_pUartReply, nullptr);
+    EXPECT_EQ(g_context.last_uart_reply, nullptr);
     EXPECT_EQ(reply, nullptr) << "the host's pointer never outlives the buffer it named";
 
     EXPECT_TRUE(driver_calls().empty());
@@ -205,13 +205,13 @@ TEST_F(SerialTest, ReceiveWithNullVariablesReleasesTheHeldReplyAndExchangesNothi
 TEST_F(SerialTest, SecondReceiveReplacesTheFirstReply) {
     receive_good(pattern(4, 10));
     uint8_t* second = receive_good(pattern(3, 20), 2);
-    EXPECT_EQ(g_context.RG_pUartReply, second);
+    EXPECT_EQ(g_context.last_uart_reply, second);
     EXPECT_EQ(held(3), pattern(3, 20));
 }
 
 TEST_F(SerialTest, HeldReplyOutlivesEveryOtherExport) {
     receive_good(pattern(5, 30));
-    const uint8_t* before = g_context.RG_pUartReply;
+    const uint8_t* before = g_context.last_uart_reply;
     char text[16];
     uint8_t bytes[4] = {};
     EXPECT_EQ(_OPEN_UART_COM(1, 0), 0);
@@ -222,7 +222,7 @@ TEST_F(SerialTest, HeldReplyOutlivesEveryOtherExport) {
     (void)_AUTOTEST_RAM(1, nullptr, bytes);
     EXPECT_EQ(_CLOSEBOARD(), 0);
     EXPECT_EQ(_CLEANUPMEAS(), 0);
-    EXPECT_EQ(g_context.RG_pUartReply, before);
+    EXPECT_EQ(g_context.last_uart_reply, before);
     EXPECT_EQ(held(5), pattern(5, 30));
 }
 
@@ -232,7 +232,7 @@ TEST_F(SerialTest, CloseReleasesTheHeldReplyWhateverItsExchangeGives) {
     fake_reset();
     push(Answer::status(0, 0, 0));
     EXPECT_EQ(_CLOSE_UART_COM(8), 254);
-    EXPECT_EQ(g_context.RG_pUartReply, nullptr);
+    EXPECT_EQ(g_context.last_uart_reply, nullptr);
     const auto sends = driver_calls_of(FAKE_SEND);
     ASSERT_EQ(sends.size(), 1U);
     EXPECT_EQ(sends[0].board, 8U);

@@ -11,6 +11,7 @@
 #include "frame/result.h"
 #include "frame/trace.h"
 #include "transport/exchange.h"
+#include "transport/write_command.h"
 
 namespace kalvesta {
 namespace {
@@ -27,11 +28,11 @@ constexpr uint8_t kCloseUartCode = table::CLOSE_UART_COM.code;
 
 // The host's copy of the pointer dies with this.
 void release_uart_reply() noexcept {
-    release_from(AllocSite::uart_reply, g_context.RG_pUartReply);
-    g_context.RG_pUartReply = nullptr;
+    release_from(AllocSite::uart_reply, g_context.last_uart_reply);
+    g_context.last_uart_reply = nullptr;
 }
 
-// Open and send are judged and traced as WriteCommand judges and traces its send, without
+// Open and send are judged and traced as write_command judges and traces its send, without
 // its opening lines and without staging. A null payload sends nothing and counts as a
 // refused send over an all-zero status.
 int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t size) noexcept {
@@ -46,12 +47,12 @@ int32_t send_uart(uint32_t board, uint8_t code, const uint8_t* payload, uint32_t
 }
 
 // The receive, as run_export enters it. The reply's block is handed to the host, so it is
-// taken as allocate takes it (the serial slot inline when free and large enough) and kept.
+// taken as allocate takes it (the serial slot when free and large enough) and kept.
 struct ReceiveUart {
     static constexpr bool kLeavesFlags = true;
-    template <bool traced, bool paced>
+    template <Path path>
     [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t** reply, uint32_t* size) noexcept {
-        if (traced) {
+        if constexpr (path == Path::checked) {
             trace_banner(BannerStyle::long_form, "RECEIVE_UART_COM");
         }
         // Whatever follows, the previous reply is gone: one buffer at most is ever held.
@@ -65,9 +66,9 @@ struct ReceiveUart {
         }
 
         MeasBoardStatus status;
-        const uint8_t sent = send_system<paced>(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
+        const uint8_t sent = send_system<path>(board, kReceiveUartCode, kUartTimeoutMs, nullptr, 0, status);
         char line[100];
-        if (traced) {
+        if constexpr (path == Path::checked) {
             trace_format(
                 line, sizeof line,
                 "SendMeasBoardCmd \nStatus_Comm : %d Status_General : %d\n l_SendResult: %d\nReceived_Data_Size : %d\n",
@@ -86,8 +87,8 @@ struct ReceiveUart {
         if (block == nullptr) {
             return kExchangeFailed;
         }
-        const uint8_t got = fetch_guarded<paced>(board, reply_size, block);
-        if (traced) {
+        const uint8_t got = fetch_guarded<path>(board, reply_size, block);
+        if constexpr (path == Path::checked) {
             trace_format(line, sizeof line, "GetMeasBoardResult\n         Status_Comm : %d l_GetResult: %d\n",
                          static_cast<int>(announced.Status_Comm), static_cast<int>(got));
         }
@@ -96,7 +97,7 @@ struct ReceiveUart {
             release_from(AllocSite::uart_reply, block);
             return kExchangeFailed;
         }
-        g_context.RG_pUartReply = block;
+        g_context.last_uart_reply = block;
         *reply = block;
         return announced.Status_Comm;
     }
@@ -126,7 +127,7 @@ int32_t send_uart_bytes(uint32_t board, const uint8_t* bytes, uint32_t count) no
 int32_t close_uart(uint32_t board) noexcept {
     trace_banner(BannerStyle::long_form, "CLOSE_UART_COM");
     release_uart_reply();
-    return WriteCommand(board, kClassSystem, kCloseUartCode, kUartTimeoutMs, {});
+    return write_command<Path::checked>(board, kClassSystem, kCloseUartCode, kUartTimeoutMs, 0);
 }
 
 } // namespace

@@ -38,10 +38,10 @@ int32_t send_eeprom_write(uint32_t board, uint8_t code, const uint8_t* payload, 
 // The read, as run_export enters it.
 struct ReadEeprom {
     static constexpr bool kLeavesFlags = true;
-    template <bool traced, bool paced>
+    template <Path path>
     [[gnu::always_inline]] static int32_t run(uint32_t board, uint8_t* destination, int32_t first,
                                               int32_t second) noexcept {
-        if (traced) {
+        if constexpr (path == Path::checked) {
             trace_banner(BannerStyle::long_form, "READ_EEPROM");
         }
         if (destination == nullptr) {
@@ -50,21 +50,21 @@ struct ReadEeprom {
         alignas(kBlockAlignment)
             const uint8_t address[] = {low_byte(static_cast<uint32_t>(first)), low_byte(static_cast<uint32_t>(second))};
         MeasBoardStatus status;
-        if (send_system<paced>(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
+        if (send_system<path>(board, kReadEepromCode, kEepromTimeoutMs, address, sizeof address, status) != 1 ||
             status.Status_Comm != kReadStatus || !fits_host_reply_buffer(status)) {
             return kExchangeFailed;
         }
-        return with_reply<paced>(board, status,
-                                 [=](const uint8_t* bytes, uint32_t size, uint8_t got,
-                                     const MeasBoardStatus& announced) noexcept -> int32_t {
-                                     if (got == 0) {
-                                         return kExchangeFailed;
-                                     }
-                                     std::memcpy(destination, bytes, size);
-                                     // The general status is judged only now: the bytes it came with are the caller's
-                                     // anyway.
-                                     return announced.Status_General == 0 ? kOk : kExchangeFailed;
-                                 });
+        return with_reply<path>(board, status,
+                                [=](const uint8_t* bytes, uint32_t size, uint8_t got,
+                                    const MeasBoardStatus& announced) noexcept -> int32_t {
+                                    if (got == 0) {
+                                        return kExchangeFailed;
+                                    }
+                                    std::memcpy(destination, bytes, size);
+                                    // The general status is judged only now: the bytes it came with are the caller's
+                                    // anyway.
+                                    return announced.Status_General == 0 ? kOk : kExchangeFailed;
+                                });
     }
 };
 

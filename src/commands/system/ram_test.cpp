@@ -34,8 +34,12 @@ int32_t autotest_ram(uint32_t board, const char* parameter, uint8_t* result) noe
         status.Status_General != 0) {
         return kExchangeFailed;
     }
-    // The report goes straight into the caller's buffer: judged by the status the send left,
-    // whatever the driver writes into the status block meanwhile.
+    // The report goes straight into the caller's buffer, judged by the status the send left
+    // whatever the driver writes into the status block meanwhile. _READ_EEPROM fetches into a
+    // guarded block of its own instead and copies only after a fetch that worked, because its
+    // hosts are promised a destination left as it was by a failed read; the self-test's hosts
+    // have always been handed the driver's fetch itself, a failed one included, and get it so
+    // still. Both refuse a reply beyond KALVESTA_REPLY_BUFFER_BYTES before fetching anything.
     const uint16_t comm = status.Status_Comm;
     if (comm != kReportReady) {
         return comm;

@@ -1,4 +1,5 @@
-// The body of the block reads, for the transport and for exports that compile it inline.
+// The block reads: a reply of nine header words and then sample data, staged in the context
+// and copied into the caller's block record. Four reads share the one sequence.
 #pragma once
 
 #include <algorithm>
@@ -6,10 +7,11 @@
 #include <cstring>
 
 #include "frame/context.h"
+#include "frame/path.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "transport/block_reads.h"
 #include "transport/exchange.h"
+#include "transport/wire_limits.h"
 
 namespace kalvesta {
 
@@ -37,16 +39,23 @@ inline constexpr uint32_t kDieselTimeoutMs = 5000;
 
 static_assert(kData.sample_bytes == kStageBytes, "the largest sample block is the whole stage");
 
+// Copies a reply's data part (from reply byte data_offset on) to the start of the sample
+// stage. What does not fit in the stage is dropped.
+[[gnu::always_inline]] inline void stage_samples(const uint8_t* reply, uint32_t reply_size,
+                                                 uint32_t data_offset) noexcept {
+    const uint32_t data_size = reply_size - data_offset;
+    std::memcpy(g_context.sample_stage, reply + data_offset, std::min<uint32_t>(data_size, kStageBytes));
+}
+
 // The header words a block read copies into the record: on an ISA card, and on a USB card
-// (the same for most reads). Where the read is compiled both are usually constants, so each
-// copy has a fixed size; one copy of a size chosen at run time would be a loop.
+// (the same for most reads). A row gives both.
 struct HeaderWords {
     uint32_t isa;
     uint32_t usb;
 };
 
 [[gnu::always_inline]] inline void copy_header_words(uint8_t* out, const int32_t* header, HeaderWords words) noexcept {
-    if (words.usb != words.isa && g_context.RG_bUSBCard == 1) {
+    if (words.usb != words.isa && g_context.usb_card == 1) {
         std::memcpy(out, header, std::min(words.usb, kBlockHeaderWords) * sizeof(int32_t));
     } else {
         std::memcpy(out, header, std::min(words.isa, kBlockHeaderWords) * sizeof(int32_t));
@@ -62,17 +71,18 @@ struct HeaderWords {
 // The scope's own send line, which shows Status_General too.
 void trace_scope_send_line(const MeasBoardStatus& status, uint8_t sent) noexcept;
 
-// The one sequence of the four block reads, untraced or traced (see run_traced). Inline, so
-// that an export whose row is known compiles it with its own code, timeout and header size.
-template <const BlockRead& read, bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t read_block(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
+// The one sequence of the four block reads: the command for the first count staging words,
+// the reply's header into the staging words and its data into the sample stage, then the
+// row's sample block and header words into the record.
+template <const BlockRead& read, Path path>
+[[gnu::always_inline]] inline int32_t block_read(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
                                                  HeaderWords header_words, size_t count) noexcept {
-    if (traced) {
+    if constexpr (path == Path::checked) {
         trace_piece(read.banner);
     }
     MeasBoardStatus status;
-    const uint8_t sent = send_staged<paced>(board, kClassMeasure, code, timeout_ms, count, status);
-    if (traced) {
+    const uint8_t sent = send_words<path>(board, kClassMeasure, code, timeout_ms, count, status);
+    if constexpr (path == Path::checked) {
         if (read.send_prefix == nullptr) {
             trace_scope_send_line(status, sent);
         } else {
@@ -85,10 +95,10 @@ template <const BlockRead& read, bool traced, bool paced = true>
         return sent != 1 ? kExchangeFailed : status_result(status);
     }
 
-    return with_reply<paced>(
+    return with_reply<path>(
         board, status,
         [=](const uint8_t* bytes, uint32_t size, uint8_t got, const MeasBoardStatus& announced) noexcept -> int32_t {
-            if (traced) {
+            if constexpr (path == Path::checked) {
                 write_fetch_line(read.fetch_prefix, announced, got);
             }
             if (got != 1) {
@@ -99,25 +109,13 @@ template <const BlockRead& read, bool traced, bool paced = true>
                 failure_pause(read);
                 return kExchangeFailed;
             }
-            std::memcpy(g_context.RG_lHeader, bytes, kBlockHeaderBytes);
+            std::memcpy(g_context.staging_words, bytes, kBlockHeaderBytes);
             stage_samples(bytes, size, kBlockHeaderBytes);
             auto* out = static_cast<uint8_t*>(record);
-            std::memcpy(out + kRecordSamplesOffset, g_context.RG_tSamples, read.sample_bytes);
-            copy_header_words(out, g_context.RG_lHeader, header_words);
+            std::memcpy(out + kRecordSamplesOffset, g_context.sample_stage, read.sample_bytes);
+            copy_header_words(out, g_context.staging_words, header_words);
             return status_result(announced);
         });
-}
-
-// A block read for a caller that knows the trace state where it is compiled: the untraced
-// body inline, the traced one out of line.
-template <const BlockRead& read, bool traced, bool paced = true>
-[[gnu::always_inline]] inline int32_t block_read(uint32_t board, void* record, uint32_t code, uint32_t timeout_ms,
-                                                 HeaderWords header_words, size_t count) noexcept {
-    if (traced) {
-        return run_traced<&read_block<read, true>>(board, record, code, timeout_ms, header_words, count);
-    } else {
-        return read_block<read, false, paced>(board, record, code, timeout_ms, header_words, count);
-    }
 }
 
 } // namespace kalvesta
