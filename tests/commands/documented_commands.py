@@ -14,6 +14,7 @@ The KALVESTA.INI of the README must turn the trace on.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -88,12 +89,27 @@ def run_block(source, work, where, block):
         unpack_debs(source, root)
         script = script.replace("/usr/lib/", f"{root}/usr/lib/")
     print(f"==== {where}\n{block}", flush=True)
-    done = subprocess.run(["bash", "-e", "-c", script], cwd=source, env=fresh_environment(work),
-                          capture_output=True, text=True, timeout=600)
-    output = (done.stdout + done.stderr).strip()
+    # The block runs in a session of its own, its output in a file: a program it left running
+    # (a server started with &, when a later line failed) neither holds the test open through
+    # a pipe nor outlives the block.
+    with tempfile.TemporaryFile("w+") as out:
+        shell = subprocess.Popen(["bash", "-e", "-c", script], cwd=source, env=fresh_environment(work),
+                                 stdout=out, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        try:
+            code = shell.wait(timeout=600)
+        except subprocess.TimeoutExpired:
+            code = "timed out after 600 s"
+        finally:
+            try:
+                os.killpg(shell.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            shell.wait()
+        out.seek(0)
+        output = out.read().strip()
     print("\n".join(output.splitlines()[-15:]))
-    if done.returncode != 0:
-        print(f"FAILED ({done.returncode}): {where}")
+    if code != 0:
+        print(f"FAILED ({code}): {where}")
         return False
     return True
 
