@@ -33,7 +33,8 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${KALVESTA_EXPORTS_GENERATOR} ${KALVESTA_EXPORT_TABLE} reference ${_c}/src
   COMMAND ${CMAKE_COMMAND} -E copy ${_conf}/c/index.rst ${_c}/src/index.rst
   COMMAND ${_sphinx} -c ${_conf}/c -d ${_c}/doctrees ${_c}/src ${_c}/html
-  DEPENDS ${KALVESTA_EXPORT_TABLE} ${KALVESTA_EXPORTS_GENERATOR} ${CMAKE_SOURCE_DIR}/include/kalvesta.h
+  DEPENDS ${KALVESTA_EXPORT_TABLE} ${KALVESTA_EXPORTS_GENERATOR} ${_kalvesta_generator_modules}
+          ${CMAKE_SOURCE_DIR}/include/kalvesta.h
           ${_conf}/conf_common.py ${_conf}/c/conf.py ${_conf}/c/index.rst
   COMMENT "The C API reference (Sphinx)"
   VERBATIM)

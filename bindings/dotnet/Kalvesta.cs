@@ -482,7 +482,7 @@ public static class Native
         return WRITE_EEPROM_EXP(board, data, prefix, LengthOf(data));
     }
 
-    // ---- generated from src/exports.tsv by bindings/generate.py: do not edit ----
+    // ---- generated from src/exports.tsv by scripts/gen-exports.py: do not edit ----
 
     // Numeric constants of kalvesta.h.
     public const int AMPEREMETRE_RESULTATS_SHUNT_WORDS = 9;
@@ -633,7 +633,11 @@ public static class Native
         { 254, "failed exchange or lifecycle step, or no board" },
     };
 
-    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AMPEREMETRE_RESULTATS(uint board, int channel, int[] result)
     {
         lock (CallLock)
@@ -642,7 +646,10 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AMPEREMETRE_RESULTATS_SHUNT(uint board, int[] result)
     {
         lock (CallLock)
@@ -651,7 +658,15 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
+    /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter export: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <param name="p2">parameter words, sent unchanged</param>
+    /// <param name="p3">parameter words, sent unchanged</param>
+    /// <param name="p4">parameter words, sent unchanged</param>
+    /// <param name="p5">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -660,7 +675,12 @@ public static class Native
         }
     }
 
-    /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
+    /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter export: sends measurement command 13, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <param name="p2">parameter words, sent unchanged</param>
+    /// <param name="p3">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -669,7 +689,10 @@ public static class Native
         }
     }
 
-    /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0; the text goes as Latin-1.</summary>
+    /// <summary>_APPLI_START (ordinal 5), lifecycle export. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="text">card_kind in kalvesta.h: text, NUL-terminated</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; the text goes as Latin-1.</returns>
     public static int APPLI_START(uint board, string text)
     {
         lock (CallLock)
@@ -678,7 +701,11 @@ public static class Native
         }
     }
 
-    /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="text">parameter in kalvesta.h: may be NULL</param>
+    /// <param name="buffer">result in kalvesta.h: the caller's buffer for the board's whole reply</param>
+    /// <returns>Fills byte buffer: the board's whole report; returns 1 on success, else a result code; the text goes as Latin-1; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int AUTOTEST_RAM(uint board, string text, byte[] buffer)
     {
         lock (CallLock)
@@ -687,7 +714,13 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="result">9 words</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CALIBRAGE(uint board, int channel, int[] result, int p1, int p2)
     {
         lock (CallLock)
@@ -696,7 +729,12 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">9 words</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CALIBRAGE_AMP(uint board, int[] result, int p1, int p2)
     {
         lock (CallLock)
@@ -705,7 +743,13 @@ public static class Native
         }
     }
 
-    /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="result">9 words</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CALIBRAGE_RT(uint board, int channel, int[] result, int p1, int p2)
     {
         lock (CallLock)
@@ -714,7 +758,12 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CDE_LATCH (ordinal 10), board control export: sends measurement command 50, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CDE_LATCH(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -723,7 +772,14 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CDE_MUX (ordinal 11), board control export: sends measurement command 50, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -732,7 +788,14 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CDE_RELAIS (ordinal 12), board control export: sends measurement command 49, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -741,7 +804,11 @@ public static class Native
         }
     }
 
-    /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CDE_SEL_FILLE (ordinal 13), board control export: sends measurement command 51, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CDE_SEL_FILLE(uint board, int p1, int p2)
     {
         lock (CallLock)
@@ -750,7 +817,8 @@ public static class Native
         }
     }
 
-    /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
+    /// <summary>_CLEANUPMEAS (ordinal 14), lifecycle export. Returns what the driver's clean-up returned.</summary>
+    /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int CLEANUPMEAS()
     {
         lock (CallLock)
@@ -759,7 +827,10 @@ public static class Native
         }
     }
 
-    /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CLEAR_CALIB (ordinal 15), calibration export: sends measurement command 70, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CLEAR_CALIB(uint board, int p1)
     {
         lock (CallLock)
@@ -768,7 +839,8 @@ public static class Native
         }
     }
 
-    /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CLOSEBOARD (ordinal 16), lifecycle export.</summary>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CLOSEBOARD()
     {
         lock (CallLock)
@@ -777,7 +849,9 @@ public static class Native
         }
     }
 
-    /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CLOSE_UART_COM (ordinal 17), serial export: sends system command 103, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CLOSE_UART_COM(uint board)
     {
         lock (CallLock)
@@ -786,7 +860,10 @@ public static class Native
         }
     }
 
-    /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CONTROL_SUPP_GND(uint board, int[] result)
     {
         lock (CallLock)
@@ -795,7 +872,10 @@ public static class Native
         }
     }
 
-    /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
+    /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int CTN_RESULTATS_V1(uint board, int[] result)
     {
         lock (CallLock)
@@ -804,7 +884,9 @@ public static class Native
         }
     }
 
-    /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
+    /// <summary>_CTN_START_V1 (ordinal 20), multimeter export: sends measurement command 17, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int CTN_START_V1(uint board)
     {
         lock (CallLock)
@@ -813,7 +895,8 @@ public static class Native
         }
     }
 
-    /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
+    /// <summary>_DOWNLOAD_APPLI (ordinal 21), maintenance export.</summary>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int DOWNLOAD_APPLI()
     {
         lock (CallLock)
@@ -822,7 +905,9 @@ public static class Native
         }
     }
 
-    /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
+    /// <summary>_IDLE_80C166 (ordinal 22), board control export: sends measurement command 29, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int IDLE_80C166(uint board)
     {
         lock (CallLock)
@@ -831,7 +916,10 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
+    /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI(uint board, byte[] text)
     {
         lock (CallLock)
@@ -840,7 +928,10 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
+    /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_APPLI_ENCOURS(uint board, byte[] text)
     {
         lock (CallLock)
@@ -849,7 +940,10 @@ public static class Native
         }
     }
 
-    /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="text">the caller's buffer for the board's whole reply</param>
+    /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int INFO_BOOT(uint board, byte[] text)
     {
         lock (CallLock)
@@ -858,7 +952,8 @@ public static class Native
         }
     }
 
-    /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
+    /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), maintenance export.</summary>
+    /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int IS_APPLI_DOWNLOADABLE()
     {
         lock (CallLock)
@@ -867,7 +962,8 @@ public static class Native
         }
     }
 
-    /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
+    /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), maintenance export.</summary>
+    /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
     public static int IS_BOOT_DOWNLOADABLE()
     {
         lock (CallLock)
@@ -876,7 +972,9 @@ public static class Native
         }
     }
 
-    /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
+    /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration export: sends measurement command 42, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int MEMO_CALIBRAGE(uint board)
     {
         lock (CallLock)
@@ -885,7 +983,11 @@ public static class Native
         }
     }
 
-    /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MESURE_ANAMIC(uint board, int[] result, int p1)
     {
         lock (CallLock)
@@ -894,7 +996,11 @@ public static class Native
         }
     }
 
-    /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MESURE_ANA_EXT(uint board, int[] result, int p1)
     {
         lock (CallLock)
@@ -903,7 +1009,10 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_420MA(uint board, int[] result)
     {
         lock (CallLock)
@@ -912,7 +1021,10 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_DIFF_SO2(uint board, int[] result)
     {
         lock (CallLock)
@@ -921,7 +1033,10 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_PONT_SO2(uint board, int[] result)
     {
         lock (CallLock)
@@ -930,7 +1045,10 @@ public static class Native
         }
     }
 
-    /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int MES_VBAT(uint board, int[] result)
     {
         lock (CallLock)
@@ -939,7 +1057,10 @@ public static class Native
         }
     }
 
-    /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
+    /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration export: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int OFFSET_CURRENT_PROBE(uint board, int channel)
     {
         lock (CallLock)
@@ -948,7 +1069,11 @@ public static class Native
         }
     }
 
-    /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">1 header word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1)
     {
         lock (CallLock)
@@ -958,7 +1083,10 @@ public static class Native
         }
     }
 
-    /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 6 words</param>
+    /// <returns>Fills 6 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int OHMMETRE_RESULTATS(uint board, int[] result)
     {
         lock (CallLock)
@@ -967,7 +1095,12 @@ public static class Native
         }
     }
 
-    /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
+    /// <summary>_OHMMETRE_START (ordinal 38), multimeter export: sends measurement command 9, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <param name="p2">parameter words, sent unchanged</param>
+    /// <param name="p3">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int OHMMETRE_START(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -976,7 +1109,10 @@ public static class Native
         }
     }
 
-    /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
+    /// <summary>_OPEN_UART_COM (ordinal 39), serial export: sends system command 100, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">setting in kalvesta.h: parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int OPEN_UART_COM(uint board, int p1)
     {
         lock (CallLock)
@@ -985,7 +1121,9 @@ public static class Native
         }
     }
 
-    /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
+    /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control export: sends measurement command 30, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int POWER_DOWN_80C166(uint board)
     {
         lock (CallLock)
@@ -994,7 +1132,8 @@ public static class Native
         }
     }
 
-    /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
+    /// <summary>_PROGRAM_EPLD (ordinal 41), maintenance export.</summary>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int PROGRAM_EPLD()
     {
         lock (CallLock)
@@ -1003,7 +1142,10 @@ public static class Native
         }
     }
 
-    /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
+    /// <summary>_RAZ_MINMAX (ordinal 42), multimeter export: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int RAZ_MINMAX(uint board, int channel)
     {
         lock (CallLock)
@@ -1012,7 +1154,12 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0; a buffer shorter than the length asked for is refused (ArgumentException).</summary>
+    /// <summary>_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="buffer">destination in kalvesta.h: the caller's buffer for the board's whole reply</param>
+    /// <param name="p1">address in kalvesta.h: parameter word, sent unchanged</param>
+    /// <param name="p2">length in kalvesta.h: parameter word, sent unchanged</param>
+    /// <returns>Fills byte buffer: the EEPROM bytes the board sends; returns 0 on success, else a result code; a buffer shorter than the length asked for is refused (ArgumentException).</returns>
     public static int READ_EEPROM(uint board, byte[] buffer, int p1, int p2)
     {
         lock (CallLock)
@@ -1021,7 +1168,10 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">2 header words</param>
+    /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1031,7 +1181,10 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DENT(uint board, int[] result)
     {
         lock (CallLock)
@@ -1040,7 +1193,10 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">3 header words</param>
+    /// <returns>Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1050,7 +1206,11 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_PORT_MIC(uint board, int[] result, int p1)
     {
         lock (CallLock)
@@ -1059,7 +1219,10 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's rolling record</param>
+    /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record)
     {
         lock (CallLock)
@@ -1071,7 +1234,11 @@ public static class Native
         }
     }
 
-    /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">1 header word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <returns>Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1)
     {
         lock (CallLock)
@@ -1081,7 +1248,11 @@ public static class Native
         }
     }
 
-    /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
+    /// <summary>_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="reply">receives the library's reply buffer</param>
+    /// <param name="size">receives that buffer's size</param>
+    /// <returns>Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.</returns>
     public static int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size)
     {
         lock (CallLock)
@@ -1090,7 +1261,10 @@ public static class Native
         }
     }
 
-    /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">5 words on USB, else 4</param>
+    /// <returns>Fills 4 result words (5 on USB); returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int RECO_CABLES(uint board, int[] result)
     {
         lock (CallLock)
@@ -1099,7 +1273,9 @@ public static class Native
         }
     }
 
-    /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
+    /// <summary>_RESETBOARD (ordinal 52), lifecycle export.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int RESETBOARD(uint board)
     {
         lock (CallLock)
@@ -1108,7 +1284,11 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">the caller's rolling record</param>
+    /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record)
     {
         lock (CallLock)
@@ -1120,7 +1300,10 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's two-channel rolling record</param>
+    /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record)
     {
         lock (CallLock)
@@ -1132,7 +1315,10 @@ public static class Native
         }
     }
 
-    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">the caller's two-channel rolling record</param>
+    /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record)
     {
         lock (CallLock)
@@ -1144,7 +1330,15 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope export: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1153,7 +1347,17 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope export: sends measurement command 88, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <param name="p6">parameter word, sent unchanged</param>
+    /// <param name="p7">parameter word, sent unchanged</param>
+    /// <param name="p8">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
         lock (CallLock)
@@ -1162,7 +1366,11 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">2 header words</param>
+    /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1172,7 +1380,11 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">2 header words</param>
+    /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1182,7 +1394,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">4 header words</param>
+    /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1192,7 +1407,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope export: sends measurement command 89, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_AMP_RUN(uint board, uint selector)
     {
         lock (CallLock)
@@ -1201,7 +1419,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope export: sends measurement command 90, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_AMP_STOP(uint board, uint selector)
     {
         lock (CallLock)
@@ -1210,7 +1431,15 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope export: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1219,7 +1448,17 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope export: sends measurement command 34, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <param name="p6">parameter word, sent unchanged</param>
+    /// <param name="p7">parameter word, sent unchanged</param>
+    /// <param name="p8">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
         lock (CallLock)
@@ -1228,7 +1467,11 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="record">3 header words on USB, else 2</param>
+    /// <returns>Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1238,7 +1481,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">6 header words on USB, else 4</param>
+    /// <returns>Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1248,7 +1494,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">7 header words</param>
+    /// <returns>Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1258,7 +1507,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope export: sends measurement command 35, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_RUN(uint board, uint selector)
     {
         lock (CallLock)
@@ -1267,7 +1519,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope export: sends measurement command 36, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="selector">0, 1 or 2, sent as the only parameter word (250 above 2)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_STOP(uint board, uint selector)
     {
         lock (CallLock)
@@ -1276,7 +1531,17 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
+    /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope export: sends measurement command 96, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <param name="p6">parameter word, sent unchanged</param>
+    /// <param name="p7">parameter word, sent unchanged</param>
+    /// <param name="p8">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
         lock (CallLock)
@@ -1285,7 +1550,10 @@ public static class Native
         }
     }
 
-    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">4 header words</param>
+    /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1295,7 +1563,11 @@ public static class Native
         }
     }
 
-    /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    /// <summary>_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="data">bytes in kalvesta.h: the bytes to send</param>
+    /// <param name="count">how many bytes of the byte list</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int SEND_UART_COM(uint board, byte[] data, uint count)
     {
         lock (CallLock)
@@ -1304,7 +1576,13 @@ public static class Native
         }
     }
 
-    /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_GENE_FONCTION (ordinal 73), board control export: sends measurement command 56, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4)
     {
         lock (CallLock)
@@ -1313,7 +1591,12 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary export: sends measurement command 77, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_MESURE_ALL(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -1322,7 +1605,12 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary export: sends measurement command 74, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_MESURE_DENT(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -1331,7 +1619,9 @@ public static class Native
         }
     }
 
-    /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary export: sends measurement command 67, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_MESURE_DIESEL(uint board)
     {
         lock (CallLock)
@@ -1340,7 +1630,13 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_ROLLING (ordinal 77), rolling export: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_ROLLING(uint board, int channel, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -1349,7 +1645,14 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling export: sends measurement command 112, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1358,7 +1661,12 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_ROLLING_OHM (ordinal 79), rolling export: sends measurement command 72, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_ROLLING_OHM(uint board, int p1, int p2, int p3)
     {
         lock (CallLock)
@@ -1367,7 +1675,14 @@ public static class Native
         }
     }
 
-    /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling export: sends measurement command 64, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1376,7 +1691,17 @@ public static class Native
         }
     }
 
-    /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope export: sends measurement command 128, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <param name="p6">parameter word, sent unchanged</param>
+    /// <param name="p7">parameter word, sent unchanged</param>
+    /// <param name="p8">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8)
     {
         lock (CallLock)
@@ -1385,7 +1710,14 @@ public static class Native
         }
     }
 
-    /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
+    /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary export: sends measurement command 83, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <param name="p3">parameter word, sent unchanged</param>
+    /// <param name="p4">parameter word, sent unchanged</param>
+    /// <param name="p5">parameter word, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1394,7 +1726,9 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
+    /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control export: sends measurement command 57, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_GENE_FONCTION(uint board)
     {
         lock (CallLock)
@@ -1403,7 +1737,9 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
+    /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary export: sends measurement command 79, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_ALL(uint board)
     {
         lock (CallLock)
@@ -1412,7 +1748,9 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
+    /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary export: sends measurement command 76, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_DENT(uint board)
     {
         lock (CallLock)
@@ -1421,7 +1759,9 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
+    /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary export: sends measurement command 68, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MESURE_DIESEL(uint board)
     {
         lock (CallLock)
@@ -1430,7 +1770,10 @@ public static class Native
         }
     }
 
-    /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
+    /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter export: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int STOP_MULTIMETRE(uint board, int channel)
     {
         lock (CallLock)
@@ -1439,7 +1782,10 @@ public static class Native
         }
     }
 
-    /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TEST_VBAT(uint board, int[] result)
     {
         lock (CallLock)
@@ -1448,7 +1794,10 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
+    /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V1(uint board, int[] result)
     {
         lock (CallLock)
@@ -1457,7 +1806,10 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 4 words</param>
+    /// <returns>Fills 4 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int THERMOCOUPLE_RESULTATS_V2(uint board, int[] result)
     {
         lock (CallLock)
@@ -1466,7 +1818,9 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
+    /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter export: sends measurement command 13, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int THERMOCOUPLE_START_V1(uint board)
     {
         lock (CallLock)
@@ -1475,7 +1829,9 @@ public static class Native
         }
     }
 
-    /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
+    /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter export: sends measurement command 14, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int THERMOCOUPLE_START_V2(uint board)
     {
         lock (CallLock)
@@ -1484,7 +1840,10 @@ public static class Native
         }
     }
 
-    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="record">9 header words</param>
+    /// <returns>Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record)
     {
         lock (CallLock)
@@ -1494,7 +1853,11 @@ public static class Native
         }
     }
 
-    /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
+    /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter export: sends measurement command 80, timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <param name="p2">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int TRANSDUCTEUR_START(uint board, int p1, int p2)
     {
         lock (CallLock)
@@ -1503,7 +1866,10 @@ public static class Native
         }
     }
 
-    /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">the caller's array of at least the count given; 5 words</param>
+    /// <returns>Fills 5 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int VDIODE_RESULTATS(uint board, int[] result)
     {
         lock (CallLock)
@@ -1512,7 +1878,10 @@ public static class Native
         }
     }
 
-    /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
+    /// <summary>_VDIODE_START (ordinal 96), multimeter export: sends measurement command 11, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int VDIODE_START(uint board, int p1)
     {
         lock (CallLock)
@@ -1521,7 +1890,11 @@ public static class Native
         }
     }
 
-    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="result">the caller's array of at least the count given; 9 words</param>
+    /// <returns>Fills 9 result words; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int VOLTMETRE_RESULTATS(uint board, int channel, int[] result)
     {
         lock (CallLock)
@@ -1530,7 +1903,15 @@ public static class Native
         }
     }
 
-    /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
+    /// <summary>_VOLTMETRE_START (ordinal 98), multimeter export: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <param name="p1">parameter words, sent unchanged</param>
+    /// <param name="p2">parameter words, sent unchanged</param>
+    /// <param name="p3">parameter words, sent unchanged</param>
+    /// <param name="p4">parameter words, sent unchanged</param>
+    /// <param name="p5">parameter words, sent unchanged</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5)
     {
         lock (CallLock)
@@ -1539,7 +1920,11 @@ public static class Native
         }
     }
 
-    /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
+    /// <summary>_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
+    /// <param name="p1">first in kalvesta.h: value</param>
+    /// <param name="p2">second in kalvesta.h: value</param>
+    /// <param name="driverCount">driver_count in kalvesta.h: receives the number of drivers found</param>
+    /// <returns>Fills the number of drivers found; returns 0 on success, else a result code.</returns>
     public static int WAITBOARDINIT(uint p1, uint p2, out uint driverCount)
     {
         lock (CallLock)
@@ -1548,7 +1933,11 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    /// <summary>_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="data">the bytes to send</param>
+    /// <param name="count">size in kalvesta.h: how many bytes of the byte list</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int WRITE_EEPROM(uint board, byte[] data, uint count)
     {
         lock (CallLock)
@@ -1557,7 +1946,12 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0; a count beyond the array's length is refused (ArgumentOutOfRangeException).</summary>
+    /// <summary>_WRITE_EEPROM_EXP (ordinal 101), maintenance export: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="data">the bytes to send</param>
+    /// <param name="p1">prefix in kalvesta.h: value</param>
+    /// <param name="count">length in kalvesta.h: how many bytes of the byte list</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code; a count beyond the array's length is refused (ArgumentOutOfRangeException).</returns>
     public static int WRITE_EEPROM_EXP(uint board, byte[] data, uint p1, uint count)
     {
         lock (CallLock)
@@ -1566,7 +1960,12 @@ public static class Native
         }
     }
 
-    /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0; an array shorter than what the export writes is refused (ArgumentException).</summary>
+    /// <summary>_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="result">1 word</param>
+    /// <param name="p1">parameter word, sent unchanged</param>
+    /// <param name="p2">parameter word, sent unchanged</param>
+    /// <returns>Fills 1 result word; returns 0 on success, else a result code; an array shorter than what the export writes is refused (ArgumentException).</returns>
     public static int WRITE_PORT_MIC(uint board, int[] result, int p1, int p2)
     {
         lock (CallLock)
@@ -1575,7 +1974,10 @@ public static class Native
         }
     }
 
-    /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
+    /// <summary>_ZERO_RELATIF (ordinal 103), multimeter export: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
+    /// <param name="board">the board handle</param>
+    /// <param name="channel">voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent)</param>
+    /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
     public static int ZERO_RELATIF(uint board, int channel)
     {
         lock (CallLock)
@@ -1902,415 +2304,518 @@ public static class Native
     // The raw declarations.
     static class Raw
     {
-        /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
 
-        /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_RESULTATS_SHUNT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_RESULTATS_SHUNT(uint board, [Out] int[] result);
 
-        /// <summary>_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0.</summary>
+        /// <summary>_AMPEREMETRE_START (ordinal 3), multimeter export: sends measurement command 5 (channel 2: 6), timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0.</summary>
+        /// <summary>_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter export: sends measurement command 13, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AMPEREMETRE_START_SHUNT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AMPEREMETRE_START_SHUNT(uint board, int p1, int p2, int p3);
 
-        /// <summary>_APPLI_START (ordinal 5): fills nothing; succeeds with 0.</summary>
+        /// <summary>_APPLI_START (ordinal 5), lifecycle export. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_APPLI_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int APPLI_START(uint board, [In] byte[] text);
 
-        /// <summary>_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1.</summary>
+        /// <summary>_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.</summary>
+        /// <returns>Fills byte buffer: the board's whole report; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_AUTOTEST_RAM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int AUTOTEST_RAM(uint board, [In] byte[] text, [Out] byte[] buffer);
 
-        /// <summary>_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE(uint board, int channel, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE_AMP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE_AMP(uint board, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CALIBRAGE_RT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CALIBRAGE_RT(uint board, int channel, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CDE_LATCH (ordinal 10), board control export: sends measurement command 50, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_LATCH", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_LATCH(uint board, int p1, int p2, int p3);
 
-        /// <summary>_CDE_MUX (ordinal 11): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CDE_MUX (ordinal 11), board control export: sends measurement command 50, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_MUX", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_MUX(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CDE_RELAIS (ordinal 12), board control export: sends measurement command 49, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_RELAIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_RELAIS(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CDE_SEL_FILLE (ordinal 13), board control export: sends measurement command 51, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CDE_SEL_FILLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CDE_SEL_FILLE(uint board, int p1, int p2);
 
-        /// <summary>_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1.</summary>
+        /// <summary>_CLEANUPMEAS (ordinal 14), lifecycle export. Returns what the driver's clean-up returned.</summary>
+        /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLEANUPMEAS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLEANUPMEAS();
 
-        /// <summary>_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CLEAR_CALIB (ordinal 15), calibration export: sends measurement command 70, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLEAR_CALIB", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLEAR_CALIB(uint board, int p1);
 
-        /// <summary>_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CLOSEBOARD (ordinal 16), lifecycle export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLOSEBOARD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLOSEBOARD();
 
-        /// <summary>_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CLOSE_UART_COM (ordinal 17), serial export: sends system command 103, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CLOSE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CLOSE_UART_COM(uint board);
 
-        /// <summary>_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CONTROL_SUPP_GND", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CONTROL_SUPP_GND(uint board, [Out] int[] result);
 
-        /// <summary>_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0.</summary>
+        /// <summary>_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.</summary>
+        /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CTN_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CTN_RESULTATS_V1(uint board, [Out] int[] result);
 
-        /// <summary>_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0.</summary>
+        /// <summary>_CTN_START_V1 (ordinal 20), multimeter export: sends measurement command 17, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_CTN_START_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int CTN_START_V1(uint board);
 
-        /// <summary>_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0.</summary>
+        /// <summary>_DOWNLOAD_APPLI (ordinal 21), maintenance export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_DOWNLOAD_APPLI", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int DOWNLOAD_APPLI();
 
-        /// <summary>_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0.</summary>
+        /// <summary>_IDLE_80C166 (ordinal 22), board control export: sends measurement command 29, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IDLE_80C166", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IDLE_80C166(uint board);
 
-        /// <summary>_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        /// <summary>_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.</summary>
+        /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_APPLI", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_APPLI(uint board, [Out] byte[] text);
 
-        /// <summary>_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        /// <summary>_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.</summary>
+        /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_APPLI_ENCOURS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_APPLI_ENCOURS(uint board, [Out] byte[] text);
 
-        /// <summary>_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0.</summary>
+        /// <summary>_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.</summary>
+        /// <returns>Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_INFO_BOOT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int INFO_BOOT(uint board, [Out] byte[] text);
 
-        /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1.</summary>
+        /// <summary>_IS_APPLI_DOWNLOADABLE (ordinal 26), maintenance export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IS_APPLI_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IS_APPLI_DOWNLOADABLE();
 
-        /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1.</summary>
+        /// <summary>_IS_BOOT_DOWNLOADABLE (ordinal 27), maintenance export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 1 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_IS_BOOT_DOWNLOADABLE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int IS_BOOT_DOWNLOADABLE();
 
-        /// <summary>_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0.</summary>
+        /// <summary>_MEMO_CALIBRAGE (ordinal 28), calibration export: sends measurement command 42, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MEMO_CALIBRAGE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MEMO_CALIBRAGE(uint board);
 
-        /// <summary>_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MESURE_ANAMIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MESURE_ANAMIC(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MESURE_ANA_EXT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MESURE_ANA_EXT(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_420MA", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_420MA(uint board, [Out] int[] result);
 
-        /// <summary>_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_DIFF_SO2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_DIFF_SO2(uint board, [Out] int[] result);
 
-        /// <summary>_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_PONT_SO2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_PONT_SO2(uint board, [Out] int[] result);
 
-        /// <summary>_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_MES_VBAT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int MES_VBAT(uint board, [Out] int[] result);
 
-        /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0.</summary>
+        /// <summary>_OFFSET_CURRENT_PROBE (ordinal 35), calibration export: sends measurement command 81 (channel 2: 82), timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OFFSET_CURRENT_PROBE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OFFSET_CURRENT_PROBE(uint board, int channel);
 
-        /// <summary>_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.</summary>
+        /// <returns>Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OFFSET_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OFFSET_OHM(uint board, ref KalvestaBlockRecord record, int p1);
 
-        /// <summary>_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0.</summary>
+        /// <summary>_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.</summary>
+        /// <returns>Fills 6 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OHMMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OHMMETRE_RESULTATS(uint board, [Out] int[] result);
 
-        /// <summary>_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0.</summary>
+        /// <summary>_OHMMETRE_START (ordinal 38), multimeter export: sends measurement command 9, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OHMMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OHMMETRE_START(uint board, int p1, int p2, int p3);
 
-        /// <summary>_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0.</summary>
+        /// <summary>_OPEN_UART_COM (ordinal 39), serial export: sends system command 100, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_OPEN_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int OPEN_UART_COM(uint board, int p1);
 
-        /// <summary>_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0.</summary>
+        /// <summary>_POWER_DOWN_80C166 (ordinal 40), board control export: sends measurement command 30, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_POWER_DOWN_80C166", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int POWER_DOWN_80C166(uint board);
 
-        /// <summary>_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0.</summary>
+        /// <summary>_PROGRAM_EPLD (ordinal 41), maintenance export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_PROGRAM_EPLD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int PROGRAM_EPLD();
 
-        /// <summary>_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0.</summary>
+        /// <summary>_RAZ_MINMAX (ordinal 42), multimeter export: sends measurement command 19 (channel 2: 20), timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RAZ_MINMAX", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RAZ_MINMAX(uint board, int channel);
 
-        /// <summary>_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0.</summary>
+        /// <summary>_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.</summary>
+        /// <returns>Fills byte buffer: the EEPROM bytes the board sends; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_EEPROM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_EEPROM(uint board, [Out] byte[] buffer, int p1, int p2);
 
-        /// <summary>_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.</summary>
+        /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_ALL(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_DENT(uint board, [Out] int[] result);
 
-        /// <summary>_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.</summary>
+        /// <returns>Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_MESURE_DIESEL(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_PORT_MIC(uint board, [Out] int[] result, int p1);
 
-        /// <summary>_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+        /// <summary>_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.</summary>
+        /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_ROLLING_OHM(uint board, ref KalvestaRollRecord record);
 
-        /// <summary>_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.</summary>
+        /// <returns>Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_READ_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int READ_TRANSPONDEUR(uint board, ref KalvestaDataRecord record, int p1);
 
-        /// <summary>_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0.</summary>
+        /// <summary>_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.</summary>
+        /// <returns>Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RECEIVE_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RECEIVE_UART_COM(uint board, out IntPtr reply, out uint size);
 
-        /// <summary>_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0.</summary>
+        /// <summary>_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.</summary>
+        /// <returns>Fills 4 result words (5 on USB); returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RECO_CABLES", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RECO_CABLES(uint board, [Out] int[] result);
 
-        /// <summary>_RESETBOARD (ordinal 52): fills nothing; succeeds with 0.</summary>
+        /// <summary>_RESETBOARD (ordinal 52), lifecycle export.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_RESETBOARD", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int RESETBOARD(uint board);
 
-        /// <summary>_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44.</summary>
+        /// <summary>_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.</summary>
+        /// <returns>Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULTATS(uint board, int channel, ref KalvestaRollRecord record);
 
-        /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+        /// <summary>_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.</summary>
+        /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULTATS_V1V2(uint board, ref KalvestaRollRecordV1V2 record);
 
-        /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44.</summary>
+        /// <summary>_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.</summary>
+        /// <returns>Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ROLLING_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ROLLING_RESULT_MEASURE(uint board, ref KalvestaRollRecordV1V2 record);
 
-        /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope export: sends measurement command 86 (channel 2: 87), timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope export: sends measurement command 88, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.</summary>
+        /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_OFFSET", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_OFFSET(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_RUN (ordinal 61), oscilloscope export: sends measurement command 89, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_RUN", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_RUN(uint board, uint selector);
 
-        /// <summary>_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_AMP_STOP (ordinal 62), oscilloscope export: sends measurement command 90, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_AMP_STOP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_AMP_STOP(uint board, uint selector);
 
-        /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope export: sends measurement command 32 (channel 2: 33), timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_INIT_ACQUIS(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope export: sends measurement command 34, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULTATS(uint board, int channel, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RESULT_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RESULT_MEASURE(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_RUN (ordinal 68), oscilloscope export: sends measurement command 35, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_RUN", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_RUN(uint board, uint selector);
 
-        /// <summary>_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_STOP (ordinal 69), oscilloscope export: sends measurement command 36, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_STOP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_STOP(uint board, uint selector);
 
-        /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope export: sends measurement command 96, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SCOPE_VOLT_AMP_RESULTATS_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SCOPE_VOLT_AMP_RESULTATS_V1V2(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0.</summary>
+        /// <summary>_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_SEND_UART_COM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int SEND_UART_COM(uint board, [In] byte[] data, uint count);
 
-        /// <summary>_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_GENE_FONCTION (ordinal 73), board control export: sends measurement command 56, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_GENE_FONCTION(uint board, int p1, int p2, int p3, int p4);
 
-        /// <summary>_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_MESURE_ALL (ordinal 74), auxiliary export: sends measurement command 77, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_ALL(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_MESURE_DENT (ordinal 75), auxiliary export: sends measurement command 74, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_DENT(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_MESURE_DIESEL (ordinal 76), auxiliary export: sends measurement command 67, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_MESURE_DIESEL(uint board);
 
-        /// <summary>_START_ROLLING (ordinal 77): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_ROLLING (ordinal 77), rolling export: sends measurement command 60 (channel 2: 61), timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING(uint board, int channel, int p1, int p2, int p3);
 
-        /// <summary>_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_ROLLING_MEASURE (ordinal 78), rolling export: sends measurement command 112, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_ROLLING_OHM (ordinal 79), rolling export: sends measurement command 72, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_OHM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_OHM(uint board, int p1, int p2, int p3);
 
-        /// <summary>_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_ROLLING_V1V2 (ordinal 80), rolling export: sends measurement command 64, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_ROLLING_V1V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_ROLLING_V1V2(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_SCOPE_MEASURE (ordinal 81), oscilloscope export: sends measurement command 128, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_SCOPE_MEASURE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_SCOPE_MEASURE(uint board, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8);
 
-        /// <summary>_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0.</summary>
+        /// <summary>_START_TRANSPONDEUR (ordinal 82), auxiliary export: sends measurement command 83, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_START_TRANSPONDEUR", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int START_TRANSPONDEUR(uint board, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0.</summary>
+        /// <summary>_STOP_GENE_FONCTION (ordinal 83), board control export: sends measurement command 57, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_GENE_FONCTION", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_GENE_FONCTION(uint board);
 
-        /// <summary>_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0.</summary>
+        /// <summary>_STOP_MESURE_ALL (ordinal 84), auxiliary export: sends measurement command 79, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_ALL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_ALL(uint board);
 
-        /// <summary>_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0.</summary>
+        /// <summary>_STOP_MESURE_DENT (ordinal 85), auxiliary export: sends measurement command 76, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_DENT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_DENT(uint board);
 
-        /// <summary>_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0.</summary>
+        /// <summary>_STOP_MESURE_DIESEL (ordinal 86), auxiliary export: sends measurement command 68, timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MESURE_DIESEL", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MESURE_DIESEL(uint board);
 
-        /// <summary>_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0.</summary>
+        /// <summary>_STOP_MULTIMETRE (ordinal 87), multimeter export: sends measurement command 23 (channel 2: 24), timeout 2000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_STOP_MULTIMETRE", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int STOP_MULTIMETRE(uint board, int channel);
 
-        /// <summary>_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TEST_VBAT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TEST_VBAT(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0.</summary>
+        /// <summary>_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.</summary>
+        /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_RESULTATS_V1(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0.</summary>
+        /// <summary>_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.</summary>
+        /// <returns>Fills 4 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_RESULTATS_V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_RESULTATS_V2(uint board, [Out] int[] result);
 
-        /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0.</summary>
+        /// <summary>_THERMOCOUPLE_START_V1 (ordinal 91), multimeter export: sends measurement command 13, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V1", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_START_V1(uint board);
 
-        /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0.</summary>
+        /// <summary>_THERMOCOUPLE_START_V2 (ordinal 92), multimeter export: sends measurement command 14, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_THERMOCOUPLE_START_V2", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int THERMOCOUPLE_START_V2(uint board);
 
-        /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0.</summary>
+        /// <summary>_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.</summary>
+        /// <returns>Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TRANSDUCTEUR_RESULTATS(uint board, ref KalvestaBlockRecord record);
 
-        /// <summary>_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0.</summary>
+        /// <summary>_TRANSDUCTEUR_START (ordinal 94), multimeter export: sends measurement command 80, timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_TRANSDUCTEUR_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int TRANSDUCTEUR_START(uint board, int p1, int p2);
 
-        /// <summary>_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0.</summary>
+        /// <summary>_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.</summary>
+        /// <returns>Fills 5 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VDIODE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VDIODE_RESULTATS(uint board, [Out] int[] result);
 
-        /// <summary>_VDIODE_START (ordinal 96): fills nothing; succeeds with 0.</summary>
+        /// <summary>_VDIODE_START (ordinal 96), multimeter export: sends measurement command 11, timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VDIODE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VDIODE_START(uint board, int p1);
 
-        /// <summary>_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0.</summary>
+        /// <summary>_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.</summary>
+        /// <returns>Fills 9 result words; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VOLTMETRE_RESULTATS", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VOLTMETRE_RESULTATS(uint board, int channel, [Out] int[] result);
 
-        /// <summary>_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0.</summary>
+        /// <summary>_VOLTMETRE_START (ordinal 98), multimeter export: sends measurement command 1 (channel 2: 2), timeout 10000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_VOLTMETRE_START", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int VOLTMETRE_START(uint board, int channel, int p1, int p2, int p3, int p4, int p5);
 
-        /// <summary>_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0.</summary>
+        /// <summary>_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.</summary>
+        /// <returns>Fills the number of drivers found; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WAITBOARDINIT", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WAITBOARDINIT(uint p1, uint p2, out uint driverCount);
 
-        /// <summary>_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0.</summary>
+        /// <summary>_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_EEPROM(uint board, [In] byte[] data, uint count);
 
-        /// <summary>_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0.</summary>
+        /// <summary>_WRITE_EEPROM_EXP (ordinal 101), maintenance export: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_EEPROM_EXP", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_EEPROM_EXP(uint board, [In] byte[] data, uint p1, uint count);
 
-        /// <summary>_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0.</summary>
+        /// <summary>_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.</summary>
+        /// <returns>Fills 1 result word; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_WRITE_PORT_MIC", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int WRITE_PORT_MIC(uint board, [Out] int[] result, int p1, int p2);
 
-        /// <summary>_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0.</summary>
+        /// <summary>_ZERO_RELATIF (ordinal 103), multimeter export: sends measurement command 21 (channel 2: 22), timeout 5000 ms.</summary>
+        /// <returns>Fills none of the caller's memory; returns 0 on success, else a result code.</returns>
         [DllImport(Library, EntryPoint = "_ZERO_RELATIF", CallingConvention = CallingConvention.Cdecl)]
         internal static extern int ZERO_RELATIF(uint board, int channel);
     }

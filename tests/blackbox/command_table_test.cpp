@@ -38,9 +38,6 @@ struct Taken {
     int usb = 0;
     int usb_jov = 0;
 };
-constexpr Taken no_reply{};
-constexpr Taken words(int n) { return {n, n, n}; }
-constexpr Taken rolling_header{9, 9, 10};
 
 struct Row {
     const char* name;
@@ -58,103 +55,31 @@ struct Row {
 using enum Lead;
 using enum Reader;
 
+// The table's names of the readers.
+namespace table_reader {
+constexpr Reader write_command = write;
+constexpr Reader read_results = results;
+constexpr Reader read_scope = scope;
+constexpr Reader read_buffer = buffer;
+constexpr Reader read_data = data;
+constexpr Reader read_diesel = diesel;
+constexpr Reader roll_vx = roll1;
+constexpr Reader roll_v1v2 = roll2;
+} // namespace table_reader
+
+// The banner each style of the table writes, byte for byte as the trace must show it.
+#define KV_BANNER_long_form(NAME, TEXT) "--------Kalvesta : " #NAME "-------- \n"
+#define KV_BANNER_short_form(NAME, TEXT) "Kalvesta : " #NAME " \n"
+#define KV_BANNER_own_text(NAME, TEXT) TEXT
+
+// Every command row of the export table; a selector travels apart from the caller's words.
 // clang-format off
+#define KALVESTA_COMMAND(NAME, BANNER, BANNER_TEXT, CHECK, CODE, CODE_CH2, TIMEOUT_MS, READER, WORDS, ZERO_WORDS, \
+                         REPLY_ISA, REPLY_USB, REPLY_USB_JOV, PARAMS, CALL_ARGS)                                  \
+    {"_" #NAME, Lead::CHECK, (WORDS) - (Lead::CHECK == Lead::selector ? 1 : 0), CODE, CODE_CH2, TIMEOUT_MS,         \
+     table_reader::READER, {REPLY_ISA, REPLY_USB, REPLY_USB_JOV}, KV_BANNER_##BANNER(NAME, BANNER_TEXT), (ZERO_WORDS) == 1},
 const Row kRows[] = {
-    // name                               lead  args code ch2 timeout reader  taken       banner
-    // Multimeter, transducer, thermistor and thermocouple
-    {"_VOLTMETRE_START",                  channel, 5,  1,  2, 10000, write,   no_reply,  "--------Kalvesta : VOLTMETRE_START-------- \n"},
-    {"_AMPEREMETRE_START",                channel, 5,  5,  6, 10000, write,   no_reply,  "--------Kalvesta : AMPEREMETRE_START-------- \n"},
-    {"_AMPEREMETRE_START_SHUNT",          none,    3, 13,  0, 10000, write,   no_reply,  "--------Kalvesta : AMPEREMETRE_START_SHUNT-------- \n"},
-    {"_OHMMETRE_START",                   none,    3,  9,  0, 10000, write,   no_reply,  "--------Kalvesta : OHMMETRE_START --------\n"},
-    {"_VDIODE_START",                     none,    1, 11,  0,  5000, write,   no_reply,  "--------Kalvesta : VDIODE_START-------- \n"},
-    {"_RAZ_MINMAX",                       channel, 0, 19, 20,  5000, write,   no_reply,  "--------Kalvesta : RAZ_MINMAX-------- \n"},
-    {"_ZERO_RELATIF",                     channel, 0, 21, 22,  5000, write,   no_reply,  "--------Kalvesta : ZERO_RELATIF-------- \n"},
-    {"_STOP_MULTIMETRE",                  channel, 0, 23, 24,  2000, write,   no_reply,  "--------Kalvesta : STOP_MULTIMETRE-------- \n"},
-    {"_TRANSDUCTEUR_START",               none,    2, 80,  0, 10000, write,   no_reply,  "--------Kalvesta : TRANSDUCTEUR_START-------- \n", true},
-    {"_CTN_START_V1",                     none,    0, 17,  0,  5000, write,   no_reply,  "Kalvesta : CTN_START_V1 \n"},
-    {"_THERMOCOUPLE_START_V1",            none,    0, 13,  0,  5000, write,   no_reply,  "Kalvesta : THERMOCOUPLE_START_V1 \n"},
-    {"_THERMOCOUPLE_START_V2",            none,    0, 14,  0,  5000, write,   no_reply,  "Kalvesta : THERMOCOUPLE_START_V2 \n"},
-    {"_VOLTMETRE_RESULTATS",              channel, 0,  3,  4, 10000, results, words(9),  "--------Kalvesta : VOLTMETRE_RESULTATS-------- \n"},
-    {"_AMPEREMETRE_RESULTATS",            channel, 0,  7,  8, 10000, results, words(9),  "--------Kalvesta : AMPEREMETRE_RESULTATS-------- \n"},
-    {"_AMPEREMETRE_RESULTATS_SHUNT",      none,    0, 14,  0, 10000, results, words(9),  "--------Kalvesta : AMPEREMETRE_RESULTATS_SHUNT-------- \n"},
-    {"_OHMMETRE_RESULTATS",               none,    0, 10,  0, 10000, results, words(6),  "--------Kalvesta : OHMMETRE_RESULTATS-------- \n"},
-    {"_VDIODE_RESULTATS",                 none,    0, 12,  0,  5000, results, words(5),  "--------Kalvesta : VDIODE_RESULTATS-------- \n"},
-    {"_TRANSDUCTEUR_RESULTATS",           none,    0, 83,  0, 10000, scope,   words(9),  "--------Kalvesta : TRANSDUCTEUR_RESULTATS-------- \n"},
-    {"_CTN_RESULTATS_V1",                 none,    0, 18,  0,  5000, results, words(4),  "Kalvesta : CTN_RESULTATS_V1 \n"},
-    {"_THERMOCOUPLE_RESULTATS_V1",        none,    0, 15,  0,  5000, results, words(4),  "Kalvesta : THERMOCOUPLE_RESULTATS_V1 \n"},
-    {"_THERMOCOUPLE_RESULTATS_V2",        none,    0, 16,  0,  5000, results, words(4),  "Kalvesta : THERMOCOUPLE_RESULTATS_V2 \n"},
-
-    // Oscilloscope
-    {"_SCOPE_INIT_ACQUIS",                channel, 5, 32, 33, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_INIT_ACQUIS-------- \n"},
-    {"_SCOPE_INIT_ACQUIS_V1V2",           none,    8, 34,  0, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_INIT_ACQUIS_V1V2-------- \n"},
-    {"_SCOPE_RUN",                        selector,0, 35,  0,  5000, write,   no_reply,  "--------Kalvesta : SCOPE_RUN-------- \n"},
-    {"_SCOPE_STOP",                       selector,0, 36,  0,  2000, write,   no_reply,  "--------Kalvesta : SCOPE_STOP-------- \n"},
-    {"_SCOPE_AMP_INIT_ACQUIS",            channel, 5, 86, 87, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_INIT_ACQUIS-------- \n"},
-    {"_SCOPE_AMP_INIT_ACQUIS_V1V2",       none,    8, 88,  0, 10000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_INIT_ACQUIS_V1V2-------- \n"},
-    {"_SCOPE_AMP_RUN",                    selector,0, 89,  0,  5000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_RUN-------- \n"},
-    {"_SCOPE_AMP_STOP",                   selector,0, 90,  0,  2000, write,   no_reply,  "--------Kalvesta : SCOPE_AMP_STOP-------- \n"},
-    {"_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2",  none,    8, 96,  0, 10000, write,   no_reply,  "Kalvesta : SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 \n"},
-    {"_START_SCOPE_MEASURE",              none,    8,128,  0, 10000, write,   no_reply,  "--------Kalvesta : START_SCOPE_MEASURE-------- \n"},
-    {"_SCOPE_RESULTATS",                  channel, 0, 37, 38, 10000, scope,   {2, 3, 3}, "--------Kalvesta : SCOPE_RESULTATS-------- \n"},
-    {"_SCOPE_RESULTATS_V1V2",             none,    0, 39,  0, 10000, scope,   {4, 6, 6}, "--------Kalvesta : SCOPE_RESULTATS_V1V2-------- \n"},
-    {"_SCOPE_AMP_RESULTATS",              channel, 0, 91, 92, 10000, scope,   words(2),  "--------Kalvesta : SCOPE_AMP_RESULTATS-------- \n"},
-    {"_SCOPE_AMP_RESULTATS_V1V2",         none,    0, 93,  0, 10000, scope,   words(4),  "--------Kalvesta : SCOPE_AMP_RESULTATS_V1V2-------- \n"},
-    {"_SCOPE_AMP_OFFSET",                 channel, 0, 94, 95, 60000, scope,   words(2),  "--------Kalvesta : SCOPE_AMP_OFFSET-------- \n"},
-    {"_SCOPE_VOLT_AMP_RESULTATS_V1V2",    none,    0, 97,  0, 10000, scope,   words(4),  "Kalvesta : SCOPE_VOLT_AMP_RESULTATS_V1V2 \n"},
-    {"_SCOPE_RESULT_MEASURE",             none,    0,129,  0, 10000, scope,   words(7),  "--------Kalvesta : SCOPE_RESULT_MEASURE-------- \n"},
-
-    // Rolling acquisition
-    {"_START_ROLLING",                    channel, 3, 60, 61,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING-------- \n"},
-    {"_START_ROLLING_V1V2",               none,    5, 64,  0,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING_V1V2-------- \n"},
-    {"_START_ROLLING_OHM",                none,    3, 72,  0,  5000, write,   no_reply,  "--------Kalvesta : START_ROLLING_OHM-------- \n"},
-    {"_START_ROLLING_MEASURE",            none,    5,112,  0, 10000, write,   no_reply,  "--------Kalvesta : START_ROLLING_MEASURE-------- \n"},
-    {"_ROLLING_RESULTATS",                channel, 0, 62, 63,  5000, roll1,   rolling_header, "--------Kalvesta : ROLLING_RESULTATS-------- \n"},
-    {"_READ_ROLLING_OHM",                 none,    0, 73,  0,  5000, roll1,   rolling_header, "--------Kalvesta : READ_ROLLING_OHM-------- \n"},
-    {"_ROLLING_RESULTATS_V1V2",           none,    0, 65,  0,  5000, roll2,   rolling_header, "--------Kalvesta : ROLLING_RESULTATS_V1V2-------- \n"},
-    {"_ROLLING_RESULT_MEASURE",           none,    0,113,  0, 10000, roll2,   rolling_header, "--------Kalvesta : ROLLING_RESULT_MEASURE-------- \n"},
-
-    // Calibration and offsets
-    {"_CALIBRAGE_RT",                     channel, 2,104,105,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE_RT-------- \n"},
-    {"_CALIBRAGE",                        channel, 2, 40, 41,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE-------- \n"},
-    {"_CALIBRAGE_AMP",                    none,    2, 43,  0,  5000, results, words(9),  "--------Kalvesta : CALIBRAGE_AMP-------- \n"},
-    {"_OFFSET_CURRENT_PROBE",             channel, 0, 81, 82,  5000, write,   no_reply,  "--------Kalvesta : OFFSET_CURRENT_PROBE-------- \n"},
-    {"_OFFSET_OHM",                       none,    1, 85,  0, 20000, buffer,  words(1),  "--------Kalvesta : OFFSET_OHM-------- \n"},
-    {"_MEMO_CALIBRAGE",                   none,    0, 42,  0,  5000, write,   no_reply,  "--------Kalvesta : MEMO_CALIBRAGE-------- \n"},
-    {"_CLEAR_CALIB",                      none,    1, 70,  0,  5000, write,   no_reply,  "--------Kalvesta : CLEARCALIB-------- \n"},
-
-    // Board control
-    {"_CDE_MUX",                          none,    5, 50,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_MUX-------- \n"},
-    {"_CDE_RELAIS",                       none,    5, 49,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_RELAIS USB-------- \n"},
-    {"_CDE_LATCH",                        none,    3, 50,  0,  5000, write,   no_reply,  "--------Kalvesta : CDE_LATCH-------- \n"},
-    {"_CDE_SEL_FILLE",                    none,    2, 51,  0,  5000, write,   no_reply,  "Kalvesta : CDE_SEL_FILLE \n"},
-    {"_START_GENE_FONCTION",              none,    4, 56,  0,  5000, write,   no_reply,  "--------Kalvesta : START_GENE_FONCTION-------- \n"},
-    {"_STOP_GENE_FONCTION",               none,    0, 57,  0,  2000, write,   no_reply,  "--------Kalvesta : STOP_GENE_FONCTION-------- \n"},
-    {"_IDLE_80C166",                      none,    0, 29,  0,  5000, write,   no_reply,  "--------Kalvesta : IDLE_80C166-------- \n"},
-    {"_POWER_DOWN_80C166",                none,    0, 30,  0,  5000, write,   no_reply,  "--------Kalvesta : POWER_DOWN_80C166-------- \n"},
-    {"_READ_PORT_MIC",                    none,    1, 96,  0,  5000, results, words(1),  "--------Kalvesta : READ_PORT_MIC-------- \n"},
-    {"_WRITE_PORT_MIC",                   none,    2, 97,  0,  5000, results, words(1),  "--------Kalvesta : WRITE_PORT_MIC-------- \n"},
-    {"_CONTROL_SUPP_GND",                 none,    0, 66,  0,  2000, results, words(1),  "Kalvesta : CONTROL_SUPP_GND \n"},
-
-    // Auxiliary measurements
-    {"_MESURE_ANA_EXT",                   none,    1, 99,  0,  5000, results, words(1),  "--------Kalvesta : MESURE_ANA_EXT-------- \n"},
-    {"_MESURE_ANAMIC",                    none,    1, 48,  0,  5000, results, words(1),  "--------Kalvesta : MESURE_ANAMIC-------- \n"},
-    {"_TEST_VBAT",                        none,    0, 53,  0,  2000, results, words(1),  "--------Kalvesta : TEST_VBAT-------- \n"},
-    {"_MES_VBAT",                         none,    0, 53,  0,  2000, results, words(1),  "Kalvesta : MES_VBAT \n"},
-    {"_MES_PONT_SO2",                     none,    0, 54,  0,  2000, results, words(1),  "--------Kalvesta : MES_PONT_SO2-------- \n"},
-    {"_MES_DIFF_SO2",                     none,    0, 55,  0,  2000, results, words(1),  "--------Kalvesta : MES_DIFF_SO2-------- \n"},
-    {"_MES_420MA",                        none,    0, 52,  0,  5000, results, words(1),  "Kalvesta : MES_420MA \n"},
-    {"_RECO_CABLES",                      none,    0, 25,  0,  5000, results, {4, 5, 5}, "--------Kalvesta : RECO_CABLES-------- \n"},
-    {"_START_MESURE_DENT",                none,    3, 74,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_DENT \n"},
-    {"_READ_MESURE_DENT",                 none,    0, 75,  0,  5000, results, words(1),  "Kalvesta : READ_MESURE_DENT \n"},
-    {"_STOP_MESURE_DENT",                 none,    0, 76,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_DENT \n"},
-    {"_START_MESURE_ALL",                 none,    3, 77,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_ALL \n"},
-    {"_READ_MESURE_ALL",                  none,    0, 78,  0,  5000, scope,   words(2),  "Kalvesta : READ_MESURE_ALL \n"},
-    {"_STOP_MESURE_ALL",                  none,    0, 79,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_ALL \n"},
-    {"_START_TRANSPONDEUR",               none,    5, 83,  0,  5000, write,   no_reply,  "Kalvesta : START_TRANSPONDEUR \n"},
-    {"_READ_TRANSPONDEUR",                none,    1, 84,  0, 60000, data,    words(1),  "Kalvesta : READ_TRANSPONDEUR \n"},
-    {"_START_MESURE_DIESEL",              none,    0, 67,  0,  5000, write,   no_reply,  "Kalvesta : START_MESURE_DIESEL \n"},
-    {"_STOP_MESURE_DIESEL",               none,    0, 68,  0,  2000, write,   no_reply,  "Kalvesta : STOP_MESURE_DIESEL \n"},
-    {"_READ_MESURE_DIESEL",               none,    0, 69,  0,  5000, diesel,  words(3),  "Kalvesta : READ_MESURE_DIESEL \n"},
+#include "kalvesta_exports.def"
 };
 // clang-format on
 

@@ -24,112 +24,23 @@ namespace {
 
 std::string g_library_path;
 
-// Every export name in ASCII order: a name's ordinal is its position, from 1.
-const std::vector<std::string> kExportNames = {
-    "_AMPEREMETRE_RESULTATS",
-    "_AMPEREMETRE_RESULTATS_SHUNT",
-    "_AMPEREMETRE_START",
-    "_AMPEREMETRE_START_SHUNT",
-    "_APPLI_START",
-    "_AUTOTEST_RAM",
-    "_CALIBRAGE",
-    "_CALIBRAGE_AMP",
-    "_CALIBRAGE_RT",
-    "_CDE_LATCH",
-    "_CDE_MUX",
-    "_CDE_RELAIS",
-    "_CDE_SEL_FILLE",
-    "_CLEANUPMEAS",
-    "_CLEAR_CALIB",
-    "_CLOSEBOARD",
-    "_CLOSE_UART_COM",
-    "_CONTROL_SUPP_GND",
-    "_CTN_RESULTATS_V1",
-    "_CTN_START_V1",
-    "_DOWNLOAD_APPLI",
-    "_IDLE_80C166",
-    "_INFO_APPLI",
-    "_INFO_APPLI_ENCOURS",
-    "_INFO_BOOT",
-    "_IS_APPLI_DOWNLOADABLE",
-    "_IS_BOOT_DOWNLOADABLE",
-    "_MEMO_CALIBRAGE",
-    "_MESURE_ANAMIC",
-    "_MESURE_ANA_EXT",
-    "_MES_420MA",
-    "_MES_DIFF_SO2",
-    "_MES_PONT_SO2",
-    "_MES_VBAT",
-    "_OFFSET_CURRENT_PROBE",
-    "_OFFSET_OHM",
-    "_OHMMETRE_RESULTATS",
-    "_OHMMETRE_START",
-    "_OPEN_UART_COM",
-    "_POWER_DOWN_80C166",
-    "_PROGRAM_EPLD",
-    "_RAZ_MINMAX",
-    "_READ_EEPROM",
-    "_READ_MESURE_ALL",
-    "_READ_MESURE_DENT",
-    "_READ_MESURE_DIESEL",
-    "_READ_PORT_MIC",
-    "_READ_ROLLING_OHM",
-    "_READ_TRANSPONDEUR",
-    "_RECEIVE_UART_COM",
-    "_RECO_CABLES",
-    "_RESETBOARD",
-    "_ROLLING_RESULTATS",
-    "_ROLLING_RESULTATS_V1V2",
-    "_ROLLING_RESULT_MEASURE",
-    "_SCOPE_AMP_INIT_ACQUIS",
-    "_SCOPE_AMP_INIT_ACQUIS_V1V2",
-    "_SCOPE_AMP_OFFSET",
-    "_SCOPE_AMP_RESULTATS",
-    "_SCOPE_AMP_RESULTATS_V1V2",
-    "_SCOPE_AMP_RUN",
-    "_SCOPE_AMP_STOP",
-    "_SCOPE_INIT_ACQUIS",
-    "_SCOPE_INIT_ACQUIS_V1V2",
-    "_SCOPE_RESULTATS",
-    "_SCOPE_RESULTATS_V1V2",
-    "_SCOPE_RESULT_MEASURE",
-    "_SCOPE_RUN",
-    "_SCOPE_STOP",
-    "_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2",
-    "_SCOPE_VOLT_AMP_RESULTATS_V1V2",
-    "_SEND_UART_COM",
-    "_START_GENE_FONCTION",
-    "_START_MESURE_ALL",
-    "_START_MESURE_DENT",
-    "_START_MESURE_DIESEL",
-    "_START_ROLLING",
-    "_START_ROLLING_MEASURE",
-    "_START_ROLLING_OHM",
-    "_START_ROLLING_V1V2",
-    "_START_SCOPE_MEASURE",
-    "_START_TRANSPONDEUR",
-    "_STOP_GENE_FONCTION",
-    "_STOP_MESURE_ALL",
-    "_STOP_MESURE_DENT",
-    "_STOP_MESURE_DIESEL",
-    "_STOP_MULTIMETRE",
-    "_TEST_VBAT",
-    "_THERMOCOUPLE_RESULTATS_V1",
-    "_THERMOCOUPLE_RESULTATS_V2",
-    "_THERMOCOUPLE_START_V1",
-    "_THERMOCOUPLE_START_V2",
-    "_TRANSDUCTEUR_RESULTATS",
-    "_TRANSDUCTEUR_START",
-    "_VDIODE_RESULTATS",
-    "_VDIODE_START",
-    "_VOLTMETRE_RESULTATS",
-    "_VOLTMETRE_START",
-    "_WAITBOARDINIT",
-    "_WRITE_EEPROM",
-    "_WRITE_EEPROM_EXP",
-    "_WRITE_PORT_MIC",
-    "_ZERO_RELATIF",
-};
+// Every export name of the table by its ordinal: kExportNames[ordinal - 1].
+std::vector<std::string> export_names() {
+    struct Named {
+        int ordinal;
+        const char* name;
+    };
+    const Named table[] = {
+#define KALVESTA_EXPORT(NAME, ORDINAL, ...) {ORDINAL, "_" #NAME},
+#include "kalvesta_exports.def"
+    };
+    std::vector<std::string> names(std::size(table));
+    for (const Named& row : table) {
+        names.at(static_cast<size_t>(row.ordinal - 1)) = row.name;
+    }
+    return names;
+}
+const std::vector<std::string> kExportNames = export_names();
 
 constexpr const char* kSharedEntry[] = {"_IS_APPLI_DOWNLOADABLE", "_IS_BOOT_DOWNLOADABLE"};
 

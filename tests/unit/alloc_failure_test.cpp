@@ -321,103 +321,28 @@ Scenario measurement(const char* name, AnyExport fn, Lead lead, int words, Reply
     return s;
 }
 
-#define KV_ENTRY(fn) #fn, reinterpret_cast < AnyExport>(&(fn))
+// The reply each reader of the table fetches into the caller's memory.
+namespace table_reply {
+constexpr Reply write_command = Reply::nothing;
+constexpr Reply read_results = Reply::words;
+constexpr Reply read_scope = Reply::block;
+constexpr Reply read_buffer = Reply::block;
+constexpr Reply read_diesel = Reply::block;
+constexpr Reply read_data = Reply::data;
+constexpr Reply roll_vx = Reply::roll1;
+constexpr Reply roll_v1v2 = Reply::roll2;
+} // namespace table_reply
 
+// Every command row of the export table, its reply words those of an ISA card; a selector
+// travels apart from the caller's words.
 std::vector<Scenario> measurement_scenarios() {
-    using Lead::channel;
-    using Lead::selector;
-    using enum Reply;
-    constexpr Lead bare = Lead::none; // neither a channel nor a selector
     return {
-        // Multimeter, transducer, thermistor and thermocouple
-        measurement(KV_ENTRY(_VOLTMETRE_START), channel, 5, nothing),
-        measurement(KV_ENTRY(_AMPEREMETRE_START), channel, 5, nothing),
-        measurement(KV_ENTRY(_AMPEREMETRE_START_SHUNT), bare, 3, nothing),
-        measurement(KV_ENTRY(_OHMMETRE_START), bare, 3, nothing),
-        measurement(KV_ENTRY(_VDIODE_START), bare, 1, nothing),
-        measurement(KV_ENTRY(_RAZ_MINMAX), channel, 0, nothing),
-        measurement(KV_ENTRY(_ZERO_RELATIF), channel, 0, nothing),
-        measurement(KV_ENTRY(_STOP_MULTIMETRE), channel, 0, nothing),
-        measurement(KV_ENTRY(_TRANSDUCTEUR_START), bare, 2, nothing),
-        measurement(KV_ENTRY(_CTN_START_V1), bare, 0, nothing),
-        measurement(KV_ENTRY(_THERMOCOUPLE_START_V1), bare, 0, nothing),
-        measurement(KV_ENTRY(_THERMOCOUPLE_START_V2), bare, 0, nothing),
-        measurement(KV_ENTRY(_VOLTMETRE_RESULTATS), channel, 0, words, 9),
-        measurement(KV_ENTRY(_AMPEREMETRE_RESULTATS), channel, 0, words, 9),
-        measurement(KV_ENTRY(_AMPEREMETRE_RESULTATS_SHUNT), bare, 0, words, 9),
-        measurement(KV_ENTRY(_OHMMETRE_RESULTATS), bare, 0, words, 6),
-        measurement(KV_ENTRY(_VDIODE_RESULTATS), bare, 0, words, 5),
-        measurement(KV_ENTRY(_TRANSDUCTEUR_RESULTATS), bare, 0, block),
-        measurement(KV_ENTRY(_CTN_RESULTATS_V1), bare, 0, words, 4),
-        measurement(KV_ENTRY(_THERMOCOUPLE_RESULTATS_V1), bare, 0, words, 4),
-        measurement(KV_ENTRY(_THERMOCOUPLE_RESULTATS_V2), bare, 0, words, 4),
-        // Oscilloscope
-        measurement(KV_ENTRY(_SCOPE_INIT_ACQUIS), channel, 5, nothing),
-        measurement(KV_ENTRY(_SCOPE_INIT_ACQUIS_V1V2), bare, 8, nothing),
-        measurement(KV_ENTRY(_SCOPE_RUN), selector, 0, nothing),
-        measurement(KV_ENTRY(_SCOPE_STOP), selector, 0, nothing),
-        measurement(KV_ENTRY(_SCOPE_AMP_INIT_ACQUIS), channel, 5, nothing),
-        measurement(KV_ENTRY(_SCOPE_AMP_INIT_ACQUIS_V1V2), bare, 8, nothing),
-        measurement(KV_ENTRY(_SCOPE_AMP_RUN), selector, 0, nothing),
-        measurement(KV_ENTRY(_SCOPE_AMP_STOP), selector, 0, nothing),
-        measurement(KV_ENTRY(_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2), bare, 8, nothing),
-        measurement(KV_ENTRY(_START_SCOPE_MEASURE), bare, 8, nothing),
-        measurement(KV_ENTRY(_SCOPE_RESULTATS), channel, 0, block),
-        measurement(KV_ENTRY(_SCOPE_RESULTATS_V1V2), bare, 0, block),
-        measurement(KV_ENTRY(_SCOPE_AMP_RESULTATS), channel, 0, block),
-        measurement(KV_ENTRY(_SCOPE_AMP_RESULTATS_V1V2), bare, 0, block),
-        measurement(KV_ENTRY(_SCOPE_AMP_OFFSET), channel, 0, block),
-        measurement(KV_ENTRY(_SCOPE_VOLT_AMP_RESULTATS_V1V2), bare, 0, block),
-        measurement(KV_ENTRY(_SCOPE_RESULT_MEASURE), bare, 0, block),
-        // Rolling acquisition
-        measurement(KV_ENTRY(_START_ROLLING), channel, 3, nothing),
-        measurement(KV_ENTRY(_START_ROLLING_V1V2), bare, 5, nothing),
-        measurement(KV_ENTRY(_START_ROLLING_OHM), bare, 3, nothing),
-        measurement(KV_ENTRY(_START_ROLLING_MEASURE), bare, 5, nothing),
-        measurement(KV_ENTRY(_ROLLING_RESULTATS), channel, 0, roll1),
-        measurement(KV_ENTRY(_READ_ROLLING_OHM), bare, 0, roll1),
-        measurement(KV_ENTRY(_ROLLING_RESULTATS_V1V2), bare, 0, roll2),
-        measurement(KV_ENTRY(_ROLLING_RESULT_MEASURE), bare, 0, roll2),
-        // Calibration and offsets
-        measurement(KV_ENTRY(_CALIBRAGE_RT), channel, 2, words, 9),
-        measurement(KV_ENTRY(_CALIBRAGE), channel, 2, words, 9),
-        measurement(KV_ENTRY(_CALIBRAGE_AMP), bare, 2, words, 9),
-        measurement(KV_ENTRY(_OFFSET_CURRENT_PROBE), channel, 0, nothing),
-        measurement(KV_ENTRY(_OFFSET_OHM), bare, 1, block),
-        measurement(KV_ENTRY(_MEMO_CALIBRAGE), bare, 0, nothing),
-        measurement(KV_ENTRY(_CLEAR_CALIB), bare, 1, nothing),
-        // Board control
-        measurement(KV_ENTRY(_CDE_MUX), bare, 5, nothing),
-        measurement(KV_ENTRY(_CDE_RELAIS), bare, 5, nothing),
-        measurement(KV_ENTRY(_CDE_LATCH), bare, 3, nothing),
-        measurement(KV_ENTRY(_CDE_SEL_FILLE), bare, 2, nothing),
-        measurement(KV_ENTRY(_START_GENE_FONCTION), bare, 4, nothing),
-        measurement(KV_ENTRY(_STOP_GENE_FONCTION), bare, 0, nothing),
-        measurement(KV_ENTRY(_IDLE_80C166), bare, 0, nothing),
-        measurement(KV_ENTRY(_POWER_DOWN_80C166), bare, 0, nothing),
-        measurement(KV_ENTRY(_READ_PORT_MIC), bare, 1, words, 1),
-        measurement(KV_ENTRY(_WRITE_PORT_MIC), bare, 2, words, 1),
-        measurement(KV_ENTRY(_CONTROL_SUPP_GND), bare, 0, words, 1),
-        // Auxiliary measurements
-        measurement(KV_ENTRY(_MESURE_ANA_EXT), bare, 1, words, 1),
-        measurement(KV_ENTRY(_MESURE_ANAMIC), bare, 1, words, 1),
-        measurement(KV_ENTRY(_TEST_VBAT), bare, 0, words, 1),
-        measurement(KV_ENTRY(_MES_VBAT), bare, 0, words, 1),
-        measurement(KV_ENTRY(_MES_PONT_SO2), bare, 0, words, 1),
-        measurement(KV_ENTRY(_MES_DIFF_SO2), bare, 0, words, 1),
-        measurement(KV_ENTRY(_MES_420MA), bare, 0, words, 1),
-        measurement(KV_ENTRY(_RECO_CABLES), bare, 0, words, 4),
-        measurement(KV_ENTRY(_START_MESURE_DENT), bare, 3, nothing),
-        measurement(KV_ENTRY(_READ_MESURE_DENT), bare, 0, words, 1),
-        measurement(KV_ENTRY(_STOP_MESURE_DENT), bare, 0, nothing),
-        measurement(KV_ENTRY(_START_MESURE_ALL), bare, 3, nothing),
-        measurement(KV_ENTRY(_READ_MESURE_ALL), bare, 0, block),
-        measurement(KV_ENTRY(_STOP_MESURE_ALL), bare, 0, nothing),
-        measurement(KV_ENTRY(_START_TRANSPONDEUR), bare, 5, nothing),
-        measurement(KV_ENTRY(_READ_TRANSPONDEUR), bare, 1, data),
-        measurement(KV_ENTRY(_START_MESURE_DIESEL), bare, 0, nothing),
-        measurement(KV_ENTRY(_STOP_MESURE_DIESEL), bare, 0, nothing),
-        measurement(KV_ENTRY(_READ_MESURE_DIESEL), bare, 0, block),
+#define KALVESTA_COMMAND(NAME, BANNER, BANNER_TEXT, CHECK, CODE, CODE_CH2, TIMEOUT_MS, READER, WORDS, ZERO_WORDS, \
+                         REPLY_ISA, REPLY_USB, REPLY_USB_JOV, PARAMS, CALL_ARGS)                                  \
+    measurement("_" #NAME, reinterpret_cast<AnyExport>(&_##NAME), Lead::CHECK,                                    \
+                (WORDS) - (Lead::CHECK == Lead::selector ? 1 : 0), table_reply::READER,                          \
+                table_reply::READER == Reply::words ? (REPLY_ISA) : 0),
+#include "kalvesta_exports.def"
     };
 }
 

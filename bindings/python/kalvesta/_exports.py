@@ -1,7 +1,7 @@
 """The exports of the library, one row and one typed method each.
 
-Generated from src/exports.tsv by bindings/generate.py: do not edit. A test fails when this
-file differs from what the table gives.
+Generated from src/exports.tsv by scripts/gen-exports.py (bindings): do not edit. A test
+fails when this file differs from what the table gives.
 """
 from typing import Optional
 
@@ -325,413 +325,1074 @@ class Exports:
     the binding allocates what the export fills and returns it in an Outcome."""
 
     def AMPEREMETRE_RESULTATS(self, board: int, channel: int) -> Outcome:
-        """_AMPEREMETRE_RESULTATS (ordinal 1): fills 9 result words; succeeds with 0."""
+        """_AMPEREMETRE_RESULTATS (ordinal 1), multimeter export: sends measurement command 7 (channel 2: 8), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_AMPEREMETRE_RESULTATS'], board, channel)
 
     def AMPEREMETRE_RESULTATS_SHUNT(self, board: int) -> Outcome:
-        """_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2): fills 9 result words; succeeds with 0."""
+        """_AMPEREMETRE_RESULTATS_SHUNT (ordinal 2), multimeter export: sends measurement command 14, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_AMPEREMETRE_RESULTATS_SHUNT'], board)
 
     def AMPEREMETRE_START(self, board: int, channel: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_AMPEREMETRE_START (ordinal 3): fills nothing; succeeds with 0."""
+        """_AMPEREMETRE_START (ordinal 3), multimeter export: sends measurement command 5 (channel 2: 6), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+        p1: parameter words, sent unchanged.
+        p2: parameter words, sent unchanged.
+        p3: parameter words, sent unchanged.
+        p4: parameter words, sent unchanged.
+        p5: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_AMPEREMETRE_START'], board, channel, p1, p2, p3, p4, p5)
 
     def AMPEREMETRE_START_SHUNT(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_AMPEREMETRE_START_SHUNT (ordinal 4): fills nothing; succeeds with 0."""
+        """_AMPEREMETRE_START_SHUNT (ordinal 4), multimeter export: sends measurement command 13, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter words, sent unchanged.
+        p2: parameter words, sent unchanged.
+        p3: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_AMPEREMETRE_START_SHUNT'], board, p1, p2, p3)
 
     def APPLI_START(self, board: int, text: str) -> Outcome:
-        """_APPLI_START (ordinal 5): fills nothing; succeeds with 0."""
+        """_APPLI_START (ordinal 5), lifecycle export. Initialises the board; card_kind is "USB", "USB_JOV" or anything else (ISA).
+
+        board: the board handle.
+        text: card_kind in kalvesta.h: text, NUL-terminated.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_APPLI_START'], board, text)
 
     def AUTOTEST_RAM(self, board: int, text: Optional[str]) -> Outcome:
-        """_AUTOTEST_RAM (ordinal 6): fills byte buffer: the board's whole report; succeeds with 1."""
+        """_AUTOTEST_RAM (ordinal 6), maintenance export: sends system command 0, timeout 400 ms. Returns 1 when the board's status is 1 and the reply was fetched.
+
+        board: the board handle.
+        text: parameter in kalvesta.h: may be NULL.
+
+        Fills byte buffer: the board's whole report; returns 1 on success, else a result code.
+        """
         return self._call(ROWS['_AUTOTEST_RAM'], board, text)
 
     def CALIBRAGE(self, board: int, channel: int, p1: int, p2: int) -> Outcome:
-        """_CALIBRAGE (ordinal 7): fills 9 result words; succeeds with 0."""
+        """_CALIBRAGE (ordinal 7), calibration export: sends measurement command 40 (channel 2: 41), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CALIBRAGE'], board, channel, p1, p2)
 
     def CALIBRAGE_AMP(self, board: int, p1: int, p2: int) -> Outcome:
-        """_CALIBRAGE_AMP (ordinal 8): fills 9 result words; succeeds with 0."""
+        """_CALIBRAGE_AMP (ordinal 8), calibration export: sends measurement command 43, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CALIBRAGE_AMP'], board, p1, p2)
 
     def CALIBRAGE_RT(self, board: int, channel: int, p1: int, p2: int) -> Outcome:
-        """_CALIBRAGE_RT (ordinal 9): fills 9 result words; succeeds with 0."""
+        """_CALIBRAGE_RT (ordinal 9), calibration export: sends measurement command 104 (channel 2: 105), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CALIBRAGE_RT'], board, channel, p1, p2)
 
     def CDE_LATCH(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_CDE_LATCH (ordinal 10): fills nothing; succeeds with 0."""
+        """_CDE_LATCH (ordinal 10), board control export: sends measurement command 50, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CDE_LATCH'], board, p1, p2, p3)
 
     def CDE_MUX(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_CDE_MUX (ordinal 11): fills nothing; succeeds with 0."""
+        """_CDE_MUX (ordinal 11), board control export: sends measurement command 50, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CDE_MUX'], board, p1, p2, p3, p4, p5)
 
     def CDE_RELAIS(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_CDE_RELAIS (ordinal 12): fills nothing; succeeds with 0."""
+        """_CDE_RELAIS (ordinal 12), board control export: sends measurement command 49, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CDE_RELAIS'], board, p1, p2, p3, p4, p5)
 
     def CDE_SEL_FILLE(self, board: int, p1: int, p2: int) -> Outcome:
-        """_CDE_SEL_FILLE (ordinal 13): fills nothing; succeeds with 0."""
+        """_CDE_SEL_FILLE (ordinal 13), board control export: sends measurement command 51, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CDE_SEL_FILLE'], board, p1, p2)
 
     def CLEANUPMEAS(self) -> Outcome:
-        """_CLEANUPMEAS (ordinal 14): fills nothing; succeeds with 1."""
+        """_CLEANUPMEAS (ordinal 14), lifecycle export. Returns what the driver's clean-up returned.
+
+
+        Fills none of the caller's memory; returns 1 on success, else a result code.
+        """
         return self._call(ROWS['_CLEANUPMEAS'])
 
     def CLEAR_CALIB(self, board: int, p1: int) -> Outcome:
-        """_CLEAR_CALIB (ordinal 15): fills nothing; succeeds with 0."""
+        """_CLEAR_CALIB (ordinal 15), calibration export: sends measurement command 70, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CLEAR_CALIB'], board, p1)
 
     def CLOSEBOARD(self) -> Outcome:
-        """_CLOSEBOARD (ordinal 16): fills nothing; succeeds with 0."""
+        """_CLOSEBOARD (ordinal 16), lifecycle export.
+
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CLOSEBOARD'])
 
     def CLOSE_UART_COM(self, board: int) -> Outcome:
-        """_CLOSE_UART_COM (ordinal 17): fills nothing; succeeds with 0."""
+        """_CLOSE_UART_COM (ordinal 17), serial export: sends system command 103, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CLOSE_UART_COM'], board)
 
     def CONTROL_SUPP_GND(self, board: int) -> Outcome:
-        """_CONTROL_SUPP_GND (ordinal 18): fills 1 result word; succeeds with 0."""
+        """_CONTROL_SUPP_GND (ordinal 18), board control export: sends measurement command 66, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CONTROL_SUPP_GND'], board)
 
     def CTN_RESULTATS_V1(self, board: int) -> Outcome:
-        """_CTN_RESULTATS_V1 (ordinal 19): fills 4 result words; succeeds with 0."""
+        """_CTN_RESULTATS_V1 (ordinal 19), multimeter export: sends measurement command 18, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 4 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CTN_RESULTATS_V1'], board)
 
     def CTN_START_V1(self, board: int) -> Outcome:
-        """_CTN_START_V1 (ordinal 20): fills nothing; succeeds with 0."""
+        """_CTN_START_V1 (ordinal 20), multimeter export: sends measurement command 17, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_CTN_START_V1'], board)
 
     def DOWNLOAD_APPLI(self) -> Outcome:
-        """_DOWNLOAD_APPLI (ordinal 21): fills nothing; succeeds with 0."""
+        """_DOWNLOAD_APPLI (ordinal 21), maintenance export.
+
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_DOWNLOAD_APPLI'])
 
     def IDLE_80C166(self, board: int) -> Outcome:
-        """_IDLE_80C166 (ordinal 22): fills nothing; succeeds with 0."""
+        """_IDLE_80C166 (ordinal 22), board control export: sends measurement command 29, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_IDLE_80C166'], board)
 
     def INFO_APPLI(self, board: int) -> Outcome:
-        """_INFO_APPLI (ordinal 23): fills text: the board's reply, NUL-terminated; succeeds with 0."""
+        """_INFO_APPLI (ordinal 23), maintenance export: sends system command 250, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_INFO_APPLI'], board)
 
     def INFO_APPLI_ENCOURS(self, board: int) -> Outcome:
-        """_INFO_APPLI_ENCOURS (ordinal 24): fills text: the board's reply, NUL-terminated; succeeds with 0."""
+        """_INFO_APPLI_ENCOURS (ordinal 24), maintenance export: sends system command 255, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_INFO_APPLI_ENCOURS'], board)
 
     def INFO_BOOT(self, board: int) -> Outcome:
-        """_INFO_BOOT (ordinal 25): fills text: the board's reply, NUL-terminated; succeeds with 0."""
+        """_INFO_BOOT (ordinal 25), maintenance export: sends system command 252, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills text: the board's reply, NUL-terminated; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_INFO_BOOT'], board)
 
     def IS_APPLI_DOWNLOADABLE(self) -> Outcome:
-        """_IS_APPLI_DOWNLOADABLE (ordinal 26): fills nothing; succeeds with 1."""
+        """_IS_APPLI_DOWNLOADABLE (ordinal 26), maintenance export.
+
+
+        Fills none of the caller's memory; returns 1 on success, else a result code.
+        """
         return self._call(ROWS['_IS_APPLI_DOWNLOADABLE'])
 
     def IS_BOOT_DOWNLOADABLE(self) -> Outcome:
-        """_IS_BOOT_DOWNLOADABLE (ordinal 27): fills nothing; succeeds with 1."""
+        """_IS_BOOT_DOWNLOADABLE (ordinal 27), maintenance export.
+
+
+        Fills none of the caller's memory; returns 1 on success, else a result code.
+        """
         return self._call(ROWS['_IS_BOOT_DOWNLOADABLE'])
 
     def MEMO_CALIBRAGE(self, board: int) -> Outcome:
-        """_MEMO_CALIBRAGE (ordinal 28): fills nothing; succeeds with 0."""
+        """_MEMO_CALIBRAGE (ordinal 28), calibration export: sends measurement command 42, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MEMO_CALIBRAGE'], board)
 
     def MESURE_ANAMIC(self, board: int, p1: int) -> Outcome:
-        """_MESURE_ANAMIC (ordinal 29): fills 1 result word; succeeds with 0."""
+        """_MESURE_ANAMIC (ordinal 29), auxiliary export: sends measurement command 48, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MESURE_ANAMIC'], board, p1)
 
     def MESURE_ANA_EXT(self, board: int, p1: int) -> Outcome:
-        """_MESURE_ANA_EXT (ordinal 30): fills 1 result word; succeeds with 0."""
+        """_MESURE_ANA_EXT (ordinal 30), auxiliary export: sends measurement command 99, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MESURE_ANA_EXT'], board, p1)
 
     def MES_420MA(self, board: int) -> Outcome:
-        """_MES_420MA (ordinal 31): fills 1 result word; succeeds with 0."""
+        """_MES_420MA (ordinal 31), auxiliary export: sends measurement command 52, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MES_420MA'], board)
 
     def MES_DIFF_SO2(self, board: int) -> Outcome:
-        """_MES_DIFF_SO2 (ordinal 32): fills 1 result word; succeeds with 0."""
+        """_MES_DIFF_SO2 (ordinal 32), auxiliary export: sends measurement command 55, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MES_DIFF_SO2'], board)
 
     def MES_PONT_SO2(self, board: int) -> Outcome:
-        """_MES_PONT_SO2 (ordinal 33): fills 1 result word; succeeds with 0."""
+        """_MES_PONT_SO2 (ordinal 33), auxiliary export: sends measurement command 54, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MES_PONT_SO2'], board)
 
     def MES_VBAT(self, board: int) -> Outcome:
-        """_MES_VBAT (ordinal 34): fills 1 result word; succeeds with 0."""
+        """_MES_VBAT (ordinal 34), auxiliary export: sends measurement command 53, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_MES_VBAT'], board)
 
     def OFFSET_CURRENT_PROBE(self, board: int, channel: int) -> Outcome:
-        """_OFFSET_CURRENT_PROBE (ordinal 35): fills nothing; succeeds with 0."""
+        """_OFFSET_CURRENT_PROBE (ordinal 35), calibration export: sends measurement command 81 (channel 2: 82), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_OFFSET_CURRENT_PROBE'], board, channel)
 
     def OFFSET_OHM(self, board: int, p1: int) -> Outcome:
-        """_OFFSET_OHM (ordinal 36): fills block record: 1 header word, 2000 sample bytes; succeeds with 0."""
+        """_OFFSET_OHM (ordinal 36), calibration export: sends measurement command 85, timeout 20000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills block record: 1 header word, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_OFFSET_OHM'], board, p1)
 
     def OHMMETRE_RESULTATS(self, board: int) -> Outcome:
-        """_OHMMETRE_RESULTATS (ordinal 37): fills 6 result words; succeeds with 0."""
+        """_OHMMETRE_RESULTATS (ordinal 37), multimeter export: sends measurement command 10, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills 6 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_OHMMETRE_RESULTATS'], board)
 
     def OHMMETRE_START(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_OHMMETRE_START (ordinal 38): fills nothing; succeeds with 0."""
+        """_OHMMETRE_START (ordinal 38), multimeter export: sends measurement command 9, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter words, sent unchanged.
+        p2: parameter words, sent unchanged.
+        p3: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_OHMMETRE_START'], board, p1, p2, p3)
 
     def OPEN_UART_COM(self, board: int, p1: int) -> Outcome:
-        """_OPEN_UART_COM (ordinal 39): fills nothing; succeeds with 0."""
+        """_OPEN_UART_COM (ordinal 39), serial export: sends system command 100, timeout 10000 ms.
+
+        board: the board handle.
+        p1: setting in kalvesta.h: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_OPEN_UART_COM'], board, p1)
 
     def POWER_DOWN_80C166(self, board: int) -> Outcome:
-        """_POWER_DOWN_80C166 (ordinal 40): fills nothing; succeeds with 0."""
+        """_POWER_DOWN_80C166 (ordinal 40), board control export: sends measurement command 30, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_POWER_DOWN_80C166'], board)
 
     def PROGRAM_EPLD(self) -> Outcome:
-        """_PROGRAM_EPLD (ordinal 41): fills nothing; succeeds with 0."""
+        """_PROGRAM_EPLD (ordinal 41), maintenance export.
+
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_PROGRAM_EPLD'])
 
     def RAZ_MINMAX(self, board: int, channel: int) -> Outcome:
-        """_RAZ_MINMAX (ordinal 42): fills nothing; succeeds with 0."""
+        """_RAZ_MINMAX (ordinal 42), multimeter export: sends measurement command 19 (channel 2: 20), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_RAZ_MINMAX'], board, channel)
 
     def READ_EEPROM(self, board: int, p1: int, p2: int) -> Outcome:
-        """_READ_EEPROM (ordinal 43): fills byte buffer: the EEPROM bytes the board sends; succeeds with 0."""
+        """_READ_EEPROM (ordinal 43), maintenance export: sends system command 9, timeout 400 ms. Sends the low bytes of address and length: where the EEPROM read starts and how many bytes it takes.
+
+        board: the board handle.
+        p1: address in kalvesta.h: parameter word, sent unchanged.
+        p2: length in kalvesta.h: parameter word, sent unchanged.
+
+        Fills byte buffer: the EEPROM bytes the board sends; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_EEPROM'], board, p1, p2)
 
     def READ_MESURE_ALL(self, board: int) -> Outcome:
-        """_READ_MESURE_ALL (ordinal 44): fills block record: 2 header words, 2000 sample bytes; succeeds with 0."""
+        """_READ_MESURE_ALL (ordinal 44), auxiliary export: sends measurement command 78, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_MESURE_ALL'], board)
 
     def READ_MESURE_DENT(self, board: int) -> Outcome:
-        """_READ_MESURE_DENT (ordinal 45): fills 1 result word; succeeds with 0."""
+        """_READ_MESURE_DENT (ordinal 45), auxiliary export: sends measurement command 75, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_MESURE_DENT'], board)
 
     def READ_MESURE_DIESEL(self, board: int) -> Outcome:
-        """_READ_MESURE_DIESEL (ordinal 46): fills block record: 3 header words, 2000 sample bytes; succeeds with 0."""
+        """_READ_MESURE_DIESEL (ordinal 46), auxiliary export: sends measurement command 69, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills block record: 3 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_MESURE_DIESEL'], board)
 
     def READ_PORT_MIC(self, board: int, p1: int) -> Outcome:
-        """_READ_PORT_MIC (ordinal 47): fills 1 result word; succeeds with 0."""
+        """_READ_PORT_MIC (ordinal 47), board control export: sends measurement command 96, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_PORT_MIC'], board, p1)
 
     def READ_ROLLING_OHM(self, board: int) -> Outcome:
-        """_READ_ROLLING_OHM (ordinal 48): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44."""
+        """_READ_ROLLING_OHM (ordinal 48), rolling export: sends measurement command 73, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.
+        """
         return self._call(ROWS['_READ_ROLLING_OHM'], board)
 
     def READ_TRANSPONDEUR(self, board: int, p1: int) -> Outcome:
-        """_READ_TRANSPONDEUR (ordinal 49): fills data record: 1 header word, 4000 sample bytes; succeeds with 0."""
+        """_READ_TRANSPONDEUR (ordinal 49), auxiliary export: sends measurement command 84, timeout 60000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+
+        Fills data record: 1 header word, 4000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_READ_TRANSPONDEUR'], board, p1)
 
     def RECEIVE_UART_COM(self, board: int) -> Outcome:
-        """_RECEIVE_UART_COM (ordinal 50): fills reply pointer and size: a buffer the library owns until the next receive or close; succeeds with 0."""
+        """_RECEIVE_UART_COM (ordinal 50), serial export: sends system command 102, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills reply pointer and size: a buffer the library owns until the next receive or close; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_RECEIVE_UART_COM'], board)
 
     def RECO_CABLES(self, board: int) -> Outcome:
-        """_RECO_CABLES (ordinal 51): fills 4 result words (5 on USB); succeeds with 0."""
+        """_RECO_CABLES (ordinal 51), auxiliary export: sends measurement command 25, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 4 result words (5 on USB); returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_RECO_CABLES'], board)
 
     def RESETBOARD(self, board: int) -> Outcome:
-        """_RESETBOARD (ordinal 52): fills nothing; succeeds with 0."""
+        """_RESETBOARD (ordinal 52), lifecycle export.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_RESETBOARD'], board)
 
     def ROLLING_RESULTATS(self, board: int, channel: int) -> Outcome:
-        """_ROLLING_RESULTATS (ordinal 53): fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; succeeds with 0 or 44."""
+        """_ROLLING_RESULTATS (ordinal 53), rolling export: sends measurement command 62 (channel 2: 63), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+
+        Fills rolling record: 9 header words (10 on USB_JOV), 1000 samples; returns 0 or 44 on success, else a result code.
+        """
         return self._call(ROWS['_ROLLING_RESULTATS'], board, channel)
 
     def ROLLING_RESULTATS_V1V2(self, board: int) -> Outcome:
-        """_ROLLING_RESULTATS_V1V2 (ordinal 54): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44."""
+        """_ROLLING_RESULTATS_V1V2 (ordinal 54), rolling export: sends measurement command 65, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.
+        """
         return self._call(ROWS['_ROLLING_RESULTATS_V1V2'], board)
 
     def ROLLING_RESULT_MEASURE(self, board: int) -> Outcome:
-        """_ROLLING_RESULT_MEASURE (ordinal 55): fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; succeeds with 0 or 44."""
+        """_ROLLING_RESULT_MEASURE (ordinal 55), rolling export: sends measurement command 113, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills two-channel rolling record: 9 header words (10 on USB_JOV), 500 samples a channel; returns 0 or 44 on success, else a result code.
+        """
         return self._call(ROWS['_ROLLING_RESULT_MEASURE'], board)
 
     def SCOPE_AMP_INIT_ACQUIS(self, board: int, channel: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_SCOPE_AMP_INIT_ACQUIS (ordinal 56): fills nothing; succeeds with 0."""
+        """_SCOPE_AMP_INIT_ACQUIS (ordinal 56), oscilloscope export: sends measurement command 86 (channel 2: 87), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_INIT_ACQUIS'], board, channel, p1, p2, p3, p4, p5)
 
     def SCOPE_AMP_INIT_ACQUIS_V1V2(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int, p6: int, p7: int, p8: int) -> Outcome:
-        """_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57): fills nothing; succeeds with 0."""
+        """_SCOPE_AMP_INIT_ACQUIS_V1V2 (ordinal 57), oscilloscope export: sends measurement command 88, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+        p6: parameter word, sent unchanged.
+        p7: parameter word, sent unchanged.
+        p8: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_INIT_ACQUIS_V1V2'], board, p1, p2, p3, p4, p5, p6, p7, p8)
 
     def SCOPE_AMP_OFFSET(self, board: int, channel: int) -> Outcome:
-        """_SCOPE_AMP_OFFSET (ordinal 58): fills block record: 2 header words, 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_AMP_OFFSET (ordinal 58), oscilloscope export: sends measurement command 94 (channel 2: 95), timeout 60000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+
+        Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_OFFSET'], board, channel)
 
     def SCOPE_AMP_RESULTATS(self, board: int, channel: int) -> Outcome:
-        """_SCOPE_AMP_RESULTATS (ordinal 59): fills block record: 2 header words, 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_AMP_RESULTATS (ordinal 59), oscilloscope export: sends measurement command 91 (channel 2: 92), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+
+        Fills block record: 2 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_RESULTATS'], board, channel)
 
     def SCOPE_AMP_RESULTATS_V1V2(self, board: int) -> Outcome:
-        """_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_AMP_RESULTATS_V1V2 (ordinal 60), oscilloscope export: sends measurement command 93, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_RESULTATS_V1V2'], board)
 
     def SCOPE_AMP_RUN(self, board: int, selector: int) -> Outcome:
-        """_SCOPE_AMP_RUN (ordinal 61): fills nothing; succeeds with 0."""
+        """_SCOPE_AMP_RUN (ordinal 61), oscilloscope export: sends measurement command 89, timeout 5000 ms.
+
+        board: the board handle.
+        selector: 0, 1 or 2, sent as the only parameter word (250 above 2).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_RUN'], board, selector)
 
     def SCOPE_AMP_STOP(self, board: int, selector: int) -> Outcome:
-        """_SCOPE_AMP_STOP (ordinal 62): fills nothing; succeeds with 0."""
+        """_SCOPE_AMP_STOP (ordinal 62), oscilloscope export: sends measurement command 90, timeout 2000 ms.
+
+        board: the board handle.
+        selector: 0, 1 or 2, sent as the only parameter word (250 above 2).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_AMP_STOP'], board, selector)
 
     def SCOPE_INIT_ACQUIS(self, board: int, channel: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_SCOPE_INIT_ACQUIS (ordinal 63): fills nothing; succeeds with 0."""
+        """_SCOPE_INIT_ACQUIS (ordinal 63), oscilloscope export: sends measurement command 32 (channel 2: 33), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_INIT_ACQUIS'], board, channel, p1, p2, p3, p4, p5)
 
     def SCOPE_INIT_ACQUIS_V1V2(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int, p6: int, p7: int, p8: int) -> Outcome:
-        """_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64): fills nothing; succeeds with 0."""
+        """_SCOPE_INIT_ACQUIS_V1V2 (ordinal 64), oscilloscope export: sends measurement command 34, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+        p6: parameter word, sent unchanged.
+        p7: parameter word, sent unchanged.
+        p8: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_INIT_ACQUIS_V1V2'], board, p1, p2, p3, p4, p5, p6, p7, p8)
 
     def SCOPE_RESULTATS(self, board: int, channel: int) -> Outcome:
-        """_SCOPE_RESULTATS (ordinal 65): fills block record: 2 header words (3 on USB), 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_RESULTATS (ordinal 65), oscilloscope export: sends measurement command 37 (channel 2: 38), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+
+        Fills block record: 2 header words (3 on USB), 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_RESULTATS'], board, channel)
 
     def SCOPE_RESULTATS_V1V2(self, board: int) -> Outcome:
-        """_SCOPE_RESULTATS_V1V2 (ordinal 66): fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_RESULTATS_V1V2 (ordinal 66), oscilloscope export: sends measurement command 39, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills block record: 4 header words (6 on USB), channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_RESULTATS_V1V2'], board)
 
     def SCOPE_RESULT_MEASURE(self, board: int) -> Outcome:
-        """_SCOPE_RESULT_MEASURE (ordinal 67): fills block record: 7 header words, 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_RESULT_MEASURE (ordinal 67), oscilloscope export: sends measurement command 129, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills block record: 7 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_RESULT_MEASURE'], board)
 
     def SCOPE_RUN(self, board: int, selector: int) -> Outcome:
-        """_SCOPE_RUN (ordinal 68): fills nothing; succeeds with 0."""
+        """_SCOPE_RUN (ordinal 68), oscilloscope export: sends measurement command 35, timeout 5000 ms.
+
+        board: the board handle.
+        selector: 0, 1 or 2, sent as the only parameter word (250 above 2).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_RUN'], board, selector)
 
     def SCOPE_STOP(self, board: int, selector: int) -> Outcome:
-        """_SCOPE_STOP (ordinal 69): fills nothing; succeeds with 0."""
+        """_SCOPE_STOP (ordinal 69), oscilloscope export: sends measurement command 36, timeout 2000 ms.
+
+        board: the board handle.
+        selector: 0, 1 or 2, sent as the only parameter word (250 above 2).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_STOP'], board, selector)
 
     def SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int, p6: int, p7: int, p8: int) -> Outcome:
-        """_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70): fills nothing; succeeds with 0."""
+        """_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2 (ordinal 70), oscilloscope export: sends measurement command 96, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+        p6: parameter word, sent unchanged.
+        p7: parameter word, sent unchanged.
+        p8: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_VOLT_AMP_INIT_ACQUIS_V1V2'], board, p1, p2, p3, p4, p5, p6, p7, p8)
 
     def SCOPE_VOLT_AMP_RESULTATS_V1V2(self, board: int) -> Outcome:
-        """_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71): fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; succeeds with 0."""
+        """_SCOPE_VOLT_AMP_RESULTATS_V1V2 (ordinal 71), oscilloscope export: sends measurement command 97, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills block record: 4 header words, channel 1 then channel 2 in the 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SCOPE_VOLT_AMP_RESULTATS_V1V2'], board)
 
     def SEND_UART_COM(self, board: int, data: bytes) -> Outcome:
-        """_SEND_UART_COM (ordinal 72): fills nothing; succeeds with 0."""
+        """_SEND_UART_COM (ordinal 72), serial export: sends system command 101, timeout 10000 ms.
+
+        board: the board handle.
+        data: bytes in kalvesta.h: the bytes to send.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_SEND_UART_COM'], board, data)
 
     def START_GENE_FONCTION(self, board: int, p1: int, p2: int, p3: int, p4: int) -> Outcome:
-        """_START_GENE_FONCTION (ordinal 73): fills nothing; succeeds with 0."""
+        """_START_GENE_FONCTION (ordinal 73), board control export: sends measurement command 56, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_GENE_FONCTION'], board, p1, p2, p3, p4)
 
     def START_MESURE_ALL(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_START_MESURE_ALL (ordinal 74): fills nothing; succeeds with 0."""
+        """_START_MESURE_ALL (ordinal 74), auxiliary export: sends measurement command 77, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_MESURE_ALL'], board, p1, p2, p3)
 
     def START_MESURE_DENT(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_START_MESURE_DENT (ordinal 75): fills nothing; succeeds with 0."""
+        """_START_MESURE_DENT (ordinal 75), auxiliary export: sends measurement command 74, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_MESURE_DENT'], board, p1, p2, p3)
 
     def START_MESURE_DIESEL(self, board: int) -> Outcome:
-        """_START_MESURE_DIESEL (ordinal 76): fills nothing; succeeds with 0."""
+        """_START_MESURE_DIESEL (ordinal 76), auxiliary export: sends measurement command 67, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_MESURE_DIESEL'], board)
 
     def START_ROLLING(self, board: int, channel: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_START_ROLLING (ordinal 77): fills nothing; succeeds with 0."""
+        """_START_ROLLING (ordinal 77), rolling export: sends measurement command 60 (channel 2: 61), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_ROLLING'], board, channel, p1, p2, p3)
 
     def START_ROLLING_MEASURE(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_START_ROLLING_MEASURE (ordinal 78): fills nothing; succeeds with 0."""
+        """_START_ROLLING_MEASURE (ordinal 78), rolling export: sends measurement command 112, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_ROLLING_MEASURE'], board, p1, p2, p3, p4, p5)
 
     def START_ROLLING_OHM(self, board: int, p1: int, p2: int, p3: int) -> Outcome:
-        """_START_ROLLING_OHM (ordinal 79): fills nothing; succeeds with 0."""
+        """_START_ROLLING_OHM (ordinal 79), rolling export: sends measurement command 72, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_ROLLING_OHM'], board, p1, p2, p3)
 
     def START_ROLLING_V1V2(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_START_ROLLING_V1V2 (ordinal 80): fills nothing; succeeds with 0."""
+        """_START_ROLLING_V1V2 (ordinal 80), rolling export: sends measurement command 64, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_ROLLING_V1V2'], board, p1, p2, p3, p4, p5)
 
     def START_SCOPE_MEASURE(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int, p6: int, p7: int, p8: int) -> Outcome:
-        """_START_SCOPE_MEASURE (ordinal 81): fills nothing; succeeds with 0."""
+        """_START_SCOPE_MEASURE (ordinal 81), oscilloscope export: sends measurement command 128, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+        p6: parameter word, sent unchanged.
+        p7: parameter word, sent unchanged.
+        p8: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_SCOPE_MEASURE'], board, p1, p2, p3, p4, p5, p6, p7, p8)
 
     def START_TRANSPONDEUR(self, board: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_START_TRANSPONDEUR (ordinal 82): fills nothing; succeeds with 0."""
+        """_START_TRANSPONDEUR (ordinal 82), auxiliary export: sends measurement command 83, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+        p3: parameter word, sent unchanged.
+        p4: parameter word, sent unchanged.
+        p5: parameter word, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_START_TRANSPONDEUR'], board, p1, p2, p3, p4, p5)
 
     def STOP_GENE_FONCTION(self, board: int) -> Outcome:
-        """_STOP_GENE_FONCTION (ordinal 83): fills nothing; succeeds with 0."""
+        """_STOP_GENE_FONCTION (ordinal 83), board control export: sends measurement command 57, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_STOP_GENE_FONCTION'], board)
 
     def STOP_MESURE_ALL(self, board: int) -> Outcome:
-        """_STOP_MESURE_ALL (ordinal 84): fills nothing; succeeds with 0."""
+        """_STOP_MESURE_ALL (ordinal 84), auxiliary export: sends measurement command 79, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_STOP_MESURE_ALL'], board)
 
     def STOP_MESURE_DENT(self, board: int) -> Outcome:
-        """_STOP_MESURE_DENT (ordinal 85): fills nothing; succeeds with 0."""
+        """_STOP_MESURE_DENT (ordinal 85), auxiliary export: sends measurement command 76, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_STOP_MESURE_DENT'], board)
 
     def STOP_MESURE_DIESEL(self, board: int) -> Outcome:
-        """_STOP_MESURE_DIESEL (ordinal 86): fills nothing; succeeds with 0."""
+        """_STOP_MESURE_DIESEL (ordinal 86), auxiliary export: sends measurement command 68, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_STOP_MESURE_DIESEL'], board)
 
     def STOP_MULTIMETRE(self, board: int, channel: int) -> Outcome:
-        """_STOP_MULTIMETRE (ordinal 87): fills nothing; succeeds with 0."""
+        """_STOP_MULTIMETRE (ordinal 87), multimeter export: sends measurement command 23 (channel 2: 24), timeout 2000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_STOP_MULTIMETRE'], board, channel)
 
     def TEST_VBAT(self, board: int) -> Outcome:
-        """_TEST_VBAT (ordinal 88): fills 1 result word; succeeds with 0."""
+        """_TEST_VBAT (ordinal 88), auxiliary export: sends measurement command 53, timeout 2000 ms.
+
+        board: the board handle.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_TEST_VBAT'], board)
 
     def THERMOCOUPLE_RESULTATS_V1(self, board: int) -> Outcome:
-        """_THERMOCOUPLE_RESULTATS_V1 (ordinal 89): fills 4 result words; succeeds with 0."""
+        """_THERMOCOUPLE_RESULTATS_V1 (ordinal 89), multimeter export: sends measurement command 15, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 4 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_THERMOCOUPLE_RESULTATS_V1'], board)
 
     def THERMOCOUPLE_RESULTATS_V2(self, board: int) -> Outcome:
-        """_THERMOCOUPLE_RESULTATS_V2 (ordinal 90): fills 4 result words; succeeds with 0."""
+        """_THERMOCOUPLE_RESULTATS_V2 (ordinal 90), multimeter export: sends measurement command 16, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 4 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_THERMOCOUPLE_RESULTATS_V2'], board)
 
     def THERMOCOUPLE_START_V1(self, board: int) -> Outcome:
-        """_THERMOCOUPLE_START_V1 (ordinal 91): fills nothing; succeeds with 0."""
+        """_THERMOCOUPLE_START_V1 (ordinal 91), multimeter export: sends measurement command 13, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_THERMOCOUPLE_START_V1'], board)
 
     def THERMOCOUPLE_START_V2(self, board: int) -> Outcome:
-        """_THERMOCOUPLE_START_V2 (ordinal 92): fills nothing; succeeds with 0."""
+        """_THERMOCOUPLE_START_V2 (ordinal 92), multimeter export: sends measurement command 14, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_THERMOCOUPLE_START_V2'], board)
 
     def TRANSDUCTEUR_RESULTATS(self, board: int) -> Outcome:
-        """_TRANSDUCTEUR_RESULTATS (ordinal 93): fills block record: 9 header words, 2000 sample bytes; succeeds with 0."""
+        """_TRANSDUCTEUR_RESULTATS (ordinal 93), multimeter export: sends measurement command 83, timeout 10000 ms.
+
+        board: the board handle.
+
+        Fills block record: 9 header words, 2000 sample bytes; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_TRANSDUCTEUR_RESULTATS'], board)
 
     def TRANSDUCTEUR_START(self, board: int, p1: int, p2: int) -> Outcome:
-        """_TRANSDUCTEUR_START (ordinal 94): fills nothing; succeeds with 0."""
+        """_TRANSDUCTEUR_START (ordinal 94), multimeter export: sends measurement command 80, timeout 10000 ms.
+
+        board: the board handle.
+        p1: parameter words, sent unchanged.
+        p2: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_TRANSDUCTEUR_START'], board, p1, p2)
 
     def VDIODE_RESULTATS(self, board: int) -> Outcome:
-        """_VDIODE_RESULTATS (ordinal 95): fills 5 result words; succeeds with 0."""
+        """_VDIODE_RESULTATS (ordinal 95), multimeter export: sends measurement command 12, timeout 5000 ms.
+
+        board: the board handle.
+
+        Fills 5 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_VDIODE_RESULTATS'], board)
 
     def VDIODE_START(self, board: int, p1: int) -> Outcome:
-        """_VDIODE_START (ordinal 96): fills nothing; succeeds with 0."""
+        """_VDIODE_START (ordinal 96), multimeter export: sends measurement command 11, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_VDIODE_START'], board, p1)
 
     def VOLTMETRE_RESULTATS(self, board: int, channel: int) -> Outcome:
-        """_VOLTMETRE_RESULTATS (ordinal 97): fills 9 result words; succeeds with 0."""
+        """_VOLTMETRE_RESULTATS (ordinal 97), multimeter export: sends measurement command 3 (channel 2: 4), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+
+        Fills 9 result words; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_VOLTMETRE_RESULTATS'], board, channel)
 
     def VOLTMETRE_START(self, board: int, channel: int, p1: int, p2: int, p3: int, p4: int, p5: int) -> Outcome:
-        """_VOLTMETRE_START (ordinal 98): fills nothing; succeeds with 0."""
+        """_VOLTMETRE_START (ordinal 98), multimeter export: sends measurement command 1 (channel 2: 2), timeout 10000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+        p1: parameter words, sent unchanged.
+        p2: parameter words, sent unchanged.
+        p3: parameter words, sent unchanged.
+        p4: parameter words, sent unchanged.
+        p5: parameter words, sent unchanged.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_VOLTMETRE_START'], board, channel, p1, p2, p3, p4, p5)
 
     def WAITBOARDINIT(self, p1: int, p2: int) -> Outcome:
-        """_WAITBOARDINIT (ordinal 99): fills the number of drivers found; succeeds with 0."""
+        """_WAITBOARDINIT (ordinal 99), lifecycle export. Reads KALVESTA.INI, loads and enumerates the board drivers. first and second go to the driver unchanged; driver_count receives the number of drivers found.
+
+        p1: first in kalvesta.h: value.
+        p2: second in kalvesta.h: value.
+
+        Fills the number of drivers found; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_WAITBOARDINIT'], p1, p2)
 
     def WRITE_EEPROM(self, board: int, data: bytes) -> Outcome:
-        """_WRITE_EEPROM (ordinal 100): fills nothing; succeeds with 0."""
+        """_WRITE_EEPROM (ordinal 100), maintenance export: sends system command 8, timeout 400 ms.
+
+        board: the board handle.
+        data: the bytes to send.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_WRITE_EEPROM'], board, data)
 
     def WRITE_EEPROM_EXP(self, board: int, data: bytes, p1: int) -> Outcome:
-        """_WRITE_EEPROM_EXP (ordinal 101): fills nothing; succeeds with 0."""
+        """_WRITE_EEPROM_EXP (ordinal 101), maintenance export: sends system command 12, timeout 400 ms. Sends bits 16-23 of prefix, bits 0-7 of prefix, then length bytes of data.
+
+        board: the board handle.
+        data: the bytes to send.
+        p1: prefix in kalvesta.h: value.
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_WRITE_EEPROM_EXP'], board, data, p1)
 
     def WRITE_PORT_MIC(self, board: int, p1: int, p2: int) -> Outcome:
-        """_WRITE_PORT_MIC (ordinal 102): fills 1 result word; succeeds with 0."""
+        """_WRITE_PORT_MIC (ordinal 102), board control export: sends measurement command 97, timeout 5000 ms.
+
+        board: the board handle.
+        p1: parameter word, sent unchanged.
+        p2: parameter word, sent unchanged.
+
+        Fills 1 result word; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_WRITE_PORT_MIC'], board, p1, p2)
 
     def ZERO_RELATIF(self, board: int, channel: int) -> Outcome:
-        """_ZERO_RELATIF (ordinal 103): fills nothing; succeeds with 0."""
+        """_ZERO_RELATIF (ordinal 103), multimeter export: sends measurement command 21 (channel 2: 22), timeout 5000 ms.
+
+        board: the board handle.
+        channel: voie in kalvesta.h: channel, 1 or 2 (250 otherwise, nothing sent).
+
+        Fills none of the caller's memory; returns 0 on success, else a result code.
+        """
         return self._call(ROWS['_ZERO_RELATIF'], board, channel)

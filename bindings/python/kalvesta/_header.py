@@ -1,6 +1,6 @@
 """The numeric constants of kalvesta.h: the sizes the binding allocates by.
 
-Generated from include/kalvesta.h by bindings/generate.py: do not edit.
+Generated from include/kalvesta.h by scripts/gen-exports.py (bindings): do not edit.
 """
 
 HEADER_CONSTANTS = {

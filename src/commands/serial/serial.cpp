@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "commands/system/system_exchange.h"
+#include "commands/table_commands.h"
 #include "frame/context.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
@@ -15,11 +16,15 @@
 namespace kalvesta {
 namespace {
 
-constexpr uint32_t kUartTimeoutMs = 10000;
-constexpr uint8_t kOpenUartCode = 100;
-constexpr uint8_t kSendUartCode = 101;
-constexpr uint8_t kReceiveUartCode = 102;
-constexpr uint8_t kCloseUartCode = 103;
+// The four serial commands share one timeout.
+constexpr uint32_t kUartTimeoutMs = table::OPEN_UART_COM.timeout_ms;
+static_assert(table::SEND_UART_COM.timeout_ms == kUartTimeoutMs &&
+              table::RECEIVE_UART_COM.timeout_ms == kUartTimeoutMs &&
+              table::CLOSE_UART_COM.timeout_ms == kUartTimeoutMs);
+constexpr uint8_t kOpenUartCode = table::OPEN_UART_COM.code;
+constexpr uint8_t kSendUartCode = table::SEND_UART_COM.code;
+constexpr uint8_t kReceiveUartCode = table::RECEIVE_UART_COM.code;
+constexpr uint8_t kCloseUartCode = table::CLOSE_UART_COM.code;
 
 // The host's copy of the pointer dies with this.
 void release_uart_reply() noexcept {

@@ -1,6 +1,7 @@
 // Firmware information: three exports over one query.
 #include "commands/system/board_info.h"
 
+#include "commands/system/system_exchange.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"

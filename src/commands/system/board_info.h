@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "commands/system/system_exchange.h"
+#include "commands/table_commands.h"
 #include "frame/alloc.h"
 #include "frame/path.h"
 #include "frame/result.h"
@@ -12,11 +13,13 @@
 
 namespace kalvesta {
 
-inline constexpr uint8_t kInfoBootCode = 252;
-inline constexpr uint8_t kInfoAppliCode = 250;
-inline constexpr uint8_t kInfoAppliEncoursCode = 255;
+inline constexpr uint8_t kInfoBootCode = table::INFO_BOOT.code;
+inline constexpr uint8_t kInfoAppliCode = table::INFO_APPLI.code;
+inline constexpr uint8_t kInfoAppliEncoursCode = table::INFO_APPLI_ENCOURS.code;
 
-inline constexpr uint32_t kInfoTimeoutMs = 2000;
+// The three information queries share one timeout.
+inline constexpr uint32_t kInfoTimeoutMs = table::INFO_BOOT.timeout_ms;
+static_assert(table::INFO_APPLI.timeout_ms == kInfoTimeoutMs && table::INFO_APPLI_ENCOURS.timeout_ms == kInfoTimeoutMs);
 
 // The text from the reply: the board separates its fields by NUL bytes and ends the text
 // with one; the fields arrive joined by '/', and the text takes exactly as many bytes as the

@@ -3,19 +3,23 @@
 #include <cstring>
 #include <limits>
 
+#include "commands/system/system_exchange.h"
+#include "commands/table_commands.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "commands/system/system_exchange.h"
 
 namespace kalvesta {
 namespace {
 
-constexpr uint32_t kEepromTimeoutMs = 400;
-constexpr uint8_t kWriteEepromCode = 8;
-constexpr uint8_t kReadEepromCode = 9;
-constexpr uint8_t kWriteEepromExpCode = 12;
+// The three EEPROM commands share one timeout.
+constexpr uint32_t kEepromTimeoutMs = table::READ_EEPROM.timeout_ms;
+static_assert(table::WRITE_EEPROM.timeout_ms == kEepromTimeoutMs &&
+              table::WRITE_EEPROM_EXP.timeout_ms == kEepromTimeoutMs);
+constexpr uint8_t kWriteEepromCode = table::WRITE_EEPROM.code;
+constexpr uint8_t kReadEepromCode = table::READ_EEPROM.code;
+constexpr uint8_t kWriteEepromExpCode = table::WRITE_EEPROM_EXP.code;
 // The board acknowledges a write with this status, and a read with 1.
 constexpr uint16_t kWrittenStatus = 3;
 constexpr uint16_t kReadStatus = 1;

@@ -1,17 +1,18 @@
 // The board's RAM self-test. Its result is the board's own status, passed through.
 #include <cstring>
 
+#include "commands/system/system_exchange.h"
+#include "commands/table_commands.h"
 #include "frame/dispatch.h"
 #include "frame/export.h"
 #include "frame/result.h"
 #include "frame/trace.h"
-#include "commands/system/system_exchange.h"
 #include "transport/exchange.h"
 
 namespace {
 
-constexpr uint8_t kAutotestRamCode = 0;
-constexpr uint32_t kAutotestRamTimeoutMs = 400;
+constexpr uint8_t kAutotestRamCode = kalvesta::table::AUTOTEST_RAM.code;
+constexpr uint32_t kAutotestRamTimeoutMs = kalvesta::table::AUTOTEST_RAM.timeout_ms;
 // The only status after which the board has a test report to fetch.
 constexpr uint16_t kReportReady = 1;
 

@@ -1,94 +1,65 @@
-#!/usr/bin/env python3
-"""Makes the bindings' export declarations from the export table and kalvesta.h.
+"""The Python and .NET bindings' export declarations. They are kept in the source tree, where
+the Python package is installed from and the .NET binding is compiled from; the test
+bindings_generated holds them equal to what the table gives."""
+from pathlib import Path
 
-usage: generate.py [--check] SOURCE_DIR
+from . import Backend, register
+from .. import header
+from ..table import KIND_MEANINGS
 
-Writes bindings/python/kalvesta/_exports.py and _header.py and the P/Invoke block of
-bindings/dotnet/Kalvesta.cs (between its "generated" marker lines). With --check it writes
-nothing and fails, with a diff, when either file differs from what the table gives: the
-build's test runs it so that a changed row cannot be forgotten in a binding.
-"""
-import difflib
-import pathlib
-import re
-import sys
-
-TABLE = "src/exports.tsv"
-HEADER = "include/kalvesta.h"
 PYTHON_OUT = "bindings/python/kalvesta/_exports.py"
 PYTHON_HEADER_OUT = "bindings/python/kalvesta/_header.py"
 DOTNET_OUT = "bindings/dotnet/Kalvesta.cs"
-DOTNET_BEGIN = "    // ---- generated from src/exports.tsv by bindings/generate.py: do not edit ----"
+DOTNET_BEGIN = "    // ---- generated from src/exports.tsv by scripts/gen-exports.py: do not edit ----"
 DOTNET_END = "    // ---- end of generated declarations ----"
 
-# Kinds the host gives (in this order, after the board); the rest the binding provides.
+
+def binding_row(row):
+    """A table row as the bindings take it: each kind with its size and its size on USB, and
+    what each parameter the host gives is, by the binding's name for it."""
+    args = []
+    for kind, sizes in row["kinds"]:
+        size = sizes[0] if sizes else 0
+        args.append((kind, size, sizes[1] if len(sizes) > 1 else size))
+    documented = []
+    for (binding_name, _), (header_name, kind, _, meaning) in zip(
+            parameter_names(args), [p for p in row.parameters() if p[1] in TYPED_KINDS + ("board",)]):
+        text = meaning or KIND_MEANINGS[kind]
+        named = binding_name if binding_name == header_name else f"{header_name} in kalvesta.h"
+        documented.append((binding_name, text if named == binding_name else f"{named}: {text}"))
+    return dict(row, args=args, success=tuple(row["success_codes"]), documented=documented,
+                parameter_list=row.parameters())
+
+
+def what_it_does(row):
+    """The summary line: the export, its family and what it sends."""
+    text = f"{row['name']} (ordinal {row['ordinal']}), {row['family'].replace('_', ' ')} export"
+    codes = row["code"].split("/")
+    if row["class"] != "-":
+        kind = "measurement" if row["class"] == "1" else "system"
+        text += f": sends {kind} command {codes[0]}" + (f" (channel 2: {codes[1]})" if len(codes) > 1 else "")
+        text += f", timeout {row['timeout_ms']} ms"
+    if row["note"] != "-":
+        text += ". " + row["note"].rstrip(".")
+    return text + "."
+
+
+def returns_line(row, checks=()):
+    fills = f"Fills {row['fills']}" if row["fills"] != "-" else "Fills none of the caller's memory"
+    success = " or ".join(str(c) for c in row["success"])
+    tail = "".join(f"; {check}" for check in checks)
+    return f"{fills}; returns {success} on success, else a result code{tail}."
+
+
+def described(row, params, checks=()):
+    """The lines that document a method: summary, one per parameter the host gives, fills and
+    returns."""
+    lines = [what_it_does(row), ""]
+    lines += [f"{name}: {text}." for name, text in row["documented"] if name in [p for p, _ in params]]
+    return lines + ["", returns_line(row, checks)]
+
+
 TYPED_KINDS = ("channel", "selector", "word", "uword", "text_in", "text_in_or_null", "bytes_in")
-KNOWN_KINDS = {"board", "byte_count", "result_words", "block_record", "block_record_v1v2",
-               "data_record", "roll_record", "roll_record_v1v2", "text_out", "bytes_out",
-               "serial_reply", "serial_size", "driver_count", *TYPED_KINDS}
-
-
-class TableError(Exception):
-    pass
-
-
-def read_table(path):
-    """The rows of the export table as dicts, the argument kinds parsed."""
-    lines = [line for line in path.read_text().splitlines() if line.strip() and not line.startswith("#")]
-    if not lines:
-        raise TableError(f"{path}: no header line")
-    columns = lines[0].split("\t")
-    needed = {"name", "ordinal", "args", "success", "fills"}
-    if not needed <= set(columns):
-        raise TableError(f"{path}: the header line lacks {sorted(needed - set(columns))}")
-    rows = []
-    for number, line in enumerate(lines[1:], start=2):
-        cells = line.split("\t")
-        if len(cells) != len(columns):
-            raise TableError(f"{path}: row {number} has {len(cells)} cells, not {len(columns)}")
-        row = dict(zip(columns, cells))
-        row["ordinal"] = int(row["ordinal"])
-        row["args"] = [parse_kind(a, row["name"]) for a in row["args"].split()] if row["args"] != "-" else []
-        row["success"] = tuple(int(c) for c in row["success"].split())
-        rows.append(row)
-    return rows
-
-
-def parse_kind(text, name):
-    """One argument kind: (kind, header words or words, header words on USB)."""
-    kind, *sizes = text.split(":")
-    if kind not in KNOWN_KINDS:
-        raise TableError(f"{name}: unknown argument kind {kind!r}")
-    sizes = [int(s) for s in sizes]
-    size = sizes[0] if sizes else 0
-    size_usb = sizes[1] if len(sizes) > 1 else size
-    if kind == "result_words" and size <= 0:
-        raise TableError(f"{name}: result_words needs its word count")
-    return (kind, size, size_usb)
-
-
-def header_constants(path):
-    """Every numeric '#define KALVESTA_...' of the header, for the sizes a binding allocates by."""
-    pattern = re.compile(r"^#define\s+(KALVESTA_[A-Z0-9_]+)\s+\(?(\d+)[uU]?\)?\s*(?:/\*.*)?$")
-    constants = {}
-    for line in path.read_text().splitlines():
-        match = pattern.match(line.strip())
-        if match:
-            constants[match[1]] = int(match[2])
-    return constants
-
-
-def result_meanings(path):
-    """The library's own result codes of the header's enum, each with its comment."""
-    pattern = re.compile(r"^(KALVESTA_[A-Z_]+)\s*=\s*(\d+),?\s*/\*\s*(.*?)\s*\*/$")
-    meanings = {}
-    for line in path.read_text().splitlines():
-        match = pattern.match(line.strip())
-        if match:
-            meanings[int(match[2])] = match[3]
-    if not meanings:
-        raise TableError(f"{path}: no commented result codes")
-    return meanings
 
 
 def method_name(export):
@@ -117,8 +88,8 @@ def parameter_names(args):
 
 PYTHON_HEAD = '''"""The exports of the library, one row and one typed method each.
 
-Generated from src/exports.tsv by bindings/generate.py: do not edit. A test fails when this
-file differs from what the table gives.
+Generated from src/exports.tsv by scripts/gen-exports.py (bindings): do not edit. A test
+fails when this file differs from what the table gives.
 """
 from typing import Optional
 
@@ -129,7 +100,7 @@ ROWS = {
 
 PYTHON_HEADER_HEAD = '''"""The numeric constants of kalvesta.h: the sizes the binding allocates by.
 
-Generated from include/kalvesta.h by bindings/generate.py: do not edit.
+Generated from include/kalvesta.h by scripts/gen-exports.py (bindings): do not edit.
 """
 
 HEADER_CONSTANTS = {
@@ -155,10 +126,9 @@ def python_method(row):
     params = parameter_names(row["args"])
     annotated = "".join(f", {name}{python_annotation(kind)}" for name, kind in params)
     passed = "".join(f", {name}" for name, _ in params)
-    success = " or ".join(str(c) for c in row["success"])
-    fills = row["fills"] if row["fills"] != "-" else "nothing"
+    doc = "\n".join(f"        {line}" if line else "" for line in described(row, params))
     return (f"    def {method_name(row['name'])}(self{annotated}) -> Outcome:\n"
-            f"        \"\"\"{row['name']} (ordinal {row['ordinal']}): fills {fills}; succeeds with {success}.\"\"\"\n"
+            f"        \"\"\"{doc.lstrip()}\n        \"\"\"\n"
             f"        return self._call(ROWS[{row['name']!r}]{passed})\n")
 
 
@@ -266,11 +236,22 @@ def passed_as(declaration, name):
     return f"{modifier} {name}" if modifier in ("ref", "out") else name
 
 
-def dotnet_summary(row, indent, checks=()):
-    tail = "".join(f"; {check}" for check in checks)
-    return (f"{indent}/// <summary>{row['name']} (ordinal {row['ordinal']}): fills "
-            f"{row['fills'] if row['fills'] != '-' else 'nothing'}; succeeds with "
-            f"{' or '.join(str(c) for c in row['success'])}{tail}.</summary>")
+def dotnet_summary(row, indent, checks=(), names=None):
+    """The XML documentation of a method: what the export is, each of its parameters (names:
+    the method's own, one per argument kind) with what kalvesta.h says of it, what it fills
+    and returns."""
+    out = [f"{indent}/// <summary>{xml(what_it_does(row))}</summary>"]
+    for name, (header_name, kind, _, meaning) in zip(names or [], row["parameter_list"]):
+        text = meaning or KIND_MEANINGS[kind]
+        if name != header_name:
+            text = f"{header_name} in kalvesta.h: {text}"
+        out.append(f"{indent}/// <param name=\"{name}\">{xml(text)}</param>")
+    out.append(f"{indent}/// <returns>{xml(returns_line(row, checks))}</returns>")
+    return "\n".join(out)
+
+
+def xml(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
 def dotnet_declaration(row):
@@ -325,7 +306,7 @@ def dotnet_wrapper(row):
             checks.append("an array shorter than what the export writes is refused (ArgumentException)")
     # Every call is made under the binding's lock: one at a time, whichever thread makes it.
     locked = ["        lock (CallLock)", "        {", *["    " + line for line in body], "        }"]
-    return "\n".join([dotnet_summary(row, "    ", checks), f"    public static int {name}({', '.join(public)})",
+    return "\n".join([dotnet_summary(row, "    ", checks, [pname for _, pname in params]), f"    public static int {name}({', '.join(public)})",
                       "    {", *locked, "    }"])
 
 
@@ -375,11 +356,9 @@ def dotnet_source(current, rows, constants, meanings):
     begin = current.find(DOTNET_BEGIN)
     end = current.find(DOTNET_END)
     if begin < 0 or end < begin:
-        raise TableError(f"{DOTNET_OUT}: the generated block's marker lines are missing")
+        raise ValueError(f"{DOTNET_OUT}: the generated block's marker lines are missing")
     return current[:begin] + dotnet_block(rows, constants, meanings) + current[end + len(DOTNET_END):]
 
-
-# ---- Writing or checking ------------------------------------------------------------------
 
 def check_word_counts(rows, constants):
     """A result array's words in the table are the header's KALVESTA_<NAME>_WORDS, which hosts
@@ -388,53 +367,23 @@ def check_word_counts(rows, constants):
         for kind, size, _ in row["args"]:
             constant = f"KALVESTA{row['name']}_WORDS"
             if kind == "result_words" and constants.get(constant) != size:
-                raise TableError(f"{row['name']}: {size} result words in {TABLE}, "
-                                 f"{constant} is {constants.get(constant, 'missing')} in {HEADER}")
+                raise ValueError(f"{row['name']}: {size} result words in the table, "
+                                 f"{constant} is {constants.get(constant, 'missing')} in kalvesta.h")
 
 
-def outputs(source_dir):
-    rows = read_table(source_dir / TABLE)
-    constants = header_constants(source_dir / HEADER)
-    check_word_counts(rows, constants)
+def make_bindings(rows, context):
+    source_dir = Path(context.target)
+    brows = [binding_row(r) for r in rows]
+    constants = header.constants(context.header)
+    check_word_counts(brows, constants)
     dotnet_path = source_dir / DOTNET_OUT
     return {
-        source_dir / PYTHON_OUT: python_source(rows),
+        source_dir / PYTHON_OUT: python_source(brows),
         source_dir / PYTHON_HEADER_OUT: python_header_source(constants),
-        dotnet_path: dotnet_source(dotnet_path.read_text(), rows, constants, result_meanings(source_dir / HEADER)),
+        dotnet_path: dotnet_source(dotnet_path.read_text(encoding="utf-8"), brows, constants,
+                                   header.result_meanings(context.header)),
     }
 
 
-def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if len(rest) != 1:
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
-        return 2
-    source_dir = pathlib.Path(rest[0])
-    try:
-        wanted = outputs(source_dir)
-    except (TableError, OSError, ValueError) as error:
-        print(f"generate.py: {error}", file=sys.stderr)
-        return 1
-    stale = []
-    for path, text in wanted.items():
-        current = path.read_text() if path.exists() else ""
-        if current == text:
-            continue
-        if check:
-            stale.append(path)
-            sys.stdout.writelines(difflib.unified_diff(current.splitlines(True), text.splitlines(True),
-                                                       str(path), f"{path} from {TABLE}"))
-        else:
-            path.write_text(text)
-            print(f"generate.py: wrote {path}")
-    if stale:
-        print(f"generate.py: {len(stale)} file(s) differ from {TABLE}; rebuild the target "
-              "bindings_generate (or run bindings/generate.py SOURCE_DIR) and commit the result",
-              file=sys.stderr)
-        return 1
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+register(Backend("bindings", "the Python and .NET bindings' export declarations in the source tree SOURCE_DIR",
+                 make_bindings, placement="source", usage="SOURCE_DIR"))
