@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/bench_driver.h"
+#include "driver/load_driver.h"
 #include "driver_library.h"
 
 namespace {
@@ -78,15 +79,6 @@ BENCHMARK(BM_Direct)->Arg(36)->Arg(4096);
 BENCHMARK(BM_Recorded)->Arg(36)->Arg(4096);
 BENCHMARK(BM_WritesOnly)->Arg(36)->Arg(4096);
 
-DriverCalls load(const std::filesystem::path& path) {
-    kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
-    if (!loaded.failure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.failure.c_str());
-        std::exit(1);
-    }
-    return loaded.calls;
-}
-
 } // namespace
 
 // record_bench BENCH_DRIVER RECORDER [Google Benchmark flags]
@@ -102,8 +94,8 @@ int main(int argc, char** argv) {
     setup.recording = scratch / "bench.jsonl";
     setenv("KALVESTA_RECORD_DRIVER", argv[1], 1);
     setenv("KALVESTA_RECORD_FILE", setup.recording.c_str(), 1);
-    setup.direct = load(argv[1]);
-    setup.recorded = load(argv[2]);
+    setup.direct = kalvesta::bench::load_driver_or_exit(argv[1]);
+    setup.recorded = kalvesta::bench::load_driver_or_exit(argv[2]);
     void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
     setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
     if (setup.answer == nullptr || setup.recorded.load() != 1) {

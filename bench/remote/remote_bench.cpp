@@ -22,6 +22,7 @@
 
 #include "board_server.h"
 #include "driver/bench_driver.h"
+#include "driver/load_driver.h"
 #include "driver_library.h"
 #include "remote_contention.h"
 #include "tls.h"
@@ -87,15 +88,6 @@ void BM_ContendedBoards(benchmark::State& state) { kalvesta::remote::bench::cont
 // One run of the whole scene: 64 owners in turn, 100 calls each, 16 to a board.
 BENCHMARK(BM_ContendedBoards)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-DriverCalls load(const std::filesystem::path& path) {
-    kalvesta::drivers::LoadedDriver loaded = kalvesta::drivers::load_driver_library(path);
-    if (!loaded.failure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), loaded.failure.c_str());
-        std::exit(1);
-    }
-    return loaded.calls;
-}
-
 } // namespace
 
 // remote_bench BENCH_DRIVER NETWORK_DRIVER [Google Benchmark flags]
@@ -105,7 +97,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Setup setup;
-    setup.direct = load(argv[1]);
+    setup.direct = kalvesta::bench::load_driver_or_exit(argv[1]);
     void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
     setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
 
@@ -148,7 +140,7 @@ int main(int argc, char** argv) {
         std::ofstream(settings) << R"({"server": "127.0.0.1:)" << port << R"(", "client": "bench", "token": ")" << token
                                 << R"(", "fingerprint": ")" << pinned << "\"}\n";
         setenv("KALVESTA_REMOTE_SETTINGS", settings.c_str(), 1);
-        DriverCalls calls = load(library);
+        DriverCalls calls = kalvesta::bench::load_driver_or_exit(library);
         if (calls.load() != 1) {
             std::fprintf(stderr, "%s: the network driver is not usable\n", library.c_str());
             std::exit(1);

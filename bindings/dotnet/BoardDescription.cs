@@ -12,9 +12,6 @@
 // The C++ hosts and the Python binding (kalvesta.board) read the same files to the same
 // answers; hosts/board_description_cases.json holds every reader to them. Compile with
 // -r:System.Json (Debian: libmono-system-json4.0-cil).
-// Not every public member of the low-level layer has its XML comment yet: the build's
-// documentation file reports the missing ones of the high-level files only.
-#pragma warning disable 1591
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -28,16 +25,21 @@ namespace Kalvesta
 /// <summary>A file that is no board description; the message starts with its name.</summary>
 public class DescriptionException : Exception
 {
+    /// <summary>A refusal whose message starts with the file's name.</summary>
     public DescriptionException(string message) : base(message) {}
 }
 
 /// <summary>A value shown is the raw word or sample times Scale, in Symbol.</summary>
 public sealed class Unit
 {
+    /// <summary>What is measured, as "voltage".</summary>
     public string Quantity { get; private set; }
+    /// <summary>The unit's symbol, as "mV".</summary>
     public string Symbol { get; private set; }
+    /// <summary>What one raw count is worth in Symbol.</summary>
     public double Scale { get; private set; }
 
+    /// <summary>A unit of the given quantity, symbol and scale.</summary>
     public Unit(string quantity, string symbol, double scale)
     {
         Quantity = quantity;
@@ -52,15 +54,29 @@ public sealed class Unit
     }
 }
 
-public enum RecordFamily { Block, Data, Rolling }
+/// <summary>The kinds of record the library fills.</summary>
+public enum RecordFamily
+{
+    /// <summary>A block read's record (KalvestaBlockRecord).</summary>
+    Block,
+    /// <summary>A data read's record (KalvestaDataRecord).</summary>
+    Data,
+    /// <summary>A rolling read's record (KalvestaRollRecord, KalvestaRollRecordV1V2).</summary>
+    Rolling,
+}
 
 /// <summary>What a record's header words say; null where the description says nothing.</summary>
 public sealed class RecordMeaning
 {
-    public int? Samples;        // per channel, as announced (before any cap)
+    /// <summary>The samples per channel the header announces (before any cap).</summary>
+    public int? Samples;
+    /// <summary>The sample period in seconds.</summary>
     public double? PeriodS;
+    /// <summary>When the first sample was taken, in seconds.</summary>
     public double? FirstSampleS;
+    /// <summary>The read's number.</summary>
     public int? Read;
+    /// <summary>Each channel's unit; null for raw samples.</summary>
     public Unit[] Units = new Unit[2];
 
     /// <summary>The samples of a channel to show: those announced, at most those delivered.</summary>
@@ -73,15 +89,22 @@ public sealed class RecordMeaning
 /// <summary>One result word: Name is "raw" where the description says nothing of it.</summary>
 public sealed class ResultValue
 {
+    /// <summary>The word's index in the result array.</summary>
     public int Word;
+    /// <summary>What the word is, or "raw".</summary>
     public string Name;
+    /// <summary>The word as the board sent it.</summary>
     public int Raw;
+    /// <summary>Its unit; null for a raw word.</summary>
     public Unit Unit;
-    public double Value; // Raw times the unit's scale (Raw without a unit)
+    /// <summary>Raw times the unit's scale (Raw without a unit).</summary>
+    public double Value;
 }
 
+/// <summary>A board description: what the words and samples of one board mean.</summary>
 public sealed class BoardDescription
 {
+    /// <summary>The environment variable that names a description file (or "none").</summary>
     public const string EnvironmentVariable = "KALVESTA_BOARD_DESCRIPTION";
     const string FormatName = "kalvesta-board-description";
     const int MaxWord = 1000; // far beyond any record or result array
@@ -102,6 +125,7 @@ public sealed class BoardDescription
         public Dictionary<int, Unit[]> UnitCodes = new Dictionary<int, Unit[]>();
     }
 
+    /// <summary>The file the description was read from.</summary>
     public string Path { get; private set; }
     /// <summary>The name the board gives itself in its information texts.</summary>
     public string Board { get; private set; }
@@ -266,6 +290,7 @@ public sealed class BoardDescription
         }
     }
 
+    /// <summary>Reads and checks a description file; a DescriptionException says what is wrong.</summary>
     public static BoardDescription Read(string path)
     {
         string text;
@@ -347,6 +372,7 @@ public sealed class BoardDescription
         return Regex.IsMatch(name, "^[A-Za-z0-9_.-]{1,64}$") && !name.StartsWith(".") ? name : "";
     }
 
+    /// <summary>The file name a board's description goes by: NAME.board.json.</summary>
     public static string FileName(string boardName)
     {
         return boardName + ".board.json";

@@ -19,9 +19,6 @@
 // beyond it is refused (EncoderFallbackException, an ArgumentException). Every export is a
 // managed method over a raw declaration (Native.Raw): a count beyond its array is refused
 // (ArgumentOutOfRangeException), a null array too (ArgumentNullException).
-// Not every public member of the low-level layer has its XML comment yet: the build's
-// documentation file reports the missing ones of the high-level files only.
-#pragma warning disable 1591
 using System;
 using System.Collections.Generic;
 using System.Linq;
@@ -35,10 +32,14 @@ namespace Kalvesta
 /// <summary>The library's own result codes; any other value is the board's status.</summary>
 public enum Result
 {
+    /// <summary>The call succeeded.</summary>
     Ok = 0,
-    BadArgument = 250,     // bad channel or selector; nothing was sent
-    NullOrCount = 253,     // null pointer, or an element count out of range
-    ExchangeFailed = 254,  // failed exchange or lifecycle step, or no board
+    /// <summary>A bad channel or selector; nothing was sent.</summary>
+    BadArgument = 250,
+    /// <summary>A null pointer, or an element count out of range.</summary>
+    NullOrCount = 253,
+    /// <summary>A failed exchange or lifecycle step, or no board.</summary>
+    ExchangeFailed = 254,
 }
 
 // The records: packed, of kalvesta.h's size, their fields one after another at kalvesta.h's
@@ -51,9 +52,12 @@ public enum Result
 [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
 public struct KalvestaBlockRecord
 {
+    /// <summary>The record\'s header words, as the board sent them.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    /// <summary>The record\'s sample block, as the board sent it.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 2000)] public byte[] Samples;
 
+    /// <summary>A record with its arrays allocated, ready for the marshaller to fill.</summary>
     public static KalvestaBlockRecord Create()
     {
         return new KalvestaBlockRecord { Header = new int[10], Samples = new byte[2000] };
@@ -81,9 +85,12 @@ public struct KalvestaBlockRecord
 [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 4040)]
 public struct KalvestaDataRecord
 {
+    /// <summary>The record\'s header words, as the board sent them.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    /// <summary>The record\'s sample block, as the board sent it.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4000)] public byte[] Samples;
 
+    /// <summary>A record with its arrays allocated, ready for the marshaller to fill.</summary>
     public static KalvestaDataRecord Create()
     {
         return new KalvestaDataRecord { Header = new int[10], Samples = new byte[4000] };
@@ -100,9 +107,12 @@ public struct KalvestaDataRecord
 [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
 public struct KalvestaRollRecord
 {
+    /// <summary>The record\'s header words, as the board sent them.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    /// <summary>The record\'s sample block, as the board sent it.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 1000)] public short[] Samples;
 
+    /// <summary>A record with its arrays allocated, ready for the marshaller to fill.</summary>
     public static KalvestaRollRecord Create()
     {
         return new KalvestaRollRecord { Header = new int[10], Samples = new short[1000] };
@@ -139,10 +149,14 @@ public struct KalvestaRollRecord
 [StructLayout(LayoutKind.Sequential, Pack = 1, Size = 2040)]
 public struct KalvestaRollRecordV1V2
 {
+    /// <summary>The record\'s header words, as the board sent them.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 10)] public int[] Header;
+    /// <summary>Channel 1\'s samples.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 500)] public short[] Channel1;
+    /// <summary>Channel 2\'s samples.</summary>
     [MarshalAs(UnmanagedType.ByValArray, SizeConst = 500)] public short[] Channel2;
 
+    /// <summary>A record with its arrays allocated, ready for the marshaller to fill.</summary>
     public static KalvestaRollRecordV1V2 Create()
     {
         return new KalvestaRollRecordV1V2 { Header = new int[10], Channel1 = new short[500], Channel2 = new short[500] };
@@ -245,8 +259,11 @@ static class CardOfRead
 /// other text ISA.</summary>
 public enum CardKind
 {
+    /// <summary>An ISA card: any text but "USB" and "USB_JOV".</summary>
     Isa,
+    /// <summary>A USB card: the text "USB".</summary>
     Usb,
+    /// <summary>A USB_JOV card: the text "USB_JOV".</summary>
     UsbJov,
 }
 
@@ -467,16 +484,29 @@ public static class Native
 
     // The exports that take a byte list and its length, with the length taken from the list:
     // a length beyond the array would have the library read past it.
+    /// <summary>_SEND_UART_COM with the byte count taken from <paramref name="bytes"/>.</summary>
+    /// <param name="board">The board handle.</param>
+    /// <param name="bytes">The bytes to send on the board's serial port.</param>
+    /// <returns>The library's result code or the board's status.</returns>
     public static int SendUart(uint board, byte[] bytes)
     {
         return SEND_UART_COM(board, bytes, LengthOf(bytes));
     }
 
+    /// <summary>_WRITE_EEPROM with the byte count taken from <paramref name="data"/>.</summary>
+    /// <param name="board">The board handle.</param>
+    /// <param name="data">The EEPROM write's bytes as the export sends them.</param>
+    /// <returns>The library's result code or the board's status.</returns>
     public static int WriteEeprom(uint board, byte[] data)
     {
         return WRITE_EEPROM(board, data, LengthOf(data));
     }
 
+    /// <summary>_WRITE_EEPROM_EXP with the byte count taken from <paramref name="data"/>.</summary>
+    /// <param name="board">The board handle.</param>
+    /// <param name="data">The EEPROM write's bytes as the export sends them.</param>
+    /// <param name="prefix">Its bits 16-23, then its bits 0-7, are sent before the data.</param>
+    /// <returns>The library's result code or the board's status.</returns>
     public static int WriteEepromExp(uint board, byte[] data, uint prefix)
     {
         return WRITE_EEPROM_EXP(board, data, prefix, LengthOf(data));
@@ -485,37 +515,69 @@ public static class Native
     // ---- generated from src/exports.tsv by scripts/gen-exports.py: do not edit ----
 
     // Numeric constants of kalvesta.h.
+    /// <summary>The most result words _AMPEREMETRE_RESULTATS_SHUNT writes (KALVESTA_AMPEREMETRE_RESULTATS_SHUNT_WORDS).</summary>
     public const int AMPEREMETRE_RESULTATS_SHUNT_WORDS = 9;
+    /// <summary>The most result words _AMPEREMETRE_RESULTATS writes (KALVESTA_AMPEREMETRE_RESULTATS_WORDS).</summary>
     public const int AMPEREMETRE_RESULTATS_WORDS = 9;
+    /// <summary>A record's whole size in bytes (KALVESTA_BLOCK_RECORD_BYTES).</summary>
     public const int BLOCK_RECORD_BYTES = 2040;
+    /// <summary>A size a host allocates by (KALVESTA_BLOCK_SAMPLE_BYTES).</summary>
     public const int BLOCK_SAMPLE_BYTES = 2000;
+    /// <summary>The most result words _CALIBRAGE_AMP writes (KALVESTA_CALIBRAGE_AMP_WORDS).</summary>
     public const int CALIBRAGE_AMP_WORDS = 9;
+    /// <summary>The most result words _CALIBRAGE_RT writes (KALVESTA_CALIBRAGE_RT_WORDS).</summary>
     public const int CALIBRAGE_RT_WORDS = 9;
+    /// <summary>The most result words _CALIBRAGE writes (KALVESTA_CALIBRAGE_WORDS).</summary>
     public const int CALIBRAGE_WORDS = 9;
+    /// <summary>The most result words _CONTROL_SUPP_GND writes (KALVESTA_CONTROL_SUPP_GND_WORDS).</summary>
     public const int CONTROL_SUPP_GND_WORDS = 1;
+    /// <summary>The most result words _CTN_RESULTATS_V1 writes (KALVESTA_CTN_RESULTATS_V1_WORDS).</summary>
     public const int CTN_RESULTATS_V1_WORDS = 4;
+    /// <summary>A record's whole size in bytes (KALVESTA_DATA_RECORD_BYTES).</summary>
     public const int DATA_RECORD_BYTES = 4040;
+    /// <summary>A size a host allocates by (KALVESTA_DATA_SAMPLE_BYTES).</summary>
     public const int DATA_SAMPLE_BYTES = 4000;
+    /// <summary>The most result words _MESURE_ANAMIC writes (KALVESTA_MESURE_ANAMIC_WORDS).</summary>
     public const int MESURE_ANAMIC_WORDS = 1;
+    /// <summary>The most result words _MESURE_ANA_EXT writes (KALVESTA_MESURE_ANA_EXT_WORDS).</summary>
     public const int MESURE_ANA_EXT_WORDS = 1;
+    /// <summary>The most result words _MES_420MA writes (KALVESTA_MES_420MA_WORDS).</summary>
     public const int MES_420MA_WORDS = 1;
+    /// <summary>The most result words _MES_DIFF_SO2 writes (KALVESTA_MES_DIFF_SO2_WORDS).</summary>
     public const int MES_DIFF_SO2_WORDS = 1;
+    /// <summary>The most result words _MES_PONT_SO2 writes (KALVESTA_MES_PONT_SO2_WORDS).</summary>
     public const int MES_PONT_SO2_WORDS = 1;
+    /// <summary>The most result words _MES_VBAT writes (KALVESTA_MES_VBAT_WORDS).</summary>
     public const int MES_VBAT_WORDS = 1;
+    /// <summary>The most result words _OHMMETRE_RESULTATS writes (KALVESTA_OHMMETRE_RESULTATS_WORDS).</summary>
     public const int OHMMETRE_RESULTATS_WORDS = 6;
+    /// <summary>The most result words _READ_MESURE_DENT writes (KALVESTA_READ_MESURE_DENT_WORDS).</summary>
     public const int READ_MESURE_DENT_WORDS = 1;
+    /// <summary>The most result words _READ_PORT_MIC writes (KALVESTA_READ_PORT_MIC_WORDS).</summary>
     public const int READ_PORT_MIC_WORDS = 1;
+    /// <summary>The header words at the start of every record (KALVESTA_RECORD_HEADER_WORDS).</summary>
     public const int RECORD_HEADER_WORDS = 10;
+    /// <summary>The most result words _RECO_CABLES writes (KALVESTA_RECO_CABLES_WORDS).</summary>
     public const int RECO_CABLES_WORDS = 5;
+    /// <summary>A size a host allocates by (KALVESTA_REPLY_BUFFER_BYTES).</summary>
     public const int REPLY_BUFFER_BYTES = 1048576;
+    /// <summary>A record's whole size in bytes (KALVESTA_ROLL_RECORD_BYTES).</summary>
     public const int ROLL_RECORD_BYTES = 2040;
+    /// <summary>A record's whole size in bytes (KALVESTA_ROLL_RECORD_V1V2_BYTES).</summary>
     public const int ROLL_RECORD_V1V2_BYTES = 2040;
+    /// <summary>A size a host allocates by (KALVESTA_ROLL_SAMPLES).</summary>
     public const int ROLL_SAMPLES = 1000;
+    /// <summary>The most result words _TEST_VBAT writes (KALVESTA_TEST_VBAT_WORDS).</summary>
     public const int TEST_VBAT_WORDS = 1;
+    /// <summary>The most result words _THERMOCOUPLE_RESULTATS_V1 writes (KALVESTA_THERMOCOUPLE_RESULTATS_V1_WORDS).</summary>
     public const int THERMOCOUPLE_RESULTATS_V1_WORDS = 4;
+    /// <summary>The most result words _THERMOCOUPLE_RESULTATS_V2 writes (KALVESTA_THERMOCOUPLE_RESULTATS_V2_WORDS).</summary>
     public const int THERMOCOUPLE_RESULTATS_V2_WORDS = 4;
+    /// <summary>The most result words _VDIODE_RESULTATS writes (KALVESTA_VDIODE_RESULTATS_WORDS).</summary>
     public const int VDIODE_RESULTATS_WORDS = 5;
+    /// <summary>The most result words _VOLTMETRE_RESULTATS writes (KALVESTA_VOLTMETRE_RESULTATS_WORDS).</summary>
     public const int VOLTMETRE_RESULTATS_WORDS = 9;
+    /// <summary>The most result words _WRITE_PORT_MIC writes (KALVESTA_WRITE_PORT_MIC_WORDS).</summary>
     public const int WRITE_PORT_MIC_WORDS = 1;
 
     // Per export: the codes that mean success and, for a block record, the header words it

@@ -328,9 +328,25 @@ def dotnet_rows(rows, meanings):
     return lines
 
 
+def dotnet_constant_summary(name, exports):
+    """What a constant of kalvesta.h sizes, told by its name's form."""
+    short = name[len("KALVESTA_"):]
+    export = "_" + short[:-len("_WORDS")] if short.endswith("_WORDS") else None
+    if export in exports:
+        return f"The most result words {export} writes ({name})."
+    if short == "RECORD_HEADER_WORDS":
+        return f"The header words at the start of every record ({name})."
+    if short.endswith("_RECORD_BYTES") or short.endswith("_RECORD_V1V2_BYTES"):
+        return f"A record's whole size in bytes ({name})."
+    return f"A size a host allocates by ({name})."
+
+
 def dotnet_block(rows, constants, meanings):
     lines = [DOTNET_BEGIN, "", "    // Numeric constants of kalvesta.h."]
-    lines += [f"    public const int {name[len('KALVESTA_'):]} = {value};" for name, value in sorted(constants.items())]
+    exports = {row["name"] for row in rows}
+    for name, value in sorted(constants.items()):
+        lines.append(f"    /// <summary>{dotnet_constant_summary(name, exports)}</summary>")
+        lines.append(f"    public const int {name[len('KALVESTA_'):]} = {value};")
     lines.append("")
     lines += dotnet_rows(rows, meanings)
     lines.append("")
