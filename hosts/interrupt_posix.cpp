@@ -16,7 +16,7 @@ void catch_interrupts() {
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     // The call under way goes on where the signal found it; the next Ctrl-C ends the process.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     sigaction(SIGINT, &action, nullptr);
 }
 
