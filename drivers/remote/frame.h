@@ -8,6 +8,8 @@
 //   offset 4  u32  length         the body's bytes; the message holds exactly these
 //   offset 8  u64  session        0 until the server has named the session
 //   offset 16 u64  request        the client's request id; only increases within a session
+//
+// After the hello, every message carries a seal after the body (seal.h).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,7 @@
 
 namespace kalvesta::remote {
 
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2; // 2: messages after the hello are sealed
 inline constexpr size_t kHeaderSize = 24;
 // The largest body either side takes: far more than a block read's 4,036 bytes, small
 // enough that a hostile peer cannot make the other hold much.

@@ -2,6 +2,9 @@
 // answers with HMAC-SHA256 keyed by its token over the nonce and everything its hello says,
 // and the server computes the same. A recorded hello is worth nothing on the next connection,
 // and a hello whose name or resume fields were changed on the way no longer matches.
+//
+// The primitives (HMAC-SHA256, comparing in constant time, random bytes) come from the
+// platform's library, one file each: proof_openssl.cpp (Linux), proof_bcrypt.cpp (Windows).
 #pragma once
 
 #include <array>
@@ -24,6 +27,8 @@ struct HelloFields {
 };
 
 [[nodiscard]] Proof hello_proof(std::string_view token, std::span<const uint8_t> nonce, const HelloFields& hello);
+// HMAC-SHA256 of message under key.
+[[nodiscard]] Proof hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> message);
 // In time that does not depend on where the two differ (their sizes aside).
 [[nodiscard]] bool same_bytes(std::span<const uint8_t> given, std::span<const uint8_t> expected);
 // Bytes from the system's cryptographic generator; false when it could not give them.

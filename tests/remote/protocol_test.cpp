@@ -30,7 +30,7 @@ TEST(Frame, AnEncodedFrameDecodesToItsFields) {
     ASSERT_EQ(message.size(), kHeaderSize + 3);
     // The header's layout, byte for byte: a peer in another language reads these offsets.
     EXPECT_EQ(std::vector<uint8_t>(message.begin(), message.begin() + 8),
-              (std::vector<uint8_t>{1, 6, 1, 0, 3, 0, 0, 0}));
+              (std::vector<uint8_t>{2, 6, 1, 0, 3, 0, 0, 0}));
     EXPECT_EQ(message[8], 0x88);
     EXPECT_EQ(message[16], 42);
     const Decoded decoded = decode_frame(message);
@@ -67,7 +67,7 @@ TEST_P(FrameRefusal, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, FrameRefusal,
                          ::testing::Values(BadFrame{"shorter_than_a_header", 23, -1, "shorter than a frame's header"},
                                            BadFrame{"empty", 0, -1, "shorter than a frame's header"},
-                                           BadFrame{"another_version", 0, 2, "protocol version 2, not 1"},
+                                           BadFrame{"another_version", 0, 1, "protocol version 1, not 2"},
                                            BadFrame{"a_call_between_the_ranges", 1, 8, "unknown call 8"},
                                            BadFrame{"a_call_past_the_end", 1, 22, "unknown call 22"},
                                            BadFrame{"call_zero", 1, 0, "unknown call 0"},

@@ -4,25 +4,32 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#if KALVESTA_REMOTE_TLS
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+#include "tls.h"
+#endif
 
 #include <variant>
 
+#include "seal.h"
 #include "session_messages.h"
-#include "tls.h"
 
 namespace kalvesta::remote {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
-namespace ssl = boost::asio::ssl;
 using PlainStream = websocket::stream<tcp::socket>;
+#if KALVESTA_REMOTE_TLS
+namespace ssl = boost::asio::ssl;
 using TlsStream = websocket::stream<ssl::stream<tcp::socket>>;
+#endif
 
 struct Link::Connection {
+#if KALVESTA_REMOTE_TLS
     // TLS when a fingerprint is pinned, plain otherwise.
     explicit Connection(const std::string& fingerprint) {
         if (fingerprint.empty()) {
@@ -41,14 +48,26 @@ struct Link::Connection {
         }
         return operation(std::get<TlsStream>(ws));
     }
+#else
+    // Settings that pin a fingerprint are refused before a connection is made (settings.cpp).
+    explicit Connection(const std::string& /*fingerprint*/) { ws.emplace<PlainStream>(io); }
+    template <typename Operation> decltype(auto) with(Operation&& operation) {
+        return operation(std::get<PlainStream>(ws));
+    }
+#endif
     tcp::socket& socket() {
         return with([](auto& s) -> tcp::socket& { return beast::get_lowest_layer(s); });
     }
 
     boost::asio::io_context io{1};
+#if KALVESTA_REMOTE_TLS
     std::optional<ssl::context> tls;
     std::variant<std::monostate, PlainStream, TlsStream> ws;
+#else
+    std::variant<std::monostate, PlainStream> ws;
+#endif
     beast::flat_buffer buffer;
+    SessionKey key{}; // this connection's, once the server has sent its challenge
 
     // Runs one asynchronous operation to its end or to the deadline; past the deadline the
     // socket is closed, which ends the operation, and the connection is no longer usable.
@@ -152,6 +171,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
         return failed(error.message());
     }
     c->socket().set_option(tcp::no_delay(true), error);
+#if KALVESTA_REMOTE_TLS
     if (auto* tls = std::get_if<TlsStream>(&c->ws)) {
         error = c->run([&](auto handler) { tls->next_layer().async_handshake(ssl::stream_base::client, handler); },
                        deadline);
@@ -165,9 +185,10 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
             return false;
         }
     }
+#endif
     c->with([](auto& s) {
         s.binary(true);
-        s.read_message_max(kHeaderSize + kMostBody);
+        s.read_message_max(kHeaderSize + kMostBody + kSealSize);
     });
     error = c->run([&](auto handler) { c->with([&](auto& s) { s.async_handshake(settings_.host, "/", handler); }); },
                    deadline);
@@ -187,6 +208,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     hello.fields.resume_session = session_;
     hello.fields.resume_token = resume_;
     hello.proof = hello_proof(settings_.token, challenge.frame->body, hello.fields);
+    c->key = connection_key(settings_.token, challenge.frame->body, settings_.client);
     c->buffer.consume(c->buffer.size());
     const auto hello_frame = frame(FrameCall::Hello, 0, encode_hello(hello));
     error = c->run(
@@ -198,14 +220,19 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     if (error) {
         return failed(error.message());
     }
-    const Decoded answer = decode_frame(bytes_of(c->buffer));
+    // A welcome is sealed (the server knows the token); a refusal of the hello cannot be.
+    const auto inside = unsealed(c->key, Direction::ToClient, bytes_of(c->buffer));
+    const Decoded answer = decode_frame(inside ? *inside : bytes_of(c->buffer));
     if (!answer.frame) {
         return failed(answer.error);
     }
-    if ((answer.frame->header.flags & kRefused) != 0) {
+    if (!inside && (answer.frame->header.flags & kRefused) != 0) {
         failed(reason_of(answer.frame->body));
         refused_ = true; // a wrong key stays wrong: no retry
         return false;
+    }
+    if (!inside) {
+        return failed("a welcome not sealed with this client's key");
     }
     const auto welcome = decode_welcome(answer.frame->body);
     if (!welcome) {
@@ -257,8 +284,9 @@ bool Link::ready(Clock::time_point deadline, std::string& why) {
 std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& message, uint64_t request,
                                                    Clock::time_point deadline, std::string& why) {
     Connection& c = *connection_;
+    const auto out = sealed(c.key, Direction::ToServer, message);
     beast::error_code error =
-        c.run([&](auto handler) { c.with([&](auto& s) { s.async_write(boost::asio::buffer(message), handler); }); },
+        c.run([&](auto handler) { c.with([&](auto& s) { s.async_write(boost::asio::buffer(out), handler); }); },
               deadline);
     while (!error) {
         c.buffer.consume(c.buffer.size());
@@ -266,7 +294,13 @@ std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& m
         if (error) {
             break;
         }
-        const Decoded decoded = decode_frame(bytes_of(c.buffer));
+        const auto inside = unsealed(c.key, Direction::ToClient, bytes_of(c.buffer));
+        if (!inside) {
+            why = "the server sent a message not sealed with this connection's key";
+            drop();
+            return std::nullopt;
+        }
+        const Decoded decoded = decode_frame(*inside);
         if (!decoded.frame) {
             why = "the server sent " + decoded.error;
             drop();
@@ -274,7 +308,7 @@ std::optional<std::vector<uint8_t>> Link::exchange(const std::vector<uint8_t>& m
         }
         // A reply to an earlier request (answered after its caller gave up) is dropped.
         if ((decoded.frame->header.flags & kReply) != 0 && decoded.frame->header.request == request) {
-            return std::vector<uint8_t>(bytes_of(c.buffer).begin(), bytes_of(c.buffer).end());
+            return std::vector<uint8_t>(inside->begin(), inside->end());
         }
     }
     why = error == beast::error::timeout ? "no answer from the server in time"
@@ -290,7 +324,9 @@ std::optional<CallReply> Link::call(const CallRequest& request, std::string& why
         return std::nullopt;
     }
     const auto deadline = deadline_for(request);
-    const uint64_t id = ++next_request_;
+    // Taken once the board is held (an acquire before it takes its own), so that the ids on
+    // one connection only increase, as the server demands; kept for every retry.
+    uint64_t id = 0;
     const auto body = encode_request(request);
     // The same request, with the same id, until it is answered or the deadline passes: a
     // server that had run it answers from the reply it kept.
@@ -312,6 +348,9 @@ std::optional<CallReply> Link::call(const CallRequest& request, std::string& why
         // connection is given up and made again, and the request sent again on it. The server
         // answers the retry from the reply it kept, or, when the call still runs, sends that
         // reply on the new connection when it ends.
+        if (id == 0) {
+            id = ++next_request_;
+        }
         const auto attempt = std::min(deadline, Clock::now() + attempt_time(request));
         const auto reply = exchange(frame(frame_call(request.call), id, body), id, attempt, why);
         if (!reply) {

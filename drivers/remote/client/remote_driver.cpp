@@ -28,7 +28,15 @@ void say_once(const std::string& why) {
 }
 
 Link& link() {
+#if defined(_WIN32)
+    // Never destroyed: when a Windows process exits, its other threads (the pinger) are ended
+    // before a library's destructors run, perhaps inside the link's lock, so that joining or
+    // releasing there would hang the exit. The server frees the board when the lease runs out,
+    // at once for a host that ended with CleanupMeas.
+    static Link& the_link = *new Link(read_client_settings(beside_host(kSettingsFile)));
+#else
     static Link the_link(read_client_settings(beside_host(kSettingsFile)));
+#endif
     return the_link;
 }
 

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#if KALVESTA_REMOTE_TLS
 #include "tls.h"
+#endif
 
 namespace kalvesta::remote {
 namespace {
@@ -54,7 +56,15 @@ ClientSettings read_client_settings(const std::filesystem::path& file_beside_hos
         settings.wait_ms = json.value("wait_ms", 0U);
         settings.timeout_ms = json.value("timeout_ms", 5000U);
         const std::string pinned = json.value("fingerprint", std::string());
+#if KALVESTA_REMOTE_TLS
         settings.fingerprint = normal_fingerprint(pinned);
+#else
+        if (!pinned.empty()) {
+            settings.error = file.string() + ": \"fingerprint\" asks for TLS, which this network driver (Windows) "
+                                             "does not speak; its messages are sealed, not encrypted";
+            return settings;
+        }
+#endif
         if (!split_server(server, settings)) {
             settings.error = file.string() + ": \"server\" (or " + kServerVariable + ") names no HOST[:PORT]";
         } else if (!pinned.empty() && settings.fingerprint.empty()) {

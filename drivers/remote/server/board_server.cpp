@@ -10,15 +10,19 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#if KALVESTA_REMOTE_TLS
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+#include "tls.h"
+#endif
 
 #include "board_worker.h"
 #include "connection_slots.h"
 #include "lease.h"
+#include "seal.h"
 #include "session_messages.h"
-#include "tls.h"
 
 namespace kalvesta::remote {
 namespace {
@@ -26,9 +30,14 @@ namespace {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
-namespace ssl = boost::asio::ssl;
 using PlainStream = websocket::stream<tcp::socket>;
+#if KALVESTA_REMOTE_TLS
+namespace ssl = boost::asio::ssl;
 using TlsStream = websocket::stream<ssl::stream<tcp::socket>>;
+using AnyStream = std::variant<PlainStream, TlsStream>;
+#else
+using AnyStream = std::variant<PlainStream>;
+#endif
 
 // A connection that has not proven a key has this long to do it, and may send only a hello.
 constexpr auto kHelloDeadline = std::chrono::seconds(5);
@@ -104,7 +113,9 @@ struct BoardServer::State : std::enable_shared_from_this<BoardServer::State> {
     Keys keys;
     ServedLog& log;
     tcp::acceptor acceptor;
+#if KALVESTA_REMOTE_TLS
     std::optional<ssl::context> tls; // with a certificate: every connection is TLS
+#endif
     boost::asio::steady_timer tick;
     panel::ConnectionSlots slots;
     std::map<uint32_t, std::unique_ptr<Board>> boards;
@@ -156,6 +167,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                 self->close();
             }
         });
+#if KALVESTA_REMOTE_TLS
         if (auto* tls = std::get_if<TlsStream>(&ws_)) {
             tls->next_layer().async_handshake(ssl::stream_base::server,
                                               [self = shared_from_this()](beast::error_code error) {
@@ -167,6 +179,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                                               });
             return;
         }
+#endif
         accept();
     }
 
@@ -199,7 +212,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         if (closed_) {
             return;
         }
-        outbox_.push_back(std::move(frame));
+        outbox_.push_back(seal(std::move(frame)));
         if (outbox_.size() == 1) {
             write_next();
         }
@@ -220,11 +233,18 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
     }
 
   private:
-    static std::variant<PlainStream, TlsStream> make_stream(tcp::socket socket, BoardServer::State& state) {
+    static AnyStream make_stream(tcp::socket socket, [[maybe_unused]] BoardServer::State& state) {
+#if KALVESTA_REMOTE_TLS
         if (state.tls) {
-            return std::variant<PlainStream, TlsStream>(std::in_place_type<TlsStream>, std::move(socket), *state.tls);
+            return AnyStream(std::in_place_type<TlsStream>, std::move(socket), *state.tls);
         }
-        return std::variant<PlainStream, TlsStream>(std::in_place_type<PlainStream>, std::move(socket));
+#endif
+        return AnyStream(std::in_place_type<PlainStream>, std::move(socket));
+    }
+
+    // Once the key is proven, every message out is sealed with this connection's key.
+    [[nodiscard]] std::vector<uint8_t> seal(std::vector<uint8_t> frame) const {
+        return keyed_ ? sealed(key_, Direction::ToClient, std::move(frame)) : frame;
     }
 
     // Runs operation on the WebSocket, whichever it is.
@@ -266,7 +286,15 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         const std::vector<uint8_t> message(static_cast<const uint8_t*>(data.data()),
                                            static_cast<const uint8_t*>(data.data()) + data.size());
         buffer_.consume(buffer_.size());
-        const Decoded decoded = decode_frame(message);
+        // After the hello nothing is taken that is not sealed with this connection's key, and
+        // nothing again: a request id that does not increase is a frame replayed.
+        const auto inside = keyed_ ? unsealed(key_, Direction::ToServer, message)
+                                   : std::optional<std::span<const uint8_t>>(message);
+        if (!inside) {
+            refuse_and_close(0, FrameCall::Ping, "a message not sealed with this connection's key");
+            return;
+        }
+        const Decoded decoded = decode_frame(*inside);
         if (!decoded.frame || (decoded.frame->header.flags & kReply) != 0) {
             refuse_and_close(0, FrameCall::Ping, decoded.frame ? "a reply where a request belongs" : decoded.error);
             return;
@@ -276,7 +304,10 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             on_hello(frame);
         } else if (frame.header.session != session_->id) {
             refuse_and_close(frame.header.request, frame.header.call, "a frame of another session");
+        } else if (frame.header.request <= last_request_) {
+            refuse_and_close(frame.header.request, frame.header.call, "a request id that does not increase");
         } else {
+            last_request_ = frame.header.request;
             on_request(frame);
         }
         if (!closed_) {
@@ -286,7 +317,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
 
     void refuse_and_close(uint64_t request, FrameCall call, const std::string& reason) {
         if (!closed_) {
-            outbox_.push_back(refusal_frame(session_ ? session_->id : 0, request, call, reason));
+            outbox_.push_back(seal(refusal_frame(session_ ? session_->id : 0, request, call, reason)));
             if (outbox_.size() == 1) {
                 // The refusal goes out, then the connection closes.
                 ws([&](auto& s) {
@@ -320,7 +351,9 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         place_.reset();
         trusted_ = true;
         deadline_.cancel();
-        ws([](auto& s) { s.read_message_max(kHeaderSize + kMostBody); });
+        ws([](auto& s) { s.read_message_max(kHeaderSize + kMostBody + kSealSize); });
+        key_ = connection_key(key->second, nonce_, hello->fields.client);
+        keyed_ = true;
 
         Welcome welcome;
         const auto kept = state_->sessions.find(hello->fields.resume_session);
@@ -437,13 +470,16 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         }
     }
 
-    std::variant<PlainStream, TlsStream> ws_;
+    AnyStream ws_;
     std::shared_ptr<BoardServer::State> state_;
     boost::asio::steady_timer deadline_;
     std::optional<panel::ConnectionSlots::Place> place_;
     bool trusted_ = false;
     bool closed_ = false;
     std::array<uint8_t, kNonceSize> nonce_{};
+    SessionKey key_{};
+    bool keyed_ = false;
+    uint64_t last_request_ = 0; // on this connection
     beast::flat_buffer buffer_;
     std::deque<std::vector<uint8_t>> outbox_;
     std::shared_ptr<Session> session_;
@@ -642,11 +678,15 @@ BoardServer::~BoardServer() {
 std::string BoardServer::start() {
     beast::error_code error;
     if (!state_->options.tls_certificate.empty()) {
+#if KALVESTA_REMOTE_TLS
         state_->tls.emplace(ssl::context::tls_server);
         if (std::string failed = server_context(*state_->tls, state_->options.tls_certificate, state_->options.tls_key);
             !failed.empty()) {
             return failed;
         }
+#else
+        return "this server (Windows) serves no TLS: its messages are sealed, not encrypted";
+#endif
     }
     const auto address = boost::asio::ip::make_address(state_->options.address, error);
     if (error) {

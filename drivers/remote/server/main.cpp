@@ -11,7 +11,9 @@
 #include "board_server.h"
 #include "driver_library.h"
 #include "lease.h"
+#if KALVESTA_REMOTE_TLS
 #include "tls.h"
+#endif
 
 namespace {
 
@@ -140,10 +142,14 @@ int serve(int argc, char** argv) {
     }
     std::string fingerprint;
     if (!options.tls_certificate.empty()) {
+#if KALVESTA_REMOTE_TLS
         fingerprint = kalvesta::remote::certificate_fingerprint(options.tls_certificate);
         if (fingerprint.empty()) {
             return fail(options.tls_certificate + ": no PEM certificate");
         }
+#else
+        return fail("--tls-cert: this server (Windows) serves no TLS; its messages are sealed, not encrypted");
+#endif
     }
     kalvesta::remote::Keys keys = kalvesta::remote::read_keys(keys_path);
     if (!keys.error.empty()) {
