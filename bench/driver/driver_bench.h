@@ -25,18 +25,18 @@ inline AnswerCall answer_of_loaded_driver(const std::filesystem::path& path) {
 }
 
 // One exchange: the driver told to answer every send with a reply of `size` bytes, and the
-// command and the fetch's buffer the timed calls pass. Made before the timed loop and alive
-// through it: the driver keeps a pointer to the reply.
+// command and the fetch's buffer the timed calls pass.
 struct Exchange {
-    Exchange(AnswerCall answer, uint32_t reply_size) : size(reply_size), reply(size, 0x5A), buffer(size) {
+    Exchange(AnswerCall answer, uint32_t reply_size) : size(reply_size), buffer(size) {
+        // The driver keeps a pointer to the reply: it lives as long as the program, so that
+        // a call after this exchange (the contention run's sends) reads nothing freed.
+        static std::vector<uint8_t> reply;
+        reply.assign(size, 0x5A);
         const MeasBoardStatus prepared{0, 0, size};
         answer(&prepared, reply.data(), size);
     }
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
 
     uint32_t size;
-    std::vector<uint8_t> reply;
     std::vector<uint8_t> buffer; // what the fetch fills
     MeasBoardCmd command{1, 37, kMarker, 0, 5000, 0};
 };
