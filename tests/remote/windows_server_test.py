@@ -15,13 +15,10 @@ import sys
 import unittest
 
 import remote_test
+from scratch_files import windows_path
 
 RUNNER = WINDOWS_SERVER = WINDOWS_SIM_DRIVER = ""
 SKIPPED = 77
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 class WindowsServedBoard(remote_test.ServedBoard):
