@@ -17,10 +17,11 @@ import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
+
+from scratch_files import ScratchFiles
 
 SERVER = CLI = TEST_HOST = SIM_DIR = REMOTE_DIR = LIB_DIR = ""
 
@@ -143,15 +144,13 @@ class CuttingProxy:
             s.close()
 
 
-class ServedBoard(unittest.TestCase):
+class ServedBoard(ScratchFiles, unittest.TestCase):
     """A server of the virtual board with two clients' keys, started for each test."""
     LEASE_MS = 1000
     LISTEN = "127.0.0.1:0"
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="kalvesta-remote-")
-        # Cleanups run also when setUp fails half-way, which tearDown does not.
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.make_scratch("kalvesta-remote-")
         for place in ("served", "direct"):
             os.mkdir(self.path(place))
             self.write(f"{place}/sim.ini", SIGNALS)
@@ -163,10 +162,8 @@ class ServedBoard(unittest.TestCase):
             self.tokens[client] = done.stdout.strip()
         self.assertEqual(os.stat(self.path("keys.json")).st_mode & 0o777, 0o600)
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
-        self.server = subprocess.Popen([SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys",
-                                        self.path("keys.json"), "--listen", self.LISTEN, "--lease-ms",
-                                        str(self.LEASE_MS), "--log", self.path("served.jsonl")]
-                                       + self.server_arguments(),
+        self.server = subprocess.Popen(self.server_command() + ["--listen", self.LISTEN, "--lease-ms",
+                                                                str(self.LEASE_MS)] + self.server_arguments(),
                                        cwd=self.path("served"), env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
         self.addCleanup(self.stop_server_left_running)
@@ -175,11 +172,7 @@ class ServedBoard(unittest.TestCase):
         self.port = int(line.rsplit(":", 1)[1].split(",")[0])
 
     def tearDown(self):
-        self.server.send_signal(signal.SIGTERM)
-        _, err = self.server.communicate(timeout=30)
-        self.assertEqual(self.server.returncode, 0, err)
-        self.assertNotIn("ERROR", err)
-        self.check_server_messages(err)
+        self.check_server_messages(self.stop_server())
         log = self.read("served.jsonl").decode()
         for token in self.tokens.values():
             self.assertNotIn(token, log, "a token must never reach the log")
@@ -190,22 +183,24 @@ class ServedBoard(unittest.TestCase):
             self.server.kill()
             self.server.communicate()
 
+    def server_command(self):
+        """The server of the virtual board, with the keys and the log of this test."""
+        return [SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys", self.path("keys.json"),
+                "--log", self.path("served.jsonl")]
+
+    def stop_server(self):
+        """Stops the server as its user would, and returns what it said on standard error."""
+        self.server.send_signal(signal.SIGTERM)
+        _, err = self.server.communicate(timeout=30)
+        self.assertEqual(self.server.returncode, 0, err)
+        self.assertNotIn("ERROR", err)
+        return err
+
     def check_server_messages(self, messages):
         """What the server said on standard error, for a test to check."""
 
     def server_arguments(self):
         return []
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, text):
-        with open(self.path(name), "w", newline="\n") as f:
-            f.write(text)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
     def settings(self, client="alice", token=None, port=None, **more):
         name = f"{client}-{len(os.listdir(self.dir))}.json"
