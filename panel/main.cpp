@@ -53,7 +53,8 @@ constexpr const char* usage_text =
     "                    since when and who waits, and every call served to it, live; no library\n"
     "                    or driver is loaded and nothing on the page drives the board. SETTINGS.json\n"
     "                    is the network driver's settings file (server, client, token, board,\n"
-    "                    fingerprint); its client needs a key of the server\n";
+    "                    fingerprint); its client needs a key of the server. The units come\n"
+    "                    from --board-file, else KALVESTA_BOARD_DESCRIPTION; raw values without\n";
 
 struct Options {
     std::string watch; // the settings file of the served board to watch
