@@ -166,10 +166,8 @@ class ServedBoard(unittest.TestCase):
             self.tokens[client] = done.stdout.strip()
         self.assertEqual(os.stat(self.path("keys.json")).st_mode & 0o777, 0o600)
         env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin")
-        self.server = subprocess.Popen([SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys",
-                                        self.path("keys.json"), "--listen", self.LISTEN, "--lease-ms",
-                                        str(self.LEASE_MS), "--log", self.path("served.jsonl")]
-                                       + self.server_arguments(),
+        self.server = subprocess.Popen(self.server_command() + ["--listen", self.LISTEN, "--lease-ms",
+                                                                str(self.LEASE_MS)] + self.server_arguments(),
                                        cwd=self.path("served"), env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
         self.addCleanup(self.stop_server_left_running)
@@ -178,11 +176,7 @@ class ServedBoard(unittest.TestCase):
         self.port = int(line.rsplit(":", 1)[1].split(",")[0])
 
     def tearDown(self):
-        self.server.send_signal(signal.SIGTERM)
-        _, err = self.server.communicate(timeout=30)
-        self.assertEqual(self.server.returncode, 0, err)
-        self.assertNotIn("ERROR", err)
-        self.check_server_messages(err)
+        self.check_server_messages(self.stop_server())
         log = self.read("served.jsonl").decode()
         for token in self.tokens.values():
             self.assertNotIn(token, log, "a token must never reach the log")
@@ -192,6 +186,19 @@ class ServedBoard(unittest.TestCase):
         if self.server.poll() is None:
             self.server.kill()
             self.server.communicate()
+
+    def server_command(self):
+        """The server of the virtual board, with the keys and the log of this test."""
+        return [SERVER, "--driver", os.path.join(SIM_DIR, "libtarvion.so"), "--keys", self.path("keys.json"),
+                "--log", self.path("served.jsonl")]
+
+    def stop_server(self):
+        """Stops the server as its user would, and returns what it said on standard error."""
+        self.server.send_signal(signal.SIGTERM)
+        _, err = self.server.communicate(timeout=30)
+        self.assertEqual(self.server.returncode, 0, err)
+        self.assertNotIn("ERROR", err)
+        return err
 
     def check_server_messages(self, messages):
         """What the server said on standard error, for a test to check."""
