@@ -104,6 +104,18 @@ class Watching(unittest.TestCase):
         return events
 
     @staticmethod
+    def until_free_after(owner):
+        """A test of follow's: the board free again after `owner` held it (a lease event may
+        first repeat the free board the panel's state showed)."""
+        held = []
+
+        def test(name, data):
+            if name == "lease" and data["lease"]["owner"] and data["lease"]["owner"]["client"] == owner:
+                held.append(True)
+            return bool(held) and name == "lease" and data["lease"]["owner"] is None
+        return test
+
+    @staticmethod
     def follow(events, until):
         """The events up to and with the first that `until` takes."""
         seen = []
@@ -121,9 +133,10 @@ class Watching(unittest.TestCase):
         self.assertEqual((state["lease"], state["served"], state["link"]["up"]),
                          ({"board": 0, "owner": None, "resetting": False, "waiters": []}, [], True))
         self.run_owner()
-        seen = self.follow(events, lambda n, d: n == "lease" and d["lease"]["owner"] is None)
+        seen = self.follow(events, self.until_free_after("alice"))
         owners = [d["lease"]["owner"] and d["lease"]["owner"]["client"] for n, d in seen if n == "lease"]
-        self.assertEqual(owners, ["alice", None])
+        self.assertEqual(owners[-2:], ["alice", None])
+        self.assertEqual(set(owners[:-2]), {None} if owners[:-2] else set(), "only the free board, repeated, before")
         rows = {}
         for n, d in seen:
             if n == "served":
