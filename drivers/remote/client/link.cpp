@@ -12,6 +12,7 @@
 #include "tls.h"
 #endif
 
+#include <algorithm>
 #include <variant>
 
 #include "seal.h"
@@ -430,6 +431,7 @@ void Link::watch(const WatchHandler& tell, const std::atomic<bool>& stop) {
             if (refused_) {
                 return;
             }
+            next_try_ = std::max(next_try_, Clock::now() + backoff_);
             continue;
         }
         if (!follow(tell, stop, why)) {
