@@ -26,11 +26,18 @@ std::string upper(std::string_view text) {
 // beyond it the rest is too. Anything beyond the limit comes back as limit + 1.
 #if defined(__clang__)
 // The table of edits is arithmetic the fuzzer learns nothing from; traced comparison by
-// comparison it would be most of the cost of every unknown name it tries.
+// comparison it would be most of the cost of every unknown name it tries. The attribute
+// covers only the function's own code, so its minima are taken here rather than by
+// std::min, whose instances are traced (and, traced, no longer inlined).
 #define KALVESTA_NOT_TRACED_FOR_COVERAGE __attribute__((no_sanitize("coverage")))
 #else
 #define KALVESTA_NOT_TRACED_FOR_COVERAGE
 #endif
+KALVESTA_NOT_TRACED_FOR_COVERAGE
+constexpr std::size_t smaller(std::size_t a, std::size_t b) {
+    return b < a ? b : a;
+}
+
 KALVESTA_NOT_TRACED_FOR_COVERAGE
 std::size_t edit_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
     const std::size_t beyond = limit + 1;
@@ -48,7 +55,7 @@ std::size_t edit_distance_within(std::string_view a, std::string_view b, std::si
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         const std::size_t first = i > limit ? i - limit : 1;
-        const std::size_t last = std::min(b.size(), i + limit);
+        const std::size_t last = smaller(b.size(), i + limit);
         if (first > last) {
             return beyond; // a is already more than limit letters longer than b
         }
@@ -57,9 +64,10 @@ std::size_t edit_distance_within(std::string_view a, std::string_view b, std::si
         std::size_t best = row[first - 1];
         for (std::size_t j = first; j <= last; ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), beyond});
+            const std::size_t replaced = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = smaller(smaller(above + 1, row[j - 1] + 1), smaller(replaced, beyond));
             diagonal = above;
-            best = std::min(best, row[j]);
+            best = smaller(best, row[j]);
         }
         if (last < b.size()) {
             row[last + 1] = beyond;

@@ -53,14 +53,19 @@ bool is_file(const std::wstring& path) {
 }
 
 // The 32-bit driver cannot load into a 64-bit process, so the Tarvion.dll a 64-bit
-// Kalvesta.dll imports is the bridge, which finds its helper and the real driver only at
-// the first LoadMeasDrivers and then fails the call with the reason on the debug output.
-// What a call needs is checked here instead, where the tool can say which file is missing.
+// Kalvesta.dll imports is either the bridge, which finds its helper and the real driver only
+// at the first LoadMeasDrivers and then fails the call with the reason on the debug output,
+// or a 64-bit driver of its own (the network driver), which needs no helper. The bridge
+// alone exports its mark; for it, what a call needs is checked here instead, where the tool
+// can say which file is missing.
 std::string bridge_files_missing() {
     using namespace kalvesta::bridge;
     const HMODULE bridge = GetModuleHandleW(kDriverName);
+    if (bridge == nullptr || GetProcAddress(bridge, kBridgeMarker) == nullptr) {
+        return std::string(); // no bridge: the driver's own calls tell what it lacks
+    }
     wchar_t path[MAX_PATH * 2];
-    const DWORD length = bridge != nullptr ? GetModuleFileNameW(bridge, path, MAX_PATH * 2) : 0;
+    const DWORD length = GetModuleFileNameW(bridge, path, MAX_PATH * 2);
     std::wstring directory(path, length < MAX_PATH * 2 ? length : 0);
     const auto slash = directory.find_last_of(L"\\/");
     if (slash == std::wstring::npos) {

@@ -3,7 +3,6 @@
 // which answers at once). The recording goes to a file in a scratch directory, cut back to
 // nothing before each run so that it stays small.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/bench_driver.h"
+#include "driver/driver_bench.h"
 #include "driver/load_driver.h"
 #include "driver_library.h"
 
 namespace {
 
-using kalvesta::MeasBoardCmd;
 using kalvesta::MeasBoardStatus;
 using kalvesta::drivers::DriverCalls;
 
@@ -27,27 +25,21 @@ struct Setup {
     DriverCalls direct;
     DriverCalls recorded;
     std::filesystem::path recording;
-    decltype(&bench_driver_answer) answer = nullptr;
+    kalvesta::bench::AnswerCall answer = nullptr;
 };
 
 Setup* g_setup = nullptr;
 
 void exchange(benchmark::State& state, const DriverCalls& calls) {
-    const auto size = static_cast<uint32_t>(state.range(0));
-    static std::vector<uint8_t> reply;
-    reply.assign(size, 0x5A);
-    const MeasBoardStatus prepared{0, 0, size};
-    g_setup->answer(&prepared, reply.data(), size);
-    std::vector<uint8_t> buffer(size);
-    const MeasBoardCmd command{1, 37, kalvesta::kMarker, 0, 5000, 0};
+    kalvesta::bench::Exchange exchange(g_setup->answer, static_cast<uint32_t>(state.range(0)));
     if (std::filesystem::exists(g_setup->recording)) {
         std::filesystem::resize_file(g_setup->recording, 0);
     }
     for (auto _ : state) {
         MeasBoardStatus status{};
-        const bool done = calls.send(0, &command, &status, nullptr) == 1 &&
-                          calls.fetch(0, status.Received_Data_Size, buffer.data()) == 1;
-        benchmark::DoNotOptimize(buffer.data());
+        const bool done = calls.send(0, &exchange.command, &status, nullptr) == 1 &&
+                          calls.fetch(0, status.Received_Data_Size, exchange.buffer.data()) == 1;
+        benchmark::DoNotOptimize(exchange.buffer.data());
         if (!done) {
             state.SkipWithError("an exchange failed");
             break;
@@ -96,18 +88,13 @@ int main(int argc, char** argv) {
     setenv("KALVESTA_RECORD_FILE", setup.recording.c_str(), 1);
     setup.direct = kalvesta::bench::load_driver_or_exit(argv[1]);
     setup.recorded = kalvesta::bench::load_driver_or_exit(argv[2]);
-    void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
-    setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
+    setup.answer = kalvesta::bench::answer_of_loaded_driver(argv[1]);
     if (setup.answer == nullptr || setup.recorded.load() != 1) {
         std::fprintf(stderr, "the benchmark's driver or the recorder is not usable\n");
         return 1;
     }
     g_setup = &setup;
-    argv[2] = argv[0];
-    int rest = argc - 2;
-    benchmark::Initialize(&rest, argv + 2);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kalvesta::bench::run_benchmarks_after(argc, argv, 2);
     std::filesystem::remove_all(scratch);
     return 0;
 }

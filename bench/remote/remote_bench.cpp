@@ -5,7 +5,6 @@
 // goals name (p50 at most 150 us, p99 at most 400 us; TLS at most 30 us more). The TLS run
 // loads a copy of the network driver, whose settings pin the certificate of a second server.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +20,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "board_server.h"
-#include "driver/bench_driver.h"
+#include "driver/driver_bench.h"
 #include "driver/load_driver.h"
 #include "driver_library.h"
 #include "remote_contention.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-using kalvesta::MeasBoardCmd;
 using kalvesta::MeasBoardStatus;
 using kalvesta::drivers::DriverCalls;
 
@@ -37,19 +35,13 @@ struct Setup {
     DriverCalls direct;
     DriverCalls forwarded;
     DriverCalls forwarded_tls;
-    decltype(&bench_driver_answer) answer = nullptr;
+    kalvesta::bench::AnswerCall answer = nullptr;
 };
 
 Setup* g_setup = nullptr;
 
 void calls(benchmark::State& state, const DriverCalls& driver) {
-    const auto size = static_cast<uint32_t>(state.range(0));
-    static std::vector<uint8_t> reply;
-    reply.assign(size, 0x5A);
-    const MeasBoardStatus prepared{0, 0, size};
-    g_setup->answer(&prepared, reply.data(), size);
-    std::vector<uint8_t> buffer(size);
-    const MeasBoardCmd command{1, 37, kalvesta::kMarker, 0, 5000, 0};
+    kalvesta::bench::Exchange exchange(g_setup->answer, static_cast<uint32_t>(state.range(0)));
     std::vector<double> took;
     took.reserve(1 << 16);
     bool fetch = false;
@@ -58,9 +50,10 @@ void calls(benchmark::State& state, const DriverCalls& driver) {
         const auto begun = std::chrono::steady_clock::now();
         MeasBoardStatus status{};
         const bool done =
-            fetch ? driver.fetch(0, size, buffer.data()) == 1 : driver.send(0, &command, &status, nullptr) == 1;
+            fetch ? driver.fetch(0, exchange.size, exchange.buffer.data()) == 1
+                  : driver.send(0, &exchange.command, &status, nullptr) == 1;
         took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(exchange.buffer.data());
         fetch = !fetch;
         if (!done) {
             state.SkipWithError("a call failed");
@@ -98,8 +91,7 @@ int main(int argc, char** argv) {
     }
     Setup setup;
     setup.direct = kalvesta::bench::load_driver_or_exit(argv[1]);
-    void* driver = dlopen(argv[1], RTLD_NOW | RTLD_NOLOAD);
-    setup.answer = reinterpret_cast<decltype(&bench_driver_answer)>(dlsym(driver, "bench_driver_answer"));
+    setup.answer = kalvesta::bench::answer_of_loaded_driver(argv[1]);
 
     const std::string token(64, 'b');
     kalvesta::remote::Keys keys;
@@ -156,11 +148,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_setup = &setup;
-    argv[2] = argv[0];
-    int rest = argc - 2;
-    benchmark::Initialize(&rest, argv + 2);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kalvesta::bench::run_benchmarks_after(argc, argv, 2);
     std::filesystem::remove_all(scratch);
     io.stop();
     network.join();

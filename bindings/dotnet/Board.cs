@@ -88,17 +88,19 @@ public sealed class Reading
 /// <see cref="KalvestaException"/> when its export fails, and <see cref="ObjectDisposedException"/>
 /// after <see cref="Dispose"/>.</summary>
 /// <remarks>The library keeps one context for the whole process: the card kind of the last start,
-/// and the drivers, which _CLEANUPMEAS releases for every board. So while several Board objects
-/// are open the clean-up calls wait for the last one to be disposed. The methods of one Board
-/// may be called from several threads; they take turns.</remarks>
+/// and the drivers, which _CLEANUPMEAS releases for every board. So one Board is open at a time:
+/// <see cref="Open"/> refuses another until it is disposed. The methods of one Board may be
+/// called from several threads; they take turns.</remarks>
 public sealed partial class Board : IDisposable
 {
     // Result words are preset to this, so that words the board did not send are not shown.
     const int UnwrittenWord = 0x7EADBEEF;
     const int ResultWordsMax = 9;
 
+    // The Board open in this process, from the start calls to the clean-up calls: a second one
+    // would overwrite its card kind, and its clean-up would release the first one's drivers.
     static readonly object OpenGate = new object();
-    static int openBoards;
+    static Board openBoard;
 
     readonly object gate = new object();
     readonly int[] words = new int[ResultWordsMax];
@@ -152,18 +154,27 @@ public sealed partial class Board : IDisposable
     /// <returns>The started board; dispose of it to close it.</returns>
     /// <exception cref="DescriptionException">The named description file is no description.</exception>
     /// <exception cref="KalvestaException">A start call failed; the board is closed and cleaned up again.</exception>
+    /// <exception cref="InvalidOperationException">Another Board is open in this process (the
+    /// library keeps one context per process); it is left as it was.</exception>
     public static Board Open(uint board = 0, CardKind card = CardKind.Isa, string description = null)
     {
-        string named = !string.IsNullOrEmpty(description) ? description
-                       : Environment.GetEnvironmentVariable(BoardDescription.EnvironmentVariable) ?? "";
-        // A named file is read before the board is touched: a wrong one is wrong usage.
-        BoardDescription chosen = named.Length > 0 ? BoardDescription.Choose(named, null) : null;
-        var opened = new Board(board, card) { Description = chosen };
+        var opened = new Board(board, card);
         lock (OpenGate)
-            openBoards++;
+        {
+            if (openBoard != null)
+                throw new InvalidOperationException(
+                    "Board " + openBoard.Handle + " (" + CardText(openBoard.Card) + ") is still open: the library keeps " +
+                    "one context per process (one card kind, one start and clean-up), so dispose of it before opening another");
+            openBoard = opened;
+        }
         bool loaded = false;
         try
         {
+            string named = !string.IsNullOrEmpty(description) ? description
+                           : Environment.GetEnvironmentVariable(BoardDescription.EnvironmentVariable) ?? "";
+            // A named file is read before the board is touched: a wrong one is wrong usage.
+            if (named.Length > 0)
+                opened.Description = BoardDescription.Choose(named, null);
             uint drivers;
             int found = Native.WAITBOARDINIT(0, 0, out drivers);
             loaded = true;
@@ -204,8 +215,8 @@ public sealed partial class Board : IDisposable
         }
     }
 
-    /// <summary>Closes the board: _CLOSEBOARD, then _CLEANUPMEAS, once the last open Board goes;
-    /// throws nothing. A second call does nothing.</summary>
+    /// <summary>Closes the board: _CLOSEBOARD, then _CLEANUPMEAS; throws nothing. A second call
+    /// does nothing. Another Board may be opened after it.</summary>
     public void Dispose()
     {
         Release();
@@ -231,18 +242,24 @@ public sealed partial class Board : IDisposable
         }
         lock (OpenGate)
         {
-            if (--openBoards > 0)
-                return null;
-            Native.CLOSEBOARD();
-            return Native.CLEANUPMEAS();
+            try
+            {
+                Native.CLOSEBOARD();
+                return Native.CLEANUPMEAS();
+            }
+            finally
+            {
+                openBoard = null;
+            }
         }
     }
 
+    // A board whose start never reached the library: nothing to clean up.
     void Forget()
     {
         disposed = true;
         lock (OpenGate)
-            --openBoards;
+            openBoard = null;
     }
 
     internal void Live()

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "entry_point.h"
+#include "helper_files.h"
 #include "helper_link.h"
 #include "tarvion/driver.h"
 
@@ -207,6 +208,10 @@ uint8_t TARVION_CALL GetMeasBoardResult(uint32_t board, uint32_t size, void* buf
 }
 
 } // extern "C"
+
+// The mark of the bridge (kBridgeMarker), exported by name beside the seven calls that the
+// definition file lists: a host that finds it checks for the helper before the first call.
+extern "C" __declspec(dllexport) const wchar_t* TarvionBridgeHelper(void) { return kHelperName; }
 
 // Loading and unloading do nothing: the helper starts at the first LoadMeasDrivers.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -2,8 +2,8 @@
 // their ordinals in the DLL), the one entry point two of them share, the driver library it
 // depends on, and the DLL's version resource; built for this tree's machine (i386, x86-64).
 // The library file is the argument. With --driver first, the file is a driver library of
-// this tree (the 64-bit bridge): exactly the seven driver functions, and nothing it needs
-// but Windows' own DLLs.
+// this tree (the 64-bit bridge): exactly the seven driver functions and the bridge's mark, and
+// nothing it needs but Windows' own DLLs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -47,6 +47,9 @@ constexpr const char* kSharedEntry[] = {"_IS_APPLI_DOWNLOADABLE", "_IS_BOOT_DOWN
 const std::set<std::string> kDriverFunctions = {"CleanupMeas",         "EnumMeasDrivers", "GetMeasBoardResult",
                                                 "InitialiseMeasBoard", "LoadMeasDrivers", "ResetMeasBoard",
                                                 "SendMeasBoardCmd"};
+// By this name a 64-bit host tells the bridge from the network driver (and any other 64-bit
+// Tarvion.dll); bridges and hosts may be shipped apart, so it never changes.
+constexpr const char* kBridgeMark = "TarvionBridgeHelper";
 
 class LibraryExports : public ::testing::Test {
   protected:
@@ -76,15 +79,17 @@ void expect_this_machine(const LibraryImage& image) {
 
 using DriverExports = LibraryExports;
 
-TEST_F(DriverExports, ExportsExactlyTheSevenDriverFunctionsForThisMachine) {
+TEST_F(DriverExports, ExportsExactlyTheSevenDriverFunctionsAndTheMarkForThisMachine) {
     expect_this_machine(image_);
     ASSERT_TRUE(is_dll());
     std::set<std::string> names;
     for (const ExportedName& e : image_.exports) {
         names.insert(e.name);
     }
-    EXPECT_EQ(names, kDriverFunctions);
-    EXPECT_EQ(image_.exports.size(), kDriverFunctions.size());
+    std::set<std::string> expected = kDriverFunctions;
+    expected.insert(kBridgeMark);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(image_.exports.size(), expected.size());
     EXPECT_EQ(image_.export_dll_name, "Tarvion.dll");
     std::set<std::string> dlls;
     for (const auto& [dll, imported] : image_.imports) {

@@ -17,13 +17,13 @@ import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
 
 from raw_client import (ACQUIRE, HEADER, REFUSED, RELEASE, REPLY, WATCH, WATCH_MISSED, WATCHED_CALL, WATCHED_LEASE,
                         RawClient)
+from scratch_files import ScratchFiles
 
 SERVER = CLI = TEST_HOST = SIM_DIR = REMOTE_DIR = LIB_DIR = ""
 
@@ -146,15 +146,13 @@ class CuttingProxy:
             s.close()
 
 
-class ServedBoard(unittest.TestCase):
+class ServedBoard(ScratchFiles, unittest.TestCase):
     """A server of the virtual board with two clients' keys, started for each test."""
     LEASE_MS = 1000
     LISTEN = "127.0.0.1:0"
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="kalvesta-remote-")
-        # Cleanups run also when setUp fails half-way, which tearDown does not.
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.make_scratch("kalvesta-remote-")
         for place in ("served", "direct"):
             os.mkdir(self.path(place))
             self.write(f"{place}/sim.ini", SIGNALS)
@@ -205,17 +203,6 @@ class ServedBoard(unittest.TestCase):
 
     def server_arguments(self):
         return []
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, text):
-        with open(self.path(name), "w", newline="\n") as f:
-            f.write(text)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
     def settings(self, client="alice", token=None, port=None, **more):
         name = f"{client}-{len(os.listdir(self.dir))}.json"

@@ -3,37 +3,34 @@
 Windows board server of the virtual board: the session prints and writes what the same session
 does against the virtual board in process; a wrong key gets nothing from the board.
 
-usage: windows_host_test.py RUNNER SERVER SERVED_DRIVER CLI REMOTE_DIR DIRECT_DIR
-CLI is this tree's kalvesta-cli.exe; REMOTE_DIR holds the network driver's Tarvion.dll and a
-Kalvesta.dll; DIRECT_DIR a kalvesta-cli.exe beside the virtual board and its description.
+usage: windows_host_test.py RUNNER SERVER SERVED_DRIVER CLI PANEL REMOTE_DIR DIRECT_DIR
+CLI and PANEL are this tree's kalvesta-cli.exe and kalvesta-panel.exe, 32- or 64-bit; REMOTE_DIR holds the network driver's
+Tarvion.dll of the same bitness and a Kalvesta.dll; DIRECT_DIR a 32-bit kalvesta-cli.exe beside
+the virtual board and its description (a 64-bit host cannot load the 32-bit board in process).
 """
 import json
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from remote_test import OUTPUTS, SESSION, SIGNALS
+from scratch_files import ScratchFiles, windows_path
 
-RUNNER = SERVER = SERVED_DRIVER = CLI = REMOTE_DIR = DIRECT_DIR = ""
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
+RUNNER = SERVER = SERVED_DRIVER = CLI = PANEL = REMOTE_DIR = DIRECT_DIR = ""
 
 
-class WindowsHost(unittest.TestCase):
+class WindowsHost(ScratchFiles, unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="kalvesta-remote-windows-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.make_scratch("kalvesta-remote-windows-")
         for place in ("served", "direct", "host"):
             os.mkdir(self.path(place))
             self.write(f"{place}/sim.ini", SIGNALS)
             self.write(f"{place}/calls.txt", SESSION)
         # The host as it is installed on a client: the network driver and the library beside it.
-        shutil.copy(CLI, self.path("host"))
+        for program in (CLI, PANEL):
+            shutil.copy(program, self.path("host"))
         for name in ("Tarvion.dll", "Kalvesta.dll"):
             shutil.copy(os.path.join(REMOTE_DIR, name), self.path("host"))
         done = subprocess.run([RUNNER, SERVER, "add-client", "alice", "--keys", "keys.json"], cwd=self.path("served"),
@@ -53,22 +50,14 @@ class WindowsHost(unittest.TestCase):
         self.server.kill()
         self.server.communicate()
 
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, text):
-        with open(self.path(name), "w", newline="\n") as f:
-            f.write(text)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
+    @staticmethod
+    def host_environment():
+        return dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
+                    KALVESTA_BOARD_DESCRIPTION=windows_path(os.path.join(DIRECT_DIR, "TARVION-SIM.board.json")))
 
     def run_session(self, place, cli):
-        env = dict(os.environ, KALVESTA_SIM_CONFIG="sim.ini", KALVESTA_SIM_EEPROM="eeprom.bin",
-                   KALVESTA_BOARD_DESCRIPTION=windows_path(os.path.join(DIRECT_DIR, "TARVION-SIM.board.json")))
-        done = subprocess.run([RUNNER, cli, "--keep-going", "run", "calls.txt"], cwd=self.path(place), env=env,
-                              capture_output=True, timeout=120)
+        done = subprocess.run([RUNNER, cli, "--keep-going", "run", "calls.txt"], cwd=self.path(place),
+                              env=self.host_environment(), capture_output=True, timeout=120)
         outputs = {name: self.read(f"{place}/{name}") for name in OUTPUTS if os.path.exists(self.path(f"{place}/{name}"))}
         return done.returncode, done.stdout, done.stderr.decode(errors="replace"), outputs
 
@@ -101,7 +90,21 @@ class WindowsHost(unittest.TestCase):
         self.assertNotIn(b"-> 0 ", out)
         self.assertEqual(self.served_calls(), [])
 
+    def test_the_panel_starts_the_served_board(self):
+        # The panel loads the library as kalvesta-cli does, and starts the board before it serves.
+        self.settings(self.token)
+        panel = subprocess.Popen([RUNNER, self.path("host/kalvesta-panel.exe"), "--port", "0"], cwd=self.path("host"),
+                                 env=self.host_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True)
+        self.addCleanup(lambda: panel.poll() is None and (panel.kill(), panel.communicate()))
+        line = panel.stdout.readline()
+        self.assertIn("kalvesta-panel: board started", line, line or panel.communicate(timeout=60)[1])
+        calls = self.served_calls()
+        self.assertEqual([call["call"] for call in calls[:3]],
+                         ["LoadMeasDrivers", "EnumMeasDrivers", "InitialiseMeasBoard"])
+        self.assertTrue(all(call["client"] == "alice" for call in calls))
+
 
 if __name__ == "__main__":
-    RUNNER, SERVER, SERVED_DRIVER, CLI, REMOTE_DIR, DIRECT_DIR = sys.argv[1:7]
+    RUNNER, SERVER, SERVED_DRIVER, CLI, PANEL, REMOTE_DIR, DIRECT_DIR = sys.argv[1:8]
     unittest.main(argv=sys.argv[:1], verbosity=2)

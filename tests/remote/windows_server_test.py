@@ -11,17 +11,15 @@ scripts/test sets it, since it builds that tree first.
 """
 import os
 import shutil
+import signal
 import sys
 import unittest
 
 import remote_test
+from scratch_files import windows_path
 
 RUNNER = WINDOWS_SERVER = WINDOWS_SIM_DRIVER = ""
 SKIPPED = 77
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 class WindowsServedBoard(remote_test.ServedBoard):
@@ -32,10 +30,10 @@ class WindowsServedBoard(remote_test.ServedBoard):
                 windows_path(self.path("keys.json")), "--log", windows_path(self.path("served.jsonl"))]
 
     def stop_server(self):
-        # A signal to Wine ends the process without the server's own stop; the log is written
-        # line by line, so it is whole when the process is gone.
-        self.server.kill()
+        # Wine hands SIGINT to the program as Ctrl+C, which stops the server as on Windows.
+        self.server.send_signal(signal.SIGINT)
         _, err = self.server.communicate(timeout=30)
+        self.assertEqual(self.server.returncode, 0, err)
         self.assertNotIn("ERROR", err)
         return err
 

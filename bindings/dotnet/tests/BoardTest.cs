@@ -236,7 +236,8 @@ static class BoardTest
     }
 
     // Opening: the start calls' failures close the board again; a named description is read
-    // before the board is touched; a found broken one leaves the values raw and says why.
+    // before the board is touched; a found broken one leaves the values raw and says why; one
+    // board is open at a time.
     static void Opening()
     {
         var error = Throws<ExchangeFailedException>(() => Open("boards = 0"), "no board");
@@ -270,12 +271,22 @@ static class BoardTest
         }
         Environment.SetEnvironmentVariable("LD_LIBRARY_PATH", path);
 
-        // Two boards open: the first one's disposal leaves the drivers to the second.
+        // One board at a time: a second Open while one is open is refused before any call, so
+        // the first keeps its card kind (a USB scope read copies 6 header words, an ISA one 4)
+        // and its drivers. Once the first is disposed, another opens.
         using (var first = Open())
-        using (var second = Board.Open(0, CardKind.Usb))
         {
+            var refused = Throws<InvalidOperationException>(() => Board.Open(0, CardKind.Isa), "a second board while one is open");
+            if (refused != null)
+                Expect(refused.Message.StartsWith("Board 0 (USB) is still open") && refused.Message.Contains("one context per process"),
+                       "the refusal says why: " + refused.Message);
+            Throws<InvalidOperationException>(() => Board.Open(0, CardKind.Usb, Path.Combine(Scratch, "missing.board.json")),
+                                              "refused before a named description is read");
+            Equal(6, first.Scope(ScopeChannels.Both, samples: 100).Header.Length, "the first board's card kind after the refusal");
+            Expect(Close(1.5, first.Voltage(1).Value), "the first board reads after the refusal");
             first.Dispose();
-            Expect(Close(1.5, second.Voltage(1).Value), "the second board reads after the first is closed");
+            using (var second = Board.Open(0, CardKind.Usb))
+                Expect(Close(1.5, second.Voltage(1).Value), "a board opened after the first is disposed");
         }
     }
 
