@@ -11,7 +11,7 @@
 
 #include "call_line.h"
 #include "collected.h"
-#include "decode_table.h"
+#include "exchanges.h"
 #include "output.h"
 #include "board_description.h"
 #include "exports_table.h"
@@ -27,72 +27,6 @@ using kalvesta::drivers::RecordedCall;
 
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
-
-// A send and the fetch that took its reply, or one call of another kind.
-struct Exchange {
-    const RecordedCall* send = nullptr; // or the lone call
-    const RecordedCall* fetch = nullptr;
-    ExportGuess guess;
-};
-
-std::vector<Exchange> exchanges_of(const std::vector<RecordedCall>& calls) {
-    std::vector<Exchange> exchanges;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        Exchange e;
-        e.send = &calls[i];
-        if (calls[i].call == DriverCall::SendMeasBoardCmd) {
-            if (calls[i].command) {
-                e.guess = export_of(*calls[i].command);
-            } else {
-                e.guess.names = "(no command block)";
-            }
-            if (i + 1 < calls.size() && calls[i + 1].call == DriverCall::GetMeasBoardResult) {
-                e.fetch = &calls[++i];
-            }
-        } else if (calls[i].call == DriverCall::GetMeasBoardResult) {
-            e.guess.names = "(a fetch without its send)";
-        } else {
-            e.guess.names =
-                std::string(kalvesta::drivers::call_name(calls[i].call)) + " (" + lifecycle_export(calls[i].call) + ")";
-        }
-        exchanges.push_back(std::move(e));
-    }
-    return exchanges;
-}
-
-struct Columns {
-    std::string line, time_ms, name, command_class, code, data_size, status, reply, result;
-};
-
-Columns columns_of(const Exchange& e) {
-    Columns c;
-    const RecordedCall& s = *e.send;
-    c.line = std::to_string(s.line);
-    char time[32];
-    std::snprintf(time, sizeof time, "%.3f", static_cast<double>(s.time_us) / 1000.0);
-    c.time_ms = time;
-    c.name = e.guess.names;
-    if (s.command) {
-        c.command_class = std::to_string(s.command->Class);
-        c.code = std::to_string(s.command->Code);
-        c.data_size = std::to_string(s.command->DataSize);
-    }
-    if (s.status) {
-        c.status = std::to_string(s.status->Status_General) + "/" + std::to_string(s.status->Status_Comm) + "/" +
-                   std::to_string(s.status->Received_Data_Size);
-    }
-    const RecordedCall* fetch = s.call == DriverCall::GetMeasBoardResult ? &s : e.fetch;
-    c.reply = fetch != nullptr ? std::to_string(fetch->reply.size()) : "";
-    if (s.call == DriverCall::SendMeasBoardCmd) {
-        c.result = "send " + std::to_string(s.result) +
-                   (e.fetch != nullptr ? ", fetch " + std::to_string(e.fetch->result) : "");
-    } else if (s.call == DriverCall::EnumMeasDrivers && s.count) {
-        c.result = std::to_string(s.result) + " (count " + std::to_string(*s.count) + ")";
-    } else {
-        c.result = std::to_string(s.result);
-    }
-    return c;
-}
 
 void print_table(std::ostream& out, const std::vector<Exchange>& exchanges) {
     char row[400];

@@ -44,6 +44,12 @@ Response json_reply(unsigned version, const json& body) {
                  "application/json");
 }
 
+// The calls that read or drive the board: a watching panel has none to drive.
+bool drives_the_board(std::string_view path) {
+    return path == "/api/readings" || path == "/api/scope" || path == "/api/scope/continuous" ||
+           path == "/api/rolling/start" || path == "/api/rolling/stop";
+}
+
 // A connection starts untrusted (a short deadline, any refusal closes it, and it gives way to
 // newcomers when the untrusted slots are all held) and is trusted from its first request with
 // the token on.
@@ -130,7 +136,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
 
     // The board thread's answer is written on the network thread.
     void on_board(std::function<json(BoardWorker&)> job, unsigned version) {
-        context_->worker.post([self = shared_from_this(), job = std::move(job), version](BoardWorker& worker) {
+        context_->worker->post([self = shared_from_this(), job = std::move(job), version](BoardWorker& worker) {
             json body = job(worker);
             boost::asio::post(self->stream_.get_executor(), [self, response = json_reply(version, body)]() mutable {
                 self->send(std::move(response));
@@ -147,7 +153,14 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
         }
         // The place goes with the job and its answer: dropped unused, it is given back.
         auto held = std::make_shared<StreamPlace>(std::move(*place));
-        context_->worker.post([self = shared_from_this(), held](BoardWorker& worker) {
+        if (context_->worker == nullptr) {
+            const json state = context_->watch_state();
+            auto events = std::make_shared<EventStream>(std::move(stream_), std::move(*held));
+            context_->hub.add(events);
+            events->open(EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace)));
+            return;
+        }
+        context_->worker->post([self = shared_from_this(), held](BoardWorker& worker) {
             const json state = worker.state();
             auto first = EventHub::message("state", state.dump(-1, ' ', false, json::error_handler_t::replace));
             boost::asio::post(self->stream_.get_executor(), [self, first, held] {
@@ -200,11 +213,17 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
             send(std::move(response));
             return;
         }
+        if (context_->worker == nullptr && drives_the_board(path)) {
+            send(refusal(version, 409, "this panel watches a served board: it drives none"));
+            return;
+        }
         if (path == "/api/events" || path == "/api/state" || path == "/api/readings") {
             if (!get) {
                 send(refusal(version, 405, "only GET here"));
             } else if (path == "/api/events") {
                 open_events(version);
+            } else if (context_->worker == nullptr) {
+                send(json_reply(version, context_->watch_state()));
             } else if (path == "/api/state") {
                 on_board([](BoardWorker& worker) { return worker.state(); }, version);
             } else {

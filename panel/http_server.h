@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,10 @@ namespace kalvesta::panel {
 struct ServerContext {
     boost::asio::io_context& io;
     EventHub& hub;
-    BoardWorker& worker;
+    // The board thread; none in watch mode, where the page is shown watch_state() first and
+    // every call that would drive a board is refused.
+    BoardWorker* worker;
+    std::function<json()> watch_state;
     std::string token;
     std::uint16_t port = 0;
     ConnectionSlots slots{limits::most_untrusted_connections, limits::most_trusted_connections};

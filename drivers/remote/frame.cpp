@@ -26,7 +26,7 @@ constexpr uint16_t kKnownFlags = kReply | kRefused;
 bool is_known_call(uint8_t call) {
     return (call >= static_cast<uint8_t>(FrameCall::LoadMeasDrivers) &&
             call <= static_cast<uint8_t>(FrameCall::GetMeasBoardResult)) ||
-           (call >= static_cast<uint8_t>(FrameCall::Challenge) && call <= static_cast<uint8_t>(FrameCall::Ping));
+           (call >= static_cast<uint8_t>(FrameCall::Challenge) && call <= static_cast<uint8_t>(FrameCall::WatchMissed));
 }
 
 bool is_driver_call(FrameCall call) { return call <= FrameCall::GetMeasBoardResult; }

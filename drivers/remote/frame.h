@@ -43,6 +43,13 @@ enum class FrameCall : uint8_t {
     Acquire,        // client: a board and how long to wait for it
     Release,        // client: lets its board go
     Ping,           // client: renews the lease; answered with a reply
+    // Watching a board without holding it (watch.h). Added after version 2 without raising it:
+    // the frames of every other call are as they were, and a server without them refuses the
+    // first ("unknown call 22") and closes the connection.
+    Watch,        // client: the board to watch; the reply's body is the board's lease (JSON)
+    WatchedLease, // server to a watcher: the board's lease, whenever it changed (JSON)
+    WatchedCall,  // server to a watcher: a served driver call, its served log line (JSON)
+    WatchMissed,  // server to a watcher: how many events it was too slow to be sent (JSON)
 };
 
 enum FrameFlag : uint16_t {

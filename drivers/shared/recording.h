@@ -99,6 +99,10 @@ struct Recording {
 // like any other, never the end of the file.
 [[nodiscard]] Recording read_recording(std::istream& in, const std::string& name);
 
+// One call line on its own (a served call a watcher is told of): the call, or nothing with
+// `damage` saying what is wrong with the line, as read_recording would.
+[[nodiscard]] std::optional<RecordedCall> read_call_line(std::string_view line, std::string& damage);
+
 // Text from a recording as a terminal may show it: control characters as \xNN (C0, DEL, and a
 // byte that is not UTF-8) or \u00NN (C1), so that a recording cannot move the cursor, clear the
 // screen or fake a line of output.

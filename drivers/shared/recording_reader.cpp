@@ -236,6 +236,23 @@ std::string read_next(std::istream& in, std::string& line, size_t number, Record
 
 } // namespace
 
+std::optional<RecordedCall> read_call_line(std::string_view line, std::string& damage) {
+    if (line.size() > kRecordingLineLimit) {
+        damage = "the line is longer than " + std::to_string(kRecordingLineLimit) + " bytes";
+        return std::nullopt;
+    }
+    try {
+        return parse_call(json::parse(line));
+    } catch (const json::exception&) {
+        damage = "not valid JSON";
+    } catch (const Damage& what) {
+        damage = what.what();
+    } catch (const std::bad_alloc&) {
+        damage = "no memory for the line";
+    }
+    return std::nullopt;
+}
+
 Recording read_recording(std::istream& in, const std::string& name) {
     Recording recording;
     std::string line;

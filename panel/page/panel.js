@@ -259,6 +259,10 @@ function drawRolling() {
 }
 
 function showState(state) {
+  if (state.mode === "watch") {
+    showWatch(state);
+    return;
+  }
   noteCalls(state.calls);
   if (state.info && state.info.texts) showInfo(state.info);
   setRolling(state.rolling, state.rolling_stopped_by);
@@ -294,6 +298,73 @@ function showStopped() {
   $("link").className = "link down";
   for (const cell of ["v1", "i1", "v2", "i2"]) $(cell).textContent = "–";
   for (const control of document.querySelectorAll("button, input, select")) control.disabled = true;
+}
+
+// ---- Watch mode: a served board, followed, never driven ---------------------------------
+let watching = false;
+const servedRows = new Map(); // by the row's id, in the order first seen
+const mostServedRows = 200;
+
+function showWatch(state) {
+  if (!watching) {
+    watching = true;
+    body.classList.add("watching");
+    // Nothing here drives the board: its sections and controls go, Quit (the panel's own) stays.
+    for (const section of document.querySelectorAll(".drives")) section.hidden = true;
+    for (const control of document.querySelectorAll(".drives button, .drives input, .drives select")) control.disabled = true;
+    $("watch").hidden = false;
+  }
+  $("watch-board").textContent = String(state.board);
+  $("watch-server").textContent = state.server;
+  showLink(state.link);
+  if (state.lease) showLease(state.lease);
+  servedRows.clear();
+  for (const row of state.served) showServed(row);
+  if (state.missed) showMissed({ count: 0, total: state.missed });
+}
+
+function showLink(link) {
+  if (!link) return;
+  $("link").textContent = link.up ? "watching" : (link.refused ? "refused: " : "no link to the server: ") + link.reason;
+  $("link").className = link.up ? "link up" : "link down";
+  if (!link.up) showError("board server: " + link.reason);
+}
+
+function showLease(lease) {
+  $("lease-owner").textContent = lease.owner ? lease.owner.client : lease.resetting ? "none (being reset)" : "none (free)";
+  $("lease-since").textContent = lease.owner ? lease.owner.since : "–";
+  $("lease-waiters").replaceChildren(...lease.waiters.map((w) => {
+    const item = document.createElement("li");
+    item.textContent = `${w.client} (asked ${w.since})`;
+    return item;
+  }));
+}
+
+// A result word in the description's unit, or the raw word labelled raw.
+function readingText(r) {
+  if (r.symbol !== null) return `${r.name} ${Number(r.value.toPrecision(6))} ${r.symbol}`;
+  return r.name === "raw" ? `raw ${r.raw}` : `${r.name} ${r.raw} raw`;
+}
+
+function showServed(row) {
+  const cells = [row.seq, row.time_ms, row.client, row.export, row.class, row.code, row.size, row.status, row.reply,
+    row.result, row.readings.map(readingText).join(", ")];
+  const line = document.createElement("tr");
+  for (const text of cells) {
+    const cell = document.createElement("td");
+    cell.textContent = text;
+    line.appendChild(cell);
+  }
+  servedRows.set(row.id, line); // a fetch completes the row of its send
+  while (servedRows.size > mostServedRows) servedRows.delete(servedRows.keys().next().value);
+  $("served").replaceChildren(...servedRows.values());
+  count("served", 1);
+}
+
+function showMissed(event) {
+  $("watch-missed").hidden = false;
+  $("watch-missed").textContent = `${event.total} events were not sent to this panel (it fell behind the board); ` +
+    "the lease shown is as it is now";
 }
 
 // A sample period and count as typed: whole numbers, 0 (the board's own) when left empty.
@@ -350,10 +421,16 @@ const handlers = {
   rolling: (e) => { noteEvent(e); showRolling(e); },
   rolling_started: (e) => { noteEvent(e); setRolling(e.rolling, ""); },
   rolling_stopped: (e) => setRolling(false, e.reason),
+  lease: (e) => { showLink(e.link); showLease(e.lease); },
+  served: showServed,
+  missed: showMissed,
+  link: (e) => showLink(e.link),
+  served_damaged: (e) => showError("a served call's line that is not a call: " + e.reason),
+  dropped: (e) => showError(`${e.count} events were dropped: the page was sent more than it is given a second`),
 };
 
 const events = new EventSource("/api/events?token=" + encodeURIComponent(token));
-events.onopen = () => { $("link").textContent = "live"; $("link").className = "link up"; };
+events.onopen = () => { $("link").textContent = watching ? "watching" : "live"; $("link").className = "link up"; };
 events.onerror = () => {
   if (stopped) return;
   // The browser tries again by itself; until then nothing shown is live.

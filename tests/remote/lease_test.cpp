@@ -84,5 +84,17 @@ TEST_F(LeaseTest, WhileTheBoardIsResetEveryAskerQueuesItsLastOwnerToo) {
     EXPECT_EQ(lease.hand_over(t0 + milliseconds(10))->client, "bob");
 }
 
+// What a watcher is told: the exact JSON, since a watcher in any language reads these fields.
+TEST_F(LeaseTest, AWatcherIsToldTheOwnerAndTheWaitersInTheirOrder) {
+    EXPECT_EQ(lease_json(0, lease, false), R"({"board":0,"owner":null,"resetting":false,"waiters":[]})");
+    ASSERT_EQ(lease.acquire(holder(1, "alice"), t0, milliseconds(0)), Lease::Asked::Granted);
+    ASSERT_EQ(lease.acquire(holder(2, "bob"), t0, milliseconds(100)), Lease::Asked::Queued);
+    ASSERT_EQ(lease.acquire(holder(3, "carol"), t0, milliseconds(100)), Lease::Asked::Queued);
+    EXPECT_EQ(lease_json(7, lease, true),
+              R"({"board":7,"owner":{"client":"alice","since":"1970-01-01T00:00:00Z"},"resetting":true,)"
+              R"("waiters":[{"client":"bob","since":"1970-01-01T00:00:00Z"},)"
+              R"({"client":"carol","since":"1970-01-01T00:00:00Z"}]})");
+}
+
 } // namespace
 } // namespace kalvesta::remote

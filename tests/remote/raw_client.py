@@ -12,6 +12,7 @@ import struct
 HEADER = struct.Struct("<BBHIQQ")  # version, call, flags, length, session, request
 VERSION = 2
 CHALLENGE, HELLO, WELCOME, ACQUIRE, RELEASE, PING = 16, 17, 18, 19, 20, 21
+WATCH, WATCHED_LEASE, WATCHED_CALL, WATCH_MISSED = 22, 23, 24, 25
 REPLY, REFUSED = 1, 2
 TO_SERVER, TO_CLIENT = 1, 2
 
@@ -22,8 +23,14 @@ def text(value):
 
 
 class RawClient:
-    def __init__(self, port, timeout=10):
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    def __init__(self, port, timeout=10, receive_buffer=None):
+        """receive_buffer: the socket's receive buffer in bytes, set before it connects (a small
+        one makes a reader that stalls stall the server's writes soon)."""
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if receive_buffer:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+        self.socket.settimeout(timeout)
+        self.socket.connect(("127.0.0.1", port))
         key = base64.b64encode(os.urandom(16)).decode()
         self.socket.sendall(("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                              f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
@@ -49,20 +56,25 @@ class RawClient:
         return taken
 
     def receive(self):
-        """The next binary message, or None when the server closed the WebSocket or the link."""
-        try:
-            first, second = self.exact(2)
-            size = second & 0x7F
-            if size == 126:
-                size = struct.unpack(">H", self.exact(2))[0]
-            elif size == 127:
-                size = struct.unpack(">Q", self.exact(8))[0]
-            payload = self.exact(size)
-        except (ConnectionError, OSError):
-            return None
-        if first & 0x0F == 8:
-            return None
-        return payload
+        """The next binary message, or None when the server closed the WebSocket or the link. A
+        long message comes in fragments, joined here."""
+        message = b""
+        while True:
+            try:
+                first, second = self.exact(2)
+                size = second & 0x7F
+                if size == 126:
+                    size = struct.unpack(">H", self.exact(2))[0]
+                elif size == 127:
+                    size = struct.unpack(">Q", self.exact(8))[0]
+                payload = self.exact(size)
+            except (ConnectionError, OSError):
+                return None
+            if first & 0x0F == 8:
+                return None
+            message += payload
+            if first & 0x80:  # the final fragment
+                return message
 
     def send_message(self, payload):
         mask = os.urandom(4)
@@ -95,7 +107,15 @@ class RawClient:
         return fields, frame[HEADER.size:]
 
     def hello(self, client, token):
-        """Proves the key; the welcome's header and body, or the refusal's reason."""
+        """Proves the key; the welcome's header and body."""
+        self.send_hello(client, token)
+        answered = self.answer()
+        assert answered is not None, "no welcome"
+        self.session = struct.unpack("<Q", answered[1][:8])[0]
+        return answered
+
+    def send_hello(self, client, token):
+        """Answers the challenge with a hello proven with token, and takes the key it gives."""
         challenge = self.receive()
         fields = HEADER.unpack(challenge[:HEADER.size])
         assert fields[1] == CHALLENGE, fields
@@ -106,13 +126,13 @@ class RawClient:
         self.key = hmac.new(token.encode(), b"kalvesta-remote connection key 1" + nonce + text(client),
                             hashlib.sha256).digest()
         self.send_message(self.frame(HELLO, 0, text(client) + resume + proof))
-        answered = self.answer()
-        assert answered is not None, "no welcome"
-        self.session = struct.unpack("<Q", answered[1][:8])[0]
-        return answered
 
     def acquire(self, request, board=0, wait_ms=0):
         self.send(ACQUIRE, request, struct.pack("<II", board, wait_ms))
+        return self.answer()
+
+    def watch(self, request, board=0):
+        self.send(WATCH, request, struct.pack("<I", board))
         return self.answer()
 
     def close(self):

@@ -21,6 +21,8 @@ import threading
 import time
 import unittest
 
+from raw_client import (ACQUIRE, HEADER, REFUSED, RELEASE, REPLY, WATCH, WATCH_MISSED, WATCHED_CALL, WATCHED_LEASE,
+                        RawClient)
 from scratch_files import ScratchFiles
 
 SERVER = CLI = TEST_HOST = SIM_DIR = REMOTE_DIR = LIB_DIR = ""
@@ -156,7 +158,7 @@ class ServedBoard(ScratchFiles, unittest.TestCase):
             self.write(f"{place}/sim.ini", SIGNALS)
             self.write(f"{place}/calls.txt", SESSION)
         self.tokens = {}
-        for client in ("alice", "bob"):
+        for client in ("alice", "bob", "carol"):
             done = subprocess.run([SERVER, "add-client", client, "--keys", self.path("keys.json")],
                                   capture_output=True, text=True, check=True)
             self.tokens[client] = done.stdout.strip()
@@ -325,6 +327,165 @@ class RemoteBoards(ServedBoard):
                       err)
         self.assertIn("_WAITBOARDINIT -> 254", err)
         self.assertLess(time.monotonic() - started, 10)
+
+
+# A session of many block reads: some 12 MB of served lines, far more than a watcher may fall
+# behind by and the sockets between hold.
+MANY_READS = "_SCOPE_INIT_ACQUIS_V1V2 0 0 0 0 0 0 0 0\n_SCOPE_RESULTATS_V1V2 --repeat 1500\n"
+LOAD_MEAS_DRIVERS = 1
+
+
+def lease_of(event):
+    """A lease event as (owner, waiters, resetting), by client name."""
+    return (event["owner"]["client"] if event["owner"] else None, [w["client"] for w in event["waiters"]],
+            event["resetting"])
+
+
+class Watcher:
+    """A watcher of board 0 on the raw wire, collecting its events on a thread of its own."""
+
+    def __init__(self, case, client="carol", start=True, **how):
+        self.client = RawClient(case.port, **how)
+        case.addCleanup(self.client.close)
+        self.client.hello(client, case.tokens[client])
+        fields, body = self.client.watch(1)
+        case.assertEqual((fields[1], fields[2]), (WATCH, REPLY), body)
+        self.snapshot = json.loads(body)
+        self.events = []  # (call, JSON body)
+        self.ended = threading.Event()
+        if start:
+            threading.Thread(target=self.collect, daemon=True).start()
+
+    def collect(self):
+        while (answered := self.client.answer()) is not None:
+            self.events.append((answered[0][1], json.loads(answered[1])))
+        self.ended.set()
+
+    def wait_for(self, test, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if any(test(call, event) for call, event in list(self.events)):
+                return
+            time.sleep(0.02)
+        raise AssertionError(f"not seen in {timeout} s; the events: {self.events[-5:]}")
+
+    def leases(self):
+        return [lease_of(event) for call, event in self.events if call == WATCHED_LEASE]
+
+    def calls(self):
+        return [event for call, event in self.events if call == WATCHED_CALL]
+
+
+def is_lease(owner, waiters=()):
+    return lambda call, event: call == WATCHED_LEASE and lease_of(event)[:2] == (owner, list(waiters))
+
+
+class WatchedBoards(ServedBoard):
+    """A session that watches a board instead of acquiring it: told of the lease and of every
+    served call as they happen, able to change nothing."""
+
+    def test_a_watcher_sees_the_lease_and_every_served_call_in_order(self):
+        watcher = Watcher(self)
+        self.assertEqual(watcher.snapshot, {"board": 0, "owner": None, "resetting": False, "waiters": []})
+        alice = Host(self.settings(), self.path("served"))
+        bob = RawClient(self.port)
+        self.addCleanup(bob.close)
+        try:
+            self.assertEqual(alice.ask("load"), "1")
+            self.assertEqual(alice.ask("init 0"), "1")
+            bob.hello("bob", self.tokens["bob"])
+            bob.send(ACQUIRE, 1, struct.pack("<II", 0, 10000))  # queued behind alice
+            watcher.wait_for(is_lease("alice", ["bob"]))
+            self.assertEqual(alice.ask("cleanup"), "1")
+            fields, _ = bob.answer()  # granted once alice let the board go
+            self.assertEqual((fields[1], fields[2]), (ACQUIRE, REPLY))
+            bob.send(RELEASE, 2)
+            watcher.wait_for(is_lease(None))
+        finally:
+            alice.close()
+        self.assertEqual(watcher.leases(), [("alice", [], False), ("alice", ["bob"], False), ("bob", [], False),
+                                            (None, [], False)])
+        # Every served call, as the served log has it, in the order it ran; alice held the
+        # board from before her first call until after her last.
+        self.assertEqual(watcher.calls(), self.served_calls())
+        self.assertEqual([c["call"] for c in watcher.calls()],
+                         ["LoadMeasDrivers", "InitialiseMeasBoard", "CleanupMeas"])
+        kinds = [(call, lease_of(event)[0] if call == WATCHED_LEASE else event["call"])
+                 for call, event in watcher.events]
+        self.assertLess(kinds.index((WATCHED_LEASE, "alice")), kinds.index((WATCHED_CALL, "LoadMeasDrivers")))
+        self.assertLess(kinds.index((WATCHED_CALL, "CleanupMeas")), kinds.index((WATCHED_LEASE, "bob")))
+        for _, event in watcher.events:
+            for token in self.tokens.values():
+                self.assertNotIn(token, json.dumps(event))
+
+    def test_a_watcher_changes_nothing_and_an_owner_watches_nothing(self):
+        watcher = Watcher(self, start=False)
+        refused = [  # (what the watcher asks, the call it is, what its refusal says)
+            ((LOAD_MEAS_DRIVERS, b""), LOAD_MEAS_DRIVERS, "this session watches board 0 and holds none: "
+                                                          "a watcher makes no driver call"),
+            ((ACQUIRE, struct.pack("<II", 0, 0)), ACQUIRE, "this session watches board 0: a watcher acquires no board"),
+            ((WATCH, struct.pack("<I", 7)), WATCH, "board 7 is not served here"),
+        ]
+        for request, (asked, expected_call, reason) in enumerate(refused, start=2):
+            with self.subTest(reason):
+                watcher.client.send(asked[0], request, asked[1])
+                fields, body = watcher.client.answer()
+                self.assertEqual((fields[1], fields[2], fields[5]), (expected_call, REPLY | REFUSED, request))
+                self.assertEqual(body.decode(), reason)
+        owner = RawClient(self.port)
+        self.addCleanup(owner.close)
+        owner.hello("bob", self.tokens["bob"])
+        self.assertEqual(owner.acquire(1)[0][2], REPLY)
+        fields, body = owner.watch(2)
+        self.assertEqual(fields[2], REPLY | REFUSED)
+        self.assertEqual(body.decode(), "this session holds board 0: a session holds a board or watches one, not both")
+        self.assertEqual(self.served_calls(), [], "a watcher's call must never reach the board")
+
+    def test_a_watcher_without_a_valid_key_gets_nothing(self):
+        for client, token in (("carol", "0" * 64), ("mallory", "1" * 64)):
+            with self.subTest(client):
+                stranger = RawClient(self.port)
+                self.addCleanup(stranger.close)
+                stranger.send_hello(client, token)
+                refusal = stranger.receive()
+                fields = HEADER.unpack(refusal[:HEADER.size])
+                self.assertEqual(fields[2], REPLY | REFUSED)
+                self.assertEqual(refusal[HEADER.size:], b"unknown client or wrong key")
+                try:
+                    stranger.send(WATCH, 1, struct.pack("<I", 0))
+                except OSError:
+                    pass  # closed already
+                code, _, err, _ = self.cli("call", "_INFO_BOOT", settings=self.settings(), place="served")
+                self.assertEqual(code, 0, err)
+                self.assertIsNone(stranger.receive(), "the server must close, telling it nothing")
+
+    def test_a_stalled_watcher_holds_up_neither_the_owner_nor_the_other_watchers(self):
+        # Its receive buffer small, and never read until the owner is done.
+        stalled = Watcher(self, start=False, receive_buffer=4096)
+        reading = Watcher(self)
+        self.write("served/many.txt", MANY_READS)
+        code, _, err, _ = self.cli("run", "many.txt", settings=self.settings(), place="served")
+        self.assertEqual(code, 0, err)
+        reading.wait_for(is_lease(None))
+        served = self.served_calls()
+        self.assertGreater(len(served), 3000)
+        self.assertEqual(reading.calls(), served, "a watcher that keeps up misses nothing")
+        self.assertEqual(reading.leases(), [("alice", [], False), (None, [], False)])
+        stalled.client.socket.settimeout(5)
+        events = []
+        while (answered := stalled.client.answer()) is not None:
+            events.append((answered[0][1], json.loads(answered[1])))
+            if answered[0][1] == WATCHED_LEASE and events[-2:-1] and events[-2][0] == WATCH_MISSED:
+                break
+        kinds = [call for call, _ in events]
+        self.assertEqual(kinds[-2:], [WATCH_MISSED, WATCHED_LEASE], "told what it missed, then the lease as it is")
+        missed = events[-2][1]["missed"]
+        self.assertGreater(missed, 0)
+        self.assertEqual(lease_of(events[-1][1]), (None, [], False))
+        seen = [event for call, event in events[:-2] if call == WATCHED_CALL]
+        self.assertEqual(seen, served[:len(seen)], "what it was sent came in order, with no gap")
+        # Every event it was not sent is counted: the calls and the two lease changes.
+        self.assertEqual(len(events) - 2 + missed, len(served) + 2)
 
 
 class TlsBoards(ServedBoard):

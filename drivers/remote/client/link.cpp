@@ -12,6 +12,7 @@
 #include "tls.h"
 #endif
 
+#include <algorithm>
 #include <variant>
 
 #include "seal.h"
@@ -247,7 +248,7 @@ bool Link::connect(Clock::time_point deadline, std::string& why) {
     connection_ = std::move(c);
     backoff_ = kFirstBackoff;
     next_try_ = {};
-    if (!pinger_.joinable()) {
+    if (!watching_ && !pinger_.joinable()) {
         pinger_ = std::thread([this] { keep_alive(); });
     }
     // Its lease ran out while the link was down: the board was reset and may be another's. The
@@ -385,6 +386,140 @@ void Link::release() {
     std::string why;
     (void)exchange(frame(FrameCall::Release, id, {}), id, Clock::now() + std::chrono::milliseconds(500), why);
     holds_board_ = false;
+}
+
+bool Link::start_watching(const WatchHandler& tell, std::string& why) {
+    const uint64_t id = ++next_request_;
+    BodyWriter body;
+    body.u32(settings_.board);
+    const auto reply = exchange(frame(FrameCall::Watch, id, body.data()), id,
+                                Clock::now() + std::chrono::milliseconds(settings_.timeout_ms), why);
+    if (!reply) {
+        return false;
+    }
+    const Decoded decoded = decode_frame(*reply);
+    const std::string text(decoded.frame->body.begin(), decoded.frame->body.end());
+    if ((decoded.frame->header.flags & kRefused) != 0) {
+        refused_ = true;
+        why = text;
+        drop();
+        return false;
+    }
+    tell(WatchNews::lease, text);
+    return true;
+}
+
+void Link::watch(const WatchHandler& tell, const std::atomic<bool>& stop) {
+    const std::lock_guard locked(mutex_);
+    watching_ = true;
+    if (!settings_.error.empty()) {
+        tell(WatchNews::refused, settings_.error);
+        return;
+    }
+    while (!stop) {
+        // The back-off between tries, waited here in slices, so that a stop is not held up.
+        while (!stop && Clock::now() < next_try_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (stop) {
+            return;
+        }
+        std::string why;
+        if (!connect(Clock::now() + std::chrono::milliseconds(settings_.timeout_ms), why) ||
+            !start_watching(tell, why)) {
+            tell(refused_ ? WatchNews::refused : WatchNews::unlinked, why);
+            if (refused_) {
+                return;
+            }
+            next_try_ = std::max(next_try_, Clock::now() + backoff_);
+            continue;
+        }
+        if (!follow(tell, stop, why)) {
+            tell(WatchNews::unlinked, why);
+            next_try_ = Clock::now() + backoff_;
+        }
+    }
+}
+
+bool Link::follow(const WatchHandler& tell, const std::atomic<bool>& stop, std::string& why) {
+    Connection& c = *connection_;
+    std::optional<beast::error_code> read;  // the read's end, once it ended
+    std::optional<beast::error_code> wrote; // likewise the ping's write
+    bool reading = false;
+    bool writing = false;
+    std::vector<uint8_t> ping;
+    uint64_t awaited = 0; // the ping whose reply is awaited
+    Clock::time_point answer_by{};
+    Clock::time_point next_ping = Clock::now() + kWatchPing;
+    bool alive = true;
+    while (alive && !stop) {
+        if (!reading) {
+            c.buffer.consume(c.buffer.size());
+            reading = true;
+            c.with([&](auto& s) { s.async_read(c.buffer, [&read](beast::error_code error, size_t) { read = error; }); });
+        }
+        const auto now = Clock::now();
+        if (!writing && awaited == 0 && now >= next_ping) {
+            awaited = ++next_request_;
+            ping = sealed(c.key, Direction::ToServer, frame(FrameCall::Ping, awaited, {}));
+            writing = true;
+            c.with([&](auto& s) {
+                s.async_write(boost::asio::buffer(ping), [&wrote](beast::error_code error, size_t) { wrote = error; });
+            });
+            answer_by = now + kWatchPing + kLinkAllowance;
+            next_ping = now + kWatchPing;
+        }
+        if (c.io.stopped()) {
+            c.io.restart();
+        }
+        c.io.run_one_until(std::min(now + std::chrono::milliseconds(100), awaited != 0 ? answer_by : next_ping));
+        if (wrote) {
+            writing = false;
+            alive = !*wrote;
+            why = alive ? why : "the connection broke: " + wrote->message();
+            wrote.reset();
+        }
+        if (read) {
+            reading = false;
+            const beast::error_code error = *read;
+            read.reset();
+            if (error) {
+                why = "the connection broke: " + error.message();
+                alive = false;
+                break;
+            }
+            const auto inside = unsealed(c.key, Direction::ToClient, bytes_of(c.buffer));
+            const Decoded decoded = inside ? decode_frame(*inside) : Decoded{};
+            if (!decoded.frame) {
+                why = inside ? "the server sent " + decoded.error
+                             : "the server sent a message not sealed with this connection's key";
+                alive = false;
+                break;
+            }
+            const FrameHeader& header = decoded.frame->header;
+            const std::string text(decoded.frame->body.begin(), decoded.frame->body.end());
+            if ((header.flags & kReply) != 0) {
+                awaited = header.request == awaited ? 0 : awaited;
+            } else if (header.call == FrameCall::WatchedLease) {
+                tell(WatchNews::lease, text);
+            } else if (header.call == FrameCall::WatchedCall) {
+                tell(WatchNews::call, text);
+            } else if (header.call == FrameCall::WatchMissed) {
+                tell(WatchNews::missed, text);
+            }
+        }
+        if (alive && awaited != 0 && Clock::now() > answer_by) {
+            why = "no answer from the server in time";
+            alive = false;
+        }
+    }
+    // The operations still running end (aborted) before what they write to goes.
+    beast::error_code ignored;
+    c.socket().close(ignored);
+    c.io.restart();
+    c.io.run();
+    drop();
+    return alive;
 }
 
 // Between the host's calls, pings keep the lease; a link that broke is made again and its

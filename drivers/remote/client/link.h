@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,14 @@ inline constexpr auto kLongestBackoff = std::chrono::seconds(2);
 // How long beyond its own timeout a call waits for its reply on one connection before the
 // connection is taken for dead: a loopback or LAN round trip is well under a millisecond.
 inline constexpr auto kLinkAllowance = std::chrono::seconds(1);
+// A watcher pings this often, so that a link gone dead is noticed within this and
+// kLinkAllowance even while the board is idle.
+inline constexpr auto kWatchPing = std::chrono::seconds(1);
+
+// What a watcher is told, with its text: the lease and served calls as the server sends them
+// (JSON), why the link is down, or why the server refused to be watched.
+enum class WatchNews { lease, call, missed, unlinked, refused };
+using WatchHandler = std::function<void(WatchNews news, const std::string& text)>;
 
 class Link {
   public:
@@ -42,6 +51,11 @@ class Link {
     [[nodiscard]] std::optional<CallReply> call(const CallRequest& request, std::string& why);
     // Lets the board go (the host has cleaned up).
     void release();
+    // Watches the settings' board, holding none, until stop is set: the lease on every
+    // connection (a snapshot) and on every change, every served call, and between connections
+    // why the link is down; it connects again as a host's calls do. Returns when stopped, or
+    // after telling why the server refused (a wrong key stays wrong).
+    void watch(const WatchHandler& tell, const std::atomic<bool>& stop);
 
     struct Connection;
 
@@ -58,6 +72,9 @@ class Link {
     [[nodiscard]] std::vector<uint8_t> frame(FrameCall call, uint64_t request, std::span<const uint8_t> body) const;
     void drop();
     void keep_alive();
+    // Reads a watched board's news on the connection until stop (true) or until it breaks.
+    [[nodiscard]] bool follow(const WatchHandler& tell, const std::atomic<bool>& stop, std::string& why);
+    [[nodiscard]] bool start_watching(const WatchHandler& tell, std::string& why);
 
     ClientSettings settings_;
     std::mutex mutex_; // one exchange at a time: the host's calls and the pings
@@ -68,6 +85,7 @@ class Link {
     std::atomic<uint32_t> lease_ms_{0};
     [[nodiscard]] std::chrono::milliseconds lease() const { return std::chrono::milliseconds(lease_ms_.load()); }
     bool holds_board_ = false;
+    bool watching_ = false; // holds no board and needs no pinger
     bool refused_ = false; // the server refused the hello, or its certificate: no retry
     bool lost_ = false;    // the board went while the link was down; the next call says so
     uint64_t next_request_ = 0;

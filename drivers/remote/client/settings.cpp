@@ -33,12 +33,21 @@ bool split_server(const std::string& server, ClientSettings& settings) {
            settings.port.find_first_not_of("0123456789") == std::string::npos;
 }
 
+ClientSettings read_settings(const std::filesystem::path& file, const std::string& server_over);
+
 } // namespace
 
 ClientSettings read_client_settings(const std::filesystem::path& file_beside_host) {
-    ClientSettings settings;
     const std::string named = variable(kSettingsVariable);
-    const std::filesystem::path file = named.empty() ? file_beside_host : std::filesystem::path(named);
+    return read_settings(named.empty() ? file_beside_host : std::filesystem::path(named), variable(kServerVariable));
+}
+
+ClientSettings read_settings_file(const std::filesystem::path& file) { return read_settings(file, ""); }
+
+namespace {
+
+ClientSettings read_settings(const std::filesystem::path& file, const std::string& server_over) {
+    ClientSettings settings;
     std::ifstream in(file);
     const auto json = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
     if (!json.is_object()) {
@@ -47,8 +56,8 @@ ClientSettings read_client_settings(const std::filesystem::path& file_beside_hos
     }
     try {
         std::string server = json.value("server", std::string());
-        if (const std::string over = variable(kServerVariable); !over.empty()) {
-            server = over;
+        if (!server_over.empty()) {
+            server = server_over;
         }
         settings.client = json.value("client", std::string());
         settings.token = json.value("token", std::string());
@@ -78,4 +87,5 @@ ClientSettings read_client_settings(const std::filesystem::path& file_beside_hos
     return settings;
 }
 
+} // namespace
 } // namespace kalvesta::remote

@@ -32,5 +32,8 @@ struct ClientSettings {
 
 // Reads the settings (file_beside_host: the default file's place).
 [[nodiscard]] ClientSettings read_client_settings(const std::filesystem::path& file_beside_host);
+// Reads the settings from this file alone, the environment aside (a program told the file,
+// as kalvesta-panel --watch is).
+[[nodiscard]] ClientSettings read_settings_file(const std::filesystem::path& file);
 
 } // namespace kalvesta::remote

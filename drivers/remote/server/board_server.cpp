@@ -47,6 +47,14 @@ constexpr size_t kMostUntrusted = 16;
 constexpr size_t kMostTrusted = 256;
 // How often leases, waiters' deadlines and detached sessions are looked at.
 constexpr auto kTick = std::chrono::milliseconds(20);
+// Watchers of one board: a few people's panels and a logger or two. Each costs a seal of every
+// served call on the network thread, so they are not let grow with no end.
+constexpr size_t kMostWatchers = 16;
+// What may wait to be written to one watcher. A watcher that falls this far behind (a slow link,
+// a stalled reader) is sent nothing more until all of it is written; it is then told how many
+// events it missed and the board's lease as it is now. The owner and the board never wait for
+// a watcher, and a watcher's memory here stays bounded: about 120 block reads' lines.
+constexpr size_t kMostWatchBacklog = size_t{1} << 20;
 
 class Connection;
 
@@ -66,6 +74,7 @@ struct Session {
     uint64_t last_request = 0;       // the last driver call it asked for
     std::vector<uint8_t> last_reply; // that call's reply frame, once it is done
     bool in_flight = false;
+    std::optional<uint32_t> watching; // the board it watches, holding none
 };
 
 struct Board {
@@ -75,6 +84,8 @@ struct Board {
     bool initialised = false; // a host started it and has not cleaned up since
     bool cleaning = false;    // its last owner's state is being reset before the next
     BoardWorker worker;
+    std::vector<std::weak_ptr<Session>> watchers;
+    std::string told_lease; // the lease as watchers were last told it
 };
 
 // What happens to sessions and leases, for whoever runs the server: one line each on standard
@@ -133,6 +144,16 @@ struct BoardServer::State : std::enable_shared_from_this<BoardServer::State> {
     void grant(Board& board, Session& session);
     void serve_call(const std::shared_ptr<Session>& session, const FrameHeader& header, std::span<const uint8_t> body);
     std::optional<std::string> refusal_for(const Session& session, const CallRequest& request);
+    // Watchers are told of every served call and of every change of the lease, in the order
+    // they happen on the network thread.
+    [[nodiscard]] static std::string lease_of(const Board& board) {
+        return lease_json(board.handle, board.lease, board.cleaning);
+    }
+    void tell_watchers(Board& board, FrameCall call, const std::string& body);
+    // Tells each board's watchers its lease where it changed since they were last told.
+    void tell_lease_changes();
+    void log_call(Board& board, const drivers::RecordedCall& record, const std::string& client, uint64_t session,
+                  uint64_t request);
 };
 
 namespace {
@@ -213,9 +234,22 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             return;
         }
         outbox_.push_back(seal(std::move(frame)));
+        outbox_bytes_ += outbox_.back().size();
         if (outbox_.size() == 1) {
             write_next();
         }
+    }
+
+    // An event for a watcher: dropped, and counted, while the watcher is behind.
+    void watched(FrameCall call, const std::string& body) {
+        if (closed_ || !session_) {
+            return;
+        }
+        if (missed_ > 0 || outbox_bytes_ >= kMostWatchBacklog) {
+            ++missed_;
+            return;
+        }
+        send(event_frame(call, body));
     }
 
     void close() {
@@ -250,6 +284,24 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
     // Runs operation on the WebSocket, whichever it is.
     template <typename Operation> void ws(Operation&& operation) { std::visit(operation, ws_); }
 
+    [[nodiscard]] std::vector<uint8_t> event_frame(FrameCall call, const std::string& body) const {
+        FrameHeader header;
+        header.call = call;
+        header.session = session_ ? session_->id : 0;
+        return encode_frame(header, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
+    }
+
+    // A watcher that caught up is told what it missed, then the lease as it is now (a change
+    // of it may have been among the missed).
+    void tell_missed() {
+        const std::string missed = "{\"missed\":" + std::to_string(missed_) + "}";
+        missed_ = 0;
+        send(event_frame(FrameCall::WatchMissed, missed));
+        if (session_ && session_->watching) {
+            send(event_frame(FrameCall::WatchedLease, BoardServer::State::lease_of(*state_->boards.at(*session_->watching))));
+        }
+    }
+
     void write_next() {
         ws([&](auto& s) {
             s.async_write(boost::asio::buffer(outbox_.front()),
@@ -258,9 +310,12 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                                   self->close();
                                   return;
                               }
+                              self->outbox_bytes_ -= self->outbox_.front().size();
                               self->outbox_.pop_front();
                               if (!self->outbox_.empty()) {
                                   self->write_next();
+                              } else if (self->missed_ > 0) {
+                                  self->tell_missed();
                               }
                           });
         });
@@ -310,6 +365,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             last_request_ = frame.header.request;
             on_request(frame);
         }
+        state_->tell_lease_changes();
         if (!closed_) {
             read_next();
         }
@@ -410,6 +466,12 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
                                    "board " + std::to_string(acquire->board) + " is not served here"));
                 return;
             }
+            if (session.watching) {
+                send(refusal_frame(session.id, header.request, header.call,
+                                   "this session watches board " + std::to_string(*session.watching) +
+                                       ": a watcher acquires no board"));
+                return;
+            }
             if (session.board && *session.board != acquire->board) {
                 send(
                     refusal_frame(session.id, header.request, header.call,
@@ -446,6 +508,7 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
             send(reply_frame(session.id, header.request, header.call, 0, {}));
             return;
         case FrameCall::Ping: send(reply_frame(session.id, header.request, header.call, 0, {})); return;
+        case FrameCall::Watch: watch(frame); return;
         default: break;
         }
         if (!is_driver_call(header.call)) {
@@ -455,11 +518,64 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
         state_->serve_call(session_, header, frame.body);
     }
 
+    void watch(const Frame& frame) {
+        const FrameHeader& header = frame.header;
+        Session& session = *session_;
+        BodyReader in(frame.body);
+        const uint32_t handle = in.u32();
+        if (!in.done()) {
+            refuse_and_close(header.request, header.call, "a malformed watch");
+            return;
+        }
+        const auto refuse = [&](const std::string& reason) {
+            send(refusal_frame(session.id, header.request, header.call, reason));
+        };
+        const auto found = state_->boards.find(handle);
+        if (found == state_->boards.end()) {
+            refuse("board " + std::to_string(handle) + " is not served here");
+            return;
+        }
+        if (session.board || session.pending) {
+            const uint32_t held = session.board ? *session.board : session.pending->board;
+            refuse("this session " + std::string(session.board ? "holds" : "waits for") + " board " +
+                   std::to_string(held) + ": a session holds a board or watches one, not both");
+            return;
+        }
+        if (session.watching && *session.watching != handle) {
+            refuse("this session watches board " + std::to_string(*session.watching));
+            return;
+        }
+        Board& board = *found->second;
+        std::erase_if(board.watchers, [](const std::weak_ptr<Session>& w) { return w.expired(); });
+        if (!session.watching) {
+            if (board.watchers.size() >= kMostWatchers) {
+                refuse("board " + std::to_string(handle) + " has " + std::to_string(kMostWatchers) +
+                       " watchers already");
+                return;
+            }
+            session.watching = handle;
+            board.watchers.push_back(session_);
+            note(session.client + " watches board " + std::to_string(handle));
+        }
+        const std::string lease = BoardServer::State::lease_of(board);
+        send(reply_frame(session.id, header.request, header.call, 0,
+                         {reinterpret_cast<const uint8_t*>(lease.data()), lease.size()}));
+    }
+
     void detach() {
         if (session_) {
             if (session_->connection.lock().get() == this || session_->connection.expired()) {
                 session_->detached = Clock::now();
                 session_->connection.reset();
+                // A watcher watches on its connection; one that comes back asks again.
+                if (session_->watching) {
+                    auto& watchers = state_->boards.at(*session_->watching)->watchers;
+                    std::erase_if(watchers, [&](const std::weak_ptr<Session>& w) {
+                        const auto s = w.lock();
+                        return !s || s == session_;
+                    });
+                    session_->watching.reset();
+                }
                 // A waiter that went is not waiting any more.
                 if (session_->pending) {
                     state_->boards.at(session_->pending->board)->lease.leave_queue(session_->id);
@@ -482,6 +598,8 @@ class Connection final : public std::enable_shared_from_this<Connection>, public
     uint64_t last_request_ = 0; // on this connection
     beast::flat_buffer buffer_;
     std::deque<std::vector<uint8_t>> outbox_;
+    size_t outbox_bytes_ = 0;
+    uint64_t missed_ = 0; // events a watcher was not sent since it fell behind
     std::shared_ptr<Session> session_;
 };
 
@@ -513,6 +631,10 @@ void BoardServer::State::send_to(Session& session, std::vector<uint8_t> frame) {
 std::optional<std::string> BoardServer::State::refusal_for(const Session& session, const CallRequest& request) {
     if (names_board(request.call) && boards.count(request.board) == 0) {
         return "board " + std::to_string(request.board) + " is not served here";
+    }
+    if (session.watching) {
+        return "this session watches board " + std::to_string(*session.watching) +
+               " and holds none: a watcher makes no driver call";
     }
     if (!session.board) {
         return "this session holds no board: acquire one first";
@@ -571,12 +693,41 @@ void BoardServer::State::serve_call(const std::shared_ptr<Session>& session, con
             } else if (request.call == DriverCall::CleanupMeas) {
                 board.initialised = false;
             }
-            self->log.write(outcome.record, session->client, session->id, id);
+            self->log_call(board, outcome.record, session->client, session->id, id);
             session->last_reply =
                 reply_frame(session->id, id, frame_call(request.call), 0, encode_reply(request, outcome.reply));
             self->send_to(*session, session->last_reply);
         });
     });
+}
+
+void BoardServer::State::log_call(Board& board, const drivers::RecordedCall& record, const std::string& client,
+                                  uint64_t session, uint64_t request) {
+    const bool watched = !board.watchers.empty();
+    const std::string line = log.write(record, client, session, request, watched);
+    if (watched) {
+        tell_watchers(board, FrameCall::WatchedCall, line);
+    }
+}
+
+void BoardServer::State::tell_watchers(Board& board, FrameCall call, const std::string& body) {
+    for (const auto& weak : board.watchers) {
+        if (const auto session = weak.lock()) {
+            if (const auto connection = session->connection.lock()) {
+                connection->watched(call, body);
+            }
+        }
+    }
+}
+
+void BoardServer::State::tell_lease_changes() {
+    for (auto& [handle, board] : boards) {
+        std::string lease = lease_of(*board);
+        if (lease != board->told_lease) {
+            board->told_lease = std::move(lease);
+            tell_watchers(*board, FrameCall::WatchedLease, board->told_lease);
+        }
+    }
 }
 
 void BoardServer::State::grant(Board& board, Session& session) {
@@ -620,8 +771,9 @@ void BoardServer::State::let_go(Board& board, const std::string& why) {
         boost::asio::post(self->io, [self, &board, why, client, outcome = std::move(outcome)] {
             board.cleaning = false;
             board.initialised = false;
-            self->log.write(outcome.record, "server(" + why + ":" + client + ")", 0, 0);
+            self->log_call(board, outcome.record, "server(" + why + ":" + client + ")", 0, 0);
             self->hand_over(board);
+            self->tell_lease_changes();
         });
     });
 }
@@ -649,6 +801,7 @@ void BoardServer::State::on_tick() {
             let_go(*board, "lease ran out");
         }
     }
+    tell_lease_changes();
     // A session whose connection went is kept a lease term for its resume, and while it holds
     // a board.
     std::erase_if(sessions, [&](const auto& entry) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 namespace kalvesta::remote {
 
 Lease::Asked Lease::acquire(const LeaseHolder& asker, Clock::time_point now, Clock::duration wait) {
@@ -76,6 +78,14 @@ std::vector<LeaseHolder> Lease::overdue(Clock::time_point now) {
     return out;
 }
 
+std::vector<LeaseHolder> Lease::waiters() const {
+    std::vector<LeaseHolder> out;
+    for (const Waiter& w : queue_) {
+        out.push_back(w.holder);
+    }
+    return out;
+}
+
 std::optional<Clock::time_point> Lease::next_due() const {
     std::optional<Clock::time_point> due;
     if (owner_ && !busy_) {
@@ -104,6 +114,21 @@ std::string utc_text(std::chrono::system_clock::time_point when) {
 
 std::string held_text(uint32_t board, const LeaseHolder& owner) {
     return "board " + std::to_string(board) + " is held by " + owner.client + " since " + utc_text(owner.since);
+}
+
+std::string lease_json(uint32_t board, const Lease& lease, bool resetting) {
+    const auto holder = [](const LeaseHolder& h) {
+        return nlohmann::ordered_json{{"client", h.client}, {"since", utc_text(h.since)}};
+    };
+    nlohmann::ordered_json out{{"board", board}, {"owner", nullptr}, {"resetting", resetting},
+                               {"waiters", nlohmann::ordered_json::array()}};
+    if (lease.owner()) {
+        out["owner"] = holder(*lease.owner());
+    }
+    for (const LeaseHolder& waiter : lease.waiters()) {
+        out["waiters"].push_back(holder(waiter));
+    }
+    return out.dump();
 }
 
 } // namespace kalvesta::remote

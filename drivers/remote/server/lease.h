@@ -50,6 +50,8 @@ class Lease {
     // When something is next due: the owner's term or a waiter's deadline.
     [[nodiscard]] std::optional<Clock::time_point> next_due() const;
     [[nodiscard]] size_t waiting() const { return queue_.size(); }
+    // The waiters in the order they will be served.
+    [[nodiscard]] std::vector<LeaseHolder> waiters() const;
 
   private:
     struct Waiter {
@@ -67,5 +69,10 @@ class Lease {
 [[nodiscard]] std::string utc_text(std::chrono::system_clock::time_point when);
 // "board 0 is held by alice since 2026-12-25T12:00:00Z"
 [[nodiscard]] std::string held_text(uint32_t board, const LeaseHolder& owner);
+// What a watcher is told of a board's lease, as one JSON object:
+//   {"board":0,"owner":{"client":"alice","since":"2026-12-25T12:00:00Z"},"resetting":false,
+//    "waiters":[{"client":"bob","since":"..."}]}
+// "owner" is null while the board is free; "since" of a waiter is when it asked.
+[[nodiscard]] std::string lease_json(uint32_t board, const Lease& lease, bool resetting);
 
 } // namespace kalvesta::remote

@@ -17,7 +17,10 @@ class ServedLog {
     // Opens (appends to) file; empty, or why it failed.
     [[nodiscard]] std::string open(const std::string& file, const drivers::RecordingHeader& header);
     // Stamps the call's sequence and time and appends its line (the network thread's alone).
-    void write(drivers::RecordedCall call, const std::string& client, uint64_t session, uint64_t request);
+    // With `line_wanted` (a watcher is told of the call), or while the log is open, the line
+    // is made and returned without its line end; else the result is empty.
+    std::string write(drivers::RecordedCall call, const std::string& client, uint64_t session, uint64_t request,
+                      bool line_wanted = false);
     [[nodiscard]] bool is_open() const { return out_.is_open(); }
 
   private:
