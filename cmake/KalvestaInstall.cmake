@@ -5,6 +5,10 @@
 #   cli      kalvesta-cli (and its manual page)
 #   panel    kalvesta-panel, the bench panel (and its manual page)
 #   sim      the virtual board's driver library, in a directory of its own
+#   server   kalvesta-board-server, which serves a machine's boards to the network driver (and
+#            its manual page); on Windows the 32-bit one, in both zips
+#   remote   the network driver, in a directory of its own (on Windows with a Kalvesta.dll
+#            beside it, as a host started there needs)
 #   python   the Python binding and its API reference (HTML) (Linux; on Windows the dev
 #            component carries both bindings, the host guide and the examples)
 # Each also installs the licence: share/doc/<its Debian package>/ on Linux (with the
@@ -32,6 +36,8 @@ endforeach()
 set(KALVESTA_INSTALL_SIMDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/sim)
 # The recording driver, likewise apart: kalvesta-cli record finds it relative to its own bin/.
 set(KALVESTA_INSTALL_RECORDDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/record)
+# The network driver, likewise apart: it answers for the board driver only where a run asks.
+set(KALVESTA_INSTALL_REMOTEDIR ${CMAKE_INSTALL_LIBDIR}/kalvesta/remote)
 set(KALVESTA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kalvesta)
 # Only for linking: a host's linker checks that libkalvesta.so's calls into the driver
 # resolve, and this stub answers for it when no driver is installed. No loader looks here.
@@ -44,6 +50,8 @@ set(KALVESTA_DEB_cli kalvesta-cli)
 set(KALVESTA_DEB_sim kalvesta-sim)
 set(KALVESTA_DEB_python python3-kalvesta)
 set(KALVESTA_DEB_panel kalvesta-panel)
+set(KALVESTA_DEB_server kalvesta-board-server)
+set(KALVESTA_DEB_remote kalvesta-remote)
 include(${CMAKE_CURRENT_LIST_DIR}/KalvestaRunPath.cmake)
 
 if(NOT WIN32)
@@ -122,13 +130,21 @@ else()
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
        "Upstream-Name: Kalvesta\n\n"
        "Files: *\nCopyright: ${_holder}\nLicense: Expat\n ${_terms}\n")
-  foreach(_component library dev cli panel sim python)
-    install(FILES ${CMAKE_BINARY_DIR}/package/copyright
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}} COMPONENT ${_component})
-    install(FILES ${KALVESTA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${_component}}
-            COMPONENT ${_component})
-  endforeach()
 endif()
+# The licence and the changelog of a component's Debian package (Linux; on Windows the
+# library component's licence serves the zip). A part that adds a component calls it.
+function(kalvesta_debian_docs component)
+  if(WIN32)
+    return()
+  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/package/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${component}} COMPONENT ${component})
+  install(FILES ${KALVESTA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KALVESTA_DEB_${component}}
+          COMPONENT ${component})
+endfunction()
+foreach(_component library dev cli panel sim python)
+  kalvesta_debian_docs(${_component})
+endforeach()
 
 # ---- The CMake package: find_package(Kalvesta CONFIG) gives Kalvesta::kalvesta ----------
 # Written by hand rather than exported: the library links the driver's link stub, which is
@@ -171,9 +187,10 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/kalvesta.pc.in ${CMAKE_BINARY_DIR}/pack
 install(FILES ${CMAKE_BINARY_DIR}/package/kalvesta.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)
 
-# The API references and their install rules, before CPack takes the components' files.
+# The API references and their install rules. CPack (cmake/KalvestaPackage.cmake) is
+# included at the end of the top-level CMakeLists.txt, when every part has said which
+# components it adds.
 include(${CMAKE_CURRENT_LIST_DIR}/KalvestaReference.cmake)
-include(cmake/KalvestaPackage.cmake)
 
 # A program's manual page (section 1), made by help2man from its own --help and --version,
 # so that it says what the program does, with the sections of <target>.h2m beside its

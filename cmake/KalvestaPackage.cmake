@@ -12,6 +12,10 @@ set(CPACK_COMPONENTS_ALL library dev cli panel sim)
 if(NOT WIN32)
   list(APPEND CPACK_COMPONENTS_ALL python)
 endif()
+# And those of the parts that are built where their libraries are found (the board server and
+# the network driver: Boost.Beast, and OpenSSL on Linux).
+get_property(_more GLOBAL PROPERTY KALVESTA_MORE_COMPONENTS)
+list(APPEND CPACK_COMPONENTS_ALL ${_more})
 
 # Debian's form: a synopsis under 80 characters, then lines of at most 80. The Windows zip
 # has no descriptions.
@@ -36,6 +40,15 @@ set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python binding of the Kalvesta library
 The module kalvesta calls every export of the Kalvesta library through
 ctypes, with typed arguments and the result arrays and records it fills.
 Its API reference in HTML comes with it.")
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "serves a machine's measurement boards to Kalvesta hosts elsewhere
+kalvesta-board-server loads a board driver library (the vendor's, or the
+virtual board of kalvesta-sim) and serves its boards to the network driver of
+kalvesta-remote on other machines: one owner per board at a time, a key for
+each client, and TLS with a certificate the clients pin.")
+set(CPACK_DEBIAN_REMOTE_DESCRIPTION "network board driver for Kalvesta hosts
+A stand-in for the board driver libtarvion.so that sends each driver call to
+a kalvesta-board-server on another machine and answers with what the board
+answered there. It is used only when LD_LIBRARY_PATH names its directory.")
 set(CPACK_COMPONENT_DEV_DEPENDS library)
 set(CPACK_COMPONENT_CLI_DEPENDS library)
 set(CPACK_COMPONENT_PANEL_DEPENDS library)
@@ -57,7 +70,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalvesta.example/")
-  foreach(_component library dev cli panel sim python)
+  foreach(_component library dev cli panel sim python ${_more})
     string(TOUPPER ${_component} _upper)
     set(CPACK_DEBIAN_${_upper}_PACKAGE_NAME ${KALVESTA_DEB_${_component}})
   endforeach()
@@ -67,6 +80,11 @@ else()
   set(CPACK_DEBIAN_PANEL_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_SIM_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+  set(CPACK_DEBIAN_REMOTE_PACKAGE_SECTION net)
+  # What the server serves where no board is attached. The network driver links nothing of
+  # the library (the host that loads it does): OpenSSL is all it needs, from shlibs as the server.
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "${KALVESTA_DEB_sim}")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
   # The captures' arrays and plots; the meter reads and the mirror work without them.

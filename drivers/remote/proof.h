@@ -33,5 +33,10 @@ struct HelloFields {
 [[nodiscard]] bool same_bytes(std::span<const uint8_t> given, std::span<const uint8_t> expected);
 // Bytes from the system's cryptographic generator; false when it could not give them.
 [[nodiscard]] bool random_bytes(std::span<uint8_t> out);
+// Starts the platform's library now. An object that lives until the process exits and uses the
+// library from its destructor is made after this: exit runs clean-ups in the reverse order of
+// their registration, so the library's own (OpenSSL's, registered when it starts) comes after
+// that destructor instead of before it. False when the library could not start.
+bool start_crypto();
 
 } // namespace kalvesta::remote

@@ -61,4 +61,7 @@ bool random_bytes(std::span<uint8_t> out) {
     return BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
+// The provider opens on first use and is never closed: nothing runs at exit.
+bool start_crypto() { return true; }
+
 } // namespace kalvesta::remote

@@ -21,4 +21,9 @@ bool same_bytes(std::span<const uint8_t> given, std::span<const uint8_t> expecte
 
 bool random_bytes(std::span<uint8_t> out) { return RAND_bytes(out.data(), static_cast<int>(out.size())) == 1; }
 
+// OpenSSL registers its clean-up with atexit when it starts; TLS's is a part of that one. With no
+// option OPENSSL_init_crypto does nothing at all: the configuration is what the first HMAC
+// would load anyway.
+bool start_crypto() { return OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1; }
+
 } // namespace kalvesta::remote

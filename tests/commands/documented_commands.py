@@ -84,7 +84,7 @@ def unpack_debs(source, root):
 
 def run_block(source, work, where, block):
     script = block
-    if "/usr/lib/x86_64-linux-gnu/kalvesta/sim kalvesta-cli" in script:
+    if re.search(r"/usr/lib/x86_64-linux-gnu/kalvesta/(sim|remote)\b", script):
         root = f"{work}/debroot"
         unpack_debs(source, root)
         script = script.replace("/usr/lib/", f"{root}/usr/lib/")

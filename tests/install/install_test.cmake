@@ -10,6 +10,11 @@
 #   cli           the installed kalvesta-cli, run; on Linux its record finds the installed
 #                 recorder by itself
 #   examples      examples/c and examples/cpp built against the prefix and run
+#   remote        (Linux) the installed kalvesta-board-server serving the prefix's virtual
+#                 board to the installed kalvesta-cli, which loads the installed network driver
+#                 (its directory on LD_LIBRARY_PATH); the package step does the same with the
+#                 packages, and on Windows with the zip's files (a host copied into the network
+#                 driver's directory, which holds the Kalvesta.dll it needs)
 #   msvc          (Windows) a host compiled for the MSVC ABI (x86 or x86-64, as the tree) with
 #                 no C runtime, linked by lld-link with its default options against the
 #                 installed Kalvesta.lib, run
@@ -17,11 +22,13 @@
 #                 binary in them stripped. Linux:
 #                 libkalvesta3 and libkalvesta-dev installed by dpkg into a scratch root,
 #                 the host built there through CMake and pkg-config with no driver present;
-#                 then the virtual board, the CLI and the Python binding installed and the
-#                 hosts run; then every package removed, leaving nothing. Windows: the zip
-#                 unpacked, the host built against it and run.
+#                 then the virtual board, the CLI, the panel, the Python binding, the board
+#                 server and the network driver installed and the hosts run, one through the
+#                 server; then every package removed, leaving nothing. Windows: the zip
+#                 unpacked, the host built against it and run, directly and through the server.
 #   lintian       (Linux) lintian over the packages of the step above: no error, no warning
-# Variables: STEP, SYSTEM (Linux or Windows), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX, LIBDIR,
+# Variables: STEP, SYSTEM (Linux or Windows), MORE_COMPONENTS (those of the parts built where
+# their libraries are found, comma-separated: remote, server), BUILD_DIR, SOURCE_DIR, WORK_DIR, PREFIX, LIBDIR,
 # GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS, LINK_FLAGS,
 # TOOLCHAIN_FILE (Windows), RUNNER (Windows: scripts/wine-run or wine-run64), POINTER_BYTES,
 # PKG_CONFIG, CPACK, DPKG_DEB, DPKG, LINTIAN, PYTHON, OBJDUMP, MSVC_CC and LLD_LINK (Windows).
@@ -35,10 +42,18 @@ set(deb_cli kalvesta-cli)
 set(deb_sim kalvesta-sim)
 set(deb_python python3-kalvesta)
 set(deb_panel kalvesta-panel)
+set(deb_server kalvesta-board-server)
+set(deb_remote kalvesta-remote)
 set(depends_dev "libkalvesta3 (= 3.1.1)")
 set(depends_cli "libkalvesta3 (= 3.1.1)")
 set(depends_python "libkalvesta3 (= 3.1.1)")
 set(depends_panel "libkalvesta3 (= 3.1.1)")
+# The server and the network driver link nothing of the library, and OpenSSL (its runtime
+# package, as shlibs name it) for the keys' proofs and TLS.
+set(depends_matching_server "^libssl3( |$)")
+set(depends_matching_remote "^libssl3( |$)")
+set(depends_not_server "^libkalvesta")
+set(depends_not_remote "^libkalvesta")
 
 # The licence and the changelog of each Debian package.
 function(debian_docs component out)
@@ -50,6 +65,8 @@ debian_docs(cli _docs_cli)
 debian_docs(sim _docs_sim)
 debian_docs(python _docs_python)
 debian_docs(panel _docs_panel)
+debian_docs(server _docs_server)
+debian_docs(remote _docs_remote)
 set(python_modules __init__ board _calls _exports _header _loader _version capture codes errors library raw records
     session sigrok)
 list(TRANSFORM python_modules REPLACE "(.+)" "lib/python3/dist-packages/kalvesta/\\1.py")
@@ -90,6 +107,9 @@ set(Linux_panel "bin/kalvesta-panel" "share/man/man1/kalvesta-panel.1.gz" ${_doc
 # The virtual board, and the recording driver that is put in front of a real driver.
 set(Linux_sim "${LIBDIR}/kalvesta/sim/libtarvion.so" "${LIBDIR}/kalvesta/sim/TARVION-SIM.board.json" "${LIBDIR}/kalvesta/record/libtarvion.so" ${_docs_sim})
 set(Linux_python ${python_modules} ${_docs_python} ${_reference_python})
+set(Linux_server "bin/kalvesta-board-server" "share/man/man1/kalvesta-board-server.1.gz" ${_docs_server})
+# The network driver, apart from the virtual board's and the real driver's directories.
+set(Linux_remote "${LIBDIR}/kalvesta/remote/libtarvion.so" ${_docs_remote})
 set(Windows_library "bin/Kalvesta.dll" "LICENSE" "README.md")
 set(Windows_dev
     "include/kalvesta.h"
@@ -112,11 +132,18 @@ set(Windows_panel "bin/kalvesta-panel.exe")
 # The 32-bit virtual board (with its board description) and recorder in both zips: a 64-bit
 # host records behind the bridge.
 set(Windows_sim "lib/kalvesta/sim/Tarvion.dll" "lib/kalvesta/sim/TARVION-SIM.board.json" "lib/kalvesta/record/Tarvion.dll")
+# The 32-bit server in both zips (a bench PC runs the vendor's 32-bit driver), and the network
+# driver of the zip's own bitness in a directory of its own, with the Kalvesta.dll that a host
+# started from there loads.
+set(Windows_server "bin/kalvesta-board-server.exe" "docs/remote.md")
+set(Windows_remote "lib/kalvesta/remote/Tarvion.dll" "lib/kalvesta/remote/Kalvesta.dll")
 if(SYSTEM STREQUAL "Windows")
   set(components library dev cli panel sim)
 else()
   set(components library dev cli panel sim python)
 endif()
+string(REPLACE "," ";" _more "${MORE_COMPONENTS}")
+list(APPEND components ${_more})
 set(Windows_package Kalvesta-3.1.1-win32)
 if(POINTER_BYTES EQUAL 8)
   # A 64-bit host's library comes with the bridge and its 32-bit helper; the virtual board is
@@ -317,6 +344,28 @@ function(check_record prefix tag)
   endif()
 endfunction()
 
+# An installed host through the installed network driver to the installed server, which serves
+# the installed virtual board (tests/install/remote_session.py).
+function(check_remote prefix tag)
+  if(SYSTEM STREQUAL "Windows")
+    # As a Windows client has it: the host copied into a directory with the network driver and
+    # the Kalvesta.dll of the driver's directory, and nothing found through WINEPATH.
+    build_pkg_config_host(${prefix} remote-${tag})
+    set(_host ${WORK_DIR}/remote-host-${tag})
+    file(REMOVE_RECURSE ${_host})
+    file(GLOB _driver_files ${prefix}/lib/kalvesta/remote/*)
+    file(COPY ${_driver_files} ${pkg_config_host} DESTINATION ${_host})
+    run(${CMAKE_COMMAND} -E env --unset=WINEPATH ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/remote_session.py
+        --runner ${RUNNER} ${prefix}/bin/kalvesta-board-server.exe ${prefix}/lib/kalvesta/sim/Tarvion.dll
+        -- ${_host}/consumer.exe)
+  else()
+    set(_lib ${prefix}/${LIBDIR}/kalvesta)
+    run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${_lib}/remote ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/remote_session.py
+        ${prefix}/bin/kalvesta-board-server ${_lib}/sim/libtarvion.so -- ${prefix}/bin/kalvesta-cli call _INFO_BOOT)
+  endif()
+  message(STATUS "remote-${tag}: ${run_output}")
+endfunction()
+
 # No ELF or PE file under dir keeps a debug section: what ships is stripped.
 function(check_stripped dir)
   file(GLOB_RECURSE _files LIST_DIRECTORIES false ${dir}/*)
@@ -363,6 +412,8 @@ elseif(STEP STREQUAL "pkg_config")
 elseif(STEP STREQUAL "cli")
   check_cli(${PREFIX} prefix)
   check_record(${PREFIX} prefix)
+elseif(STEP STREQUAL "remote")
+  check_remote(${PREFIX} prefix)
 elseif(STEP STREQUAL "examples")
   foreach(_example c cpp)
     if(NOT EXISTS ${SOURCE_DIR}/examples/${_example}/CMakeLists.txt)
@@ -406,6 +457,20 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
     if(DEFINED depends_${_component} AND NOT depends_${_component} IN_LIST _depends_list)
       fail("${deb_${_component}} Depends: \"${_depends}\" lacks ${depends_${_component}}")
     endif()
+    if(DEFINED depends_matching_${_component})
+      set(_matching ${_depends_list})
+      list(FILTER _matching INCLUDE REGEX "${depends_matching_${_component}}")
+      if(NOT _matching)
+        fail("${deb_${_component}} Depends: \"${_depends}\" names nothing matching ${depends_matching_${_component}}")
+      endif()
+    endif()
+    if(DEFINED depends_not_${_component})
+      set(_matching ${_depends_list})
+      list(FILTER _matching INCLUDE REGEX "${depends_not_${_component}}")
+      if(_matching)
+        fail("${deb_${_component}} must not depend on ${_matching}: \"${_depends}\"")
+      endif()
+    endif()
     if(_depends MATCHES "tarvion")
       fail("${deb_${_component}} must not depend on the driver: \"${_depends}\"")
     endif()
@@ -426,11 +491,18 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Linux")
   endif()
   build_find_package_host(${_root}/usr deb)
   build_pkg_config_host(${_root}/usr deb)
-  run(${_dpkg} -i ${deb_file_sim} ${deb_file_cli} ${deb_file_panel} ${deb_file_python})
+  set(_hosts_and_drivers ${deb_file_sim} ${deb_file_cli} ${deb_file_panel} ${deb_file_python})
+  if(remote IN_LIST components)
+    list(APPEND _hosts_and_drivers ${deb_file_server} ${deb_file_remote})
+  endif()
+  run(${_dpkg} -i ${_hosts_and_drivers})
   run_host(${_root}/usr find_package-deb ${find_package_host})
   run_host(${_root}/usr pkg-config-deb ${pkg_config_host})
   check_cli(${_root}/usr deb)
   check_record(${_root}/usr deb)
+  if(remote IN_LIST components)
+    check_remote(${_root}/usr deb)
+  endif()
   check_stripped(${_root}/usr)
   run_host(${_root}/usr python-deb ${CMAKE_COMMAND} -E env PYTHONPATH=${_root}/usr/lib/python3/dist-packages
            PYTHONDONTWRITEBYTECODE=1 ${PYTHON} ${SOURCE_DIR}/examples/python/measure.py)
@@ -495,6 +567,9 @@ elseif(STEP STREQUAL "package" AND SYSTEM STREQUAL "Windows")
   check_pkg_config(${_root} zip)
   check_cli(${_root} zip)
   check_record(${_root} zip)
+  if(remote IN_LIST components)
+    check_remote(${_root} zip)
+  endif()
   # A host copied without Kalvesta.dll: the runner lets Wine's loader say which DLL is missing.
   set(_alone ${WORK_DIR}/host-without-library)
   file(REMOVE_RECURSE ${_alone})

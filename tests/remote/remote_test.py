@@ -284,6 +284,18 @@ class RemoteBoards(ServedBoard):
             alice.close()
         self.assertEqual({c["client"] for c in self.served_calls()}, {"alice", "bob"})
 
+    def test_a_host_that_exits_holding_its_board_ends_cleanly_and_lets_the_board_go(self):
+        alice = Host(self.settings(), self.path("served"))
+        self.assertEqual(alice.ask("load"), "1")
+        self.assertEqual(alice.ask("init 0"), "1")
+        err = alice.close()  # no CleanupMeas: the network driver lets the board go as the process ends
+        self.assertEqual((alice.process.returncode, err), (0, ""))
+        code, out, err, _ = self.cli("call", "_INFO_BOOT", settings=self.settings("bob"), place="served")
+        self.assertEqual(code, 0, "the board is free at once, before the lease runs out: " + err)
+        resets = [(c["call"], c["client"]) for c in self.served_calls() if c["client"].startswith("server(")]
+        self.assertEqual(resets, [("ResetMeasBoard", "server(released:alice)")],
+                         "the board started and let go is reset for its next owner, not left to the lease")
+
     def test_a_killed_owners_board_goes_to_the_waiter_when_its_lease_runs_out(self):
         alice = Host(self.settings(), self.path("served"))
         self.assertEqual(alice.ask("load"), "1")
@@ -299,7 +311,7 @@ class RemoteBoards(ServedBoard):
             self.assertLess(waited, self.LEASE_MS / 1000 + 1, "the board passes within the lease and a second")
         finally:
             err = bob.close()
-        self.assertEqual(err, "")
+        self.assertEqual((bob.process.returncode, err), (0, ""), "bob exits holding the board")
         calls = self.served_calls()
         resets = [c for c in calls if c["client"].startswith("server(lease ran out")]
         self.assertEqual([c["call"] for c in resets], ["ResetMeasBoard"], "the board is reset for its next owner")

@@ -9,6 +9,7 @@
 #include "call_lock.h"
 #include "entry_point.h"
 #include "link.h"
+#include "proof.h"
 #include "remote_platform.h"
 
 using kalvesta::MeasBoardCmd;
@@ -35,6 +36,9 @@ Link& link() {
     // at once for a host that ended with CleanupMeas.
     static Link& the_link = *new Link(read_client_settings(beside_host(kSettingsFile)));
 #else
+    // Destroyed at exit, where it lets the board go (a host may end without CleanupMeas) through
+    // OpenSSL: started first, so that OpenSSL's clean-up at exit comes after the link's.
+    [[maybe_unused]] static const bool crypto_started = start_crypto();
     static Link the_link(read_client_settings(beside_host(kSettingsFile)));
 #endif
     return the_link;

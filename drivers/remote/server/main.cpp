@@ -10,6 +10,7 @@
 
 #include "board_server.h"
 #include "driver_library.h"
+#include "frame.h"
 #include "lease.h"
 #if KALVESTA_REMOTE_TLS
 #include "tls.h"
@@ -18,20 +19,23 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kalvesta-board-server --driver LIBRARY --keys FILE [--board N]... [--listen ADDRESS[:PORT]]\n"
-    "                             [--log FILE] [--lease-ms N] [--tls-cert FILE --tls-key FILE]\n"
-    "       kalvesta-board-server add-client NAME --keys FILE\n"
+    "Usage: kalvesta-board-server --driver LIBRARY --keys FILE [--board N]... [--listen ADDRESS[:PORT]] [--log FILE] "
+    "[--lease-ms N] [--tls-cert FILE --tls-key FILE]\n"
+    "  or:  kalvesta-board-server add-client NAME --keys FILE\n"
+    "  or:  kalvesta-board-server --help | --version\n"
+    "\n"
     "Serves the boards of a driver library to the network driver (libtarvion.so, Tarvion.dll) of\n"
     "other machines, one owner per board at a time.\n"
-    "  --driver LIBRARY        the driver library to load (the vendor's, or the virtual board's)\n"
-    "  --keys FILE             the clients and their tokens (add-client writes it)\n"
-    "  --board N               a board handle to serve (repeat for more; default 0)\n"
-    "  --listen ADDRESS[:PORT] where to listen (default 127.0.0.1:7431, loopback only; port 0: any)\n"
-    "  --log FILE              append every served driver call, with its client, to FILE (JSON lines)\n"
-    "  --lease-ms N            how long a silent owner keeps its board (default 10000)\n"
-    "  --tls-cert FILE         serve TLS only, with this certificate (PEM; its fingerprint is printed\n"
-    "                          for the clients to pin)\n"
-    "  --tls-key FILE          the certificate's private key (PEM)\n"
+    "  --driver LIBRARY          the driver library to load (the vendor's, or the virtual board's)\n"
+    "  --keys FILE               the clients and their tokens (add-client writes it)\n"
+    "  --board N                 a board handle to serve (repeat for more; default 0)\n"
+    "  --listen ADDRESS[:PORT]   where to listen (default 127.0.0.1:7431, loopback only; port 0: any)\n"
+    "  --log FILE                append every served driver call, with its client, to FILE (JSON lines)\n"
+    "  --lease-ms N              how long a silent owner keeps its board (default 10000)\n"
+    "  --tls-cert FILE           serve TLS only, with this certificate (PEM; its fingerprint is printed\n"
+    "                            for the clients to pin)\n"
+    "  --tls-key FILE            the certificate's private key (PEM)\n"
+    "\n"
     "add-client adds NAME with a new token to FILE (created readable by its owner alone) and prints\n"
     "the token, once: give it to that client alone.\n";
 
@@ -82,6 +86,12 @@ int serve(int argc, char** argv) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (option == "--version") {
+            // What a client must speak to it: the protocol's version beside the program's.
+            std::cout << "kalvesta-board-server " KALVESTA_SERVER_VERSION " (" KALVESTA_SERVER_PLATFORM
+                      << ", protocol version " << int{kalvesta::remote::kProtocolVersion} << ")\n";
             return 0;
         }
         if (i + 1 >= args.size()) {
